@@ -1,0 +1,1 @@
+// The compiled-in sensor registry (filled in by its own change).

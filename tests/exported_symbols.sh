@@ -1,0 +1,24 @@
+#!/bin/sh
+# Checks that the shared libraries export exactly the documented API:
+# every exported symbol is listed in the allow-list, and nothing of the
+# parsers used inside (pugixml, RapidJSON) or the C++ runtime leaks.
+set -eu
+zoracat=$1 tamrix=$2 allowed=$3
+exported=$(mktemp)
+trap 'rm -f "$exported"' EXIT
+for lib in "$zoracat" "$tamrix"; do
+  nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBRVWiu]$/ { print $3 }'
+done | sed 's/@.*//' | sort -u > "$exported"
+status=0
+if grep -E 'pugi|rapidjson|RAPIDJSON' "$exported"; then
+  echo "parser symbols are exported" >&2; status=1
+fi
+extra=$(grep -vxF -f "$allowed" "$exported" || true)
+if [ -n "$extra" ]; then
+  echo "symbols exported but not in the API:" >&2; echo "$extra" >&2; status=1
+fi
+missing=$(grep -vxF -f "$exported" "$allowed" || true)
+if [ -n "$missing" ]; then
+  echo "API symbols not exported:" >&2; echo "$missing" >&2; status=1
+fi
+exit $status

@@ -1,0 +1,61 @@
+// Helpers shared by the test suites: temporary data roots and output capture.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace testsupport {
+
+// A fresh directory under the system's temporary directory, removed with
+// the object.  Files are written relative to it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zoracat-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &relative) const { return path_ + "/" + relative; }
+
+    // Writes text to a file below the directory, creating its directories.
+    std::string write(const std::string &relative, const std::string &text) const {
+        std::filesystem::path target = file(relative);
+        std::filesystem::create_directories(target.parent_path());
+        std::ofstream(target, std::ios::binary) << text;
+        return target.string();
+    }
+
+private:
+    std::string path_;
+};
+
+// A temporary data root that ZORADATAROOT points at while it lives.
+class DataRoot : public TempDir {
+public:
+    DataRoot() { setenv("ZORADATAROOT", path().c_str(), 1); }
+    ~DataRoot() { unsetenv("ZORADATAROOT"); }
+};
+
+// For death tests of messages printed on standard output: gtest matches the
+// dying process's standard error, so send standard output there first.
+inline void stdoutToStderr() {
+    fflush(stdout);
+    dup2(2, 1);
+}
+
+inline std::string testData(const std::string &relative) { return std::string(ZORACAT_TEST_DATA) + "/" + relative; }
+
+} // namespace testsupport
