@@ -1,1 +1,1 @@
-// The compiled-in sensor registry (filled in by its own change).
+// Placeholder until this subsystem lands.
