@@ -78,18 +78,18 @@ Conversion parseConversion(std::string_view text) {
 }
 
 std::string integerField(const Conversion &conversion, int32_t number) {
-    // The spec is built here from checked parts; '#' has no meaning for an
-    // integer and is left out.
-    std::string spec = "%";
+    // The conversion is rebuilt here from checked parts; '#' has no meaning
+    // for an integer and is left out.
+    std::string conversionText = "%";
     for (char flag : conversion.flags)
         if (flag != '#')
-            spec += flag;
+            conversionText += flag;
     long width = conversion.width > maxDescriptionWidth ? maxDescriptionWidth : conversion.width;
     if (width >= 0)
-        spec += decimalText(width);
-    spec += 'd';
+        conversionText += decimalText(width);
+    conversionText += 'd';
     char field[maxDescriptionWidth + 16];
-    snprintf(field, sizeof field, spec.c_str(), static_cast<int>(number));
+    snprintf(field, sizeof field, conversionText.c_str(), static_cast<int>(number));
     return field;
 }
 

@@ -34,7 +34,7 @@ namespace catalog {
 
 // ---- tables -----------------------------------------------------------
 
-// A named spectral region of wavelength numbering, bounds in nanometres.
+// A named region of wavelength numbering, bounds in nanometres.
 struct WavelengthRegion {
     const char *name;
     int32_t lowest;

@@ -1,6 +1,7 @@
 // The catalogue through the exported API: load, walk, names, printing, and
 // the messages and exits of a broken catalogue.  Each test runs in a process
 // of its own, so each starts with the catalogue unloaded.
+#include "recordSupport.h"
 #include "support.h"
 #include "zoracat.h"
 
@@ -14,17 +15,9 @@
 #include <vector>
 
 using testsupport::DataRoot;
+using testsupport::Record;
 
 namespace {
-
-// A record that frees itself.
-struct Record {
-    productInfo_str *info = allocateProductInfo();
-    Record() = default;
-    Record(const Record &) = delete;
-    ~Record() { freeProductInfo(info); }
-    productInfo_str *operator->() { return info; }
-};
 
 // A regular expression that matches exactly text, and nothing around it.
 std::string exactly(const std::string &text) {

@@ -195,6 +195,7 @@ TEST(ProductRecord, HeaderCopyChangesOnlyTheHeader) {
     freeProductInfo(src);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The size of this process's address space, from /proc.
 static size_t addressSpaceBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -202,6 +203,7 @@ static size_t addressSpaceBytes() {
     statm >> pages;
     return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 TEST(ProductRecord, ATextCopyThatCannotBeAllocatedEndsTheProcess) {
 #if defined(__SANITIZE_ADDRESS__)

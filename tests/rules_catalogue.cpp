@@ -1,5 +1,6 @@
 // The catalogue rules, over documents built in the test.
 #include "catalogRules.h"
+#include "recordSupport.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -8,17 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using testsupport::Record;
 
-// A record that frees itself.
-struct Record {
-    productInfo_str *info = allocateProductInfo();
-    Record() = default;
-    Record(const Record &) = delete;
-    ~Record() { freeProductInfo(info); }
-    productInfo_str &operator*() { return *info; }
-    productInfo_str *operator->() { return info; }
-};
+namespace {
 
 // A parsed document; node() is its first element.
 struct Document {
