@@ -199,10 +199,23 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
  * Metadata keywords
  * ------------------------------------------------------------------- */
 
-/* The keywords of the named suite joined with "; ", or NULL when there is
- * no such suite or it has no keyword.  The text is library-owned and valid
- * until the next non-NULL result.  Ends the process when the keyword file
- * is missing or malformed. */
+/* The keywords of the named suite of $ZORADATAROOT/common/GCMDKeywords.xml
+ * (the variable's value and "/common/GCMDKeywords.xml" joined as they
+ * stand), in document order, joined with "; ".
+ *   The file: the first top-level element "GCMDKeywords" holds "suite"
+ *   elements named by their "name" attribute, each holding "keyword"
+ *   elements.  Only direct children count; names match exactly, case
+ *   included; the first suite of a name wins.  A keyword is the first text
+ *   or CDATA piece of its element, references decoded and not trimmed; an
+ *   element with no text gives an empty keyword (two separators in a row).
+ * Returns NULL when there is no suite of that name or it holds no keyword;
+ * suite must not be NULL, and a NULL suite returns NULL at once, reading
+ * nothing.  The result is library-owned and read-only; it stays valid until
+ * the next call that returns non-NULL (a NULL result leaves it alone).
+ * The file is parsed again on every call.  Ends the process with exit
+ * status 1, after a "-E- " message on standard output, when ZORADATAROOT is
+ * not defined, the file cannot be loaded or parsed, or it has no
+ * "GCMDKeywords" element. */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
 
 #ifdef __cplusplus
