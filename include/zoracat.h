@@ -30,7 +30,8 @@
  * A broken catalogue or keyword file (and a sensor ID without a data
  * directory given to rdsensorinfo) is fatal: the library prints a message on
  * standard output and ends the process with exit status 1.  Each function
- * below says whether it can end the process.
+ * below says whether it can end the process.  A faulty alias file is never
+ * fatal: it is reported in one line on standard error and skipped.
  *
  * Ownership.  Product records belong to the caller, who prepares and releases
  * them; the library fills them by deep copy.  Every other pointer the library
