@@ -30,7 +30,8 @@
  * A broken catalogue or keyword file (and a sensor ID without a data
  * directory given to rdsensorinfo) is fatal: the library prints a message on
  * standard output and ends the process with exit status 1.  Each function
- * below says whether it can end the process.
+ * below says whether it can end the process.  A faulty alias file is never
+ * fatal: it is reported in one line on standard error and skipped.
  *
  * Ownership.  Product records belong to the caller, who prepares and releases
  * them; the library fills them by deep copy.  Every other pointer the library
@@ -253,10 +254,23 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
  * Metadata keywords
  * ------------------------------------------------------------------- */
 
-/* The keywords of the named suite joined with "; ", or NULL when there is
- * no such suite or it has no keyword.  The text is library-owned and valid
- * until the next non-NULL result.  Ends the process when the keyword file
- * is missing or malformed. */
+/* The keywords of the named suite of $ZORADATAROOT/common/GCMDKeywords.xml
+ * (the variable's value and "/common/GCMDKeywords.xml" joined as they
+ * stand), in document order, joined with "; ".
+ *   The file: the first top-level element "GCMDKeywords" holds "suite"
+ *   elements named by their "name" attribute, each holding "keyword"
+ *   elements.  Only direct children count; names match exactly, case
+ *   included; the first suite of a name wins.  A keyword is the first text
+ *   or CDATA piece of its element, references decoded and not trimmed; an
+ *   element with no text gives an empty keyword (two separators in a row).
+ * Returns NULL when there is no suite of that name or it holds no keyword;
+ * suite must not be NULL, and a NULL suite returns NULL at once, reading
+ * nothing.  The result is library-owned and read-only; it stays valid until
+ * the next call that returns non-NULL (a NULL result leaves it alone).
+ * The file is parsed again on every call.  Ends the process with exit
+ * status 1, after a "-E- " message on standard output, when ZORADATAROOT is
+ * not defined, the file cannot be loaded or parsed, or it has no
+ * "GCMDKeywords" element. */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
 
 #ifdef __cplusplus
@@ -324,8 +338,38 @@ ZORACAT_API void findFirstAlgorithmHeader();
 ZORACAT_API int32_t findNextAlgorithmHeader();
 ZORACAT_API int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *number);
 
+/* ---------------------------------------------------------------------
+ * Product aliases
+ *
+ * An alias file "product_alias.json" holds one JSON object (no comments,
+ * trailing commas or byte-order mark; a NUL byte ends the text).  Each
+ * member is an alias: its name is the alias name, its value an object with
+ * at least the strings "name" (the catalogue full name the alias stands
+ * for), "prefix" and "suffix" (what a record found through it receives).
+ * Other members are ignored; of a repeated member the first counts; of a
+ * repeated alias name the later entry wins.  Every string is taken up to its
+ * first NUL, so an escaped \u0000 cuts it.  Alias names match byte for
+ * byte, case included.
+ *
+ * Files not in that form (the library's choice):
+ *   - A file that is empty, not valid JSON, nested deeper than 100 levels or
+ *     whose top-level value is not an object adds nothing.
+ *   - An entry whose value is not an object, or lacks one of the three
+ *     strings or holds something else under it, is skipped; the file's
+ *     well-formed entries are used.  No partial entry is ever stored.
+ *   - Either way one line is printed on standard error, naming the file and
+ *     its first problem (a syntax error with line and column), e.g.
+ *       -E- productAlias.cpp: alias file F: line 2, column 9: Invalid value. (file ignored)
+ *       -E- productAlias.cpp: alias file F: entry "chl": "prefix" is missing (1 entry skipped)
+ *     and the load goes on with the next file.  Well-formed and missing
+ *     files print nothing; nothing ever goes to standard output.
+ * A file that is missing or fails the read test (access R_OK), and a path
+ * whose expansion fails (ZORADATAROOT not defined) or does not fit the
+ * 4096-byte path buffer, is skipped silently: a path is never cut.
+ * ------------------------------------------------------------------- */
+
 /* One alias entry: the catalogue full name it stands for, and the prefix and
- * suffix that a record found through it receives. */
+ * suffix that a record found through it receives.  A plain value. */
 class ProductAlias {
 public:
     std::string name;
@@ -333,8 +377,27 @@ public:
     std::string suffix;
 };
 
+/* Reads one alias file into map, adding entries or replacing those of the
+ * same alias name whole; nothing is removed.  path may begin with
+ * "$ZORADATAROOT", which is expanded.  Does not touch the library's own
+ * alias map. */
 ZORACAT_API void readProductAliasFile(std::string path, std::map<std::string, ProductAlias> &map);
+
+/* Makes the library's alias map hold the aliases of sensorId, unless it
+ * already does (the map is keyed on the sensor ID, not the directory, and
+ * starts with sensor ID -1, so -1 before any load reads nothing).  A load
+ * records the sensor ID, empties the map, then reads under the data root
+ * common/product_alias.json, SENSORDIR/product_alias.json and, for a sensor
+ * with a subsensor, SENSORDIR/SUBDIR/product_alias.json, later files
+ * replacing entries of earlier ones whole.  Files edited on disk are seen
+ * only after the sensor ID changes.  A sensor ID outside the sensor table
+ * (-1 once a load has been made included) is recorded like any other and
+ * gets the shared file's aliases only. */
 ZORACAT_API void initProductAliasMap(int32_t sensorId);
+
+/* Loads the aliases of sensorId if needed (initProductAliasMap), then looks
+ * name up: true when it is an alias, with the entry's three strings copied
+ * into alias; false when not, with alias left exactly as it was. */
 ZORACAT_API bool findProductAlias(std::string name, int32_t sensorId, ProductAlias &alias);
 
 /* The sensor registry conversions for standard strings: each acts on the
