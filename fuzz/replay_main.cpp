@@ -50,13 +50,13 @@ int main(int argc, char **argv) {
             // the end is caught by the sanitizers and by valgrind.
             std::unique_ptr<uint8_t[]> data(new uint8_t[bytes.size()]);
             memcpy(data.get(), bytes.data(), bytes.size());
-            printf("replaying %s (%zu bytes)\n", input.c_str(), bytes.size());
-            fflush(stdout);
+            // On standard error: a target may silence standard output.
+            fprintf(stderr, "replaying %s (%zu bytes)\n", input.c_str(), bytes.size());
             LLVMFuzzerTestOneInput(data.get(), bytes.size());
             replayed++;
         }
     }
-    printf("%zu inputs replayed\n", replayed);
+    fprintf(stderr, "%zu inputs replayed\n", replayed);
     if (replayed == 0) {
         fprintf(stderr, "replay: no input found\n");
         return 1;
