@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <clocale>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -20,7 +22,7 @@ extern "C" void parseline(const char *line, char *key, char *value) {
     // At most 79 characters go into each buffer, so its 80th byte keeps the
     // caller's terminating zero even for lines longer than the reader's.
     const size_t maxText = sensorfile::lineBufferSize - 1;
-    auto isBlank = [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; };
+    auto isBlank = [](char c) { return sensorfile::isWhiteSpace(c); };
 
     const char *keyBegin = line;
     while (keyBegin < equals && isBlank(*keyBegin))
@@ -50,22 +52,48 @@ constexpr bool familiesFollowTheirArrays() {
     return true;
 }
 
-// The family names sorted, for a binary search from a key's name part.
-struct FamilyByName {
-    std::string_view name;
-    BandArray array;
-    bool operator<(const FamilyByName &other) const { return name < other.name; }
+// The families by name: an open-addressing table hashed on the name, so
+// that a key's family costs one hash and (mostly) one comparison.
+class FamilyIndex {
+public:
+    FamilyIndex() {
+        for (const KeyFamily &family : keyFamilies) {
+            size_t slot = hash(family.familyName);
+            while (slots_[slot].name != nullptr)
+                slot = (slot + 1) % slotCount;
+            slots_[slot] = {family.familyName, strlen(family.familyName), family.array};
+        }
+    }
+
+    const BandArray *find(std::string_view name) const {
+        for (size_t slot = hash(name);; slot = (slot + 1) % slotCount) {
+            const Slot &entry = slots_[slot];
+            if (entry.name == nullptr)
+                return nullptr;
+            if (entry.length == name.size() && memcmp(entry.name, name.data(), name.size()) == 0)
+                return &entry.array;
+        }
+    }
+
+private:
+    static constexpr size_t slotCount = 128; // a power of two, four times the families
+    struct Slot {
+        const char *name = nullptr;
+        size_t length = 0;
+        BandArray array = BandArray::Fo;
+    };
+    static size_t hash(std::string_view name) {
+        uint32_t value = 2166136261u; // FNV-1a
+        for (char c : name)
+            value = (value ^ static_cast<unsigned char>(c)) * 16777619u;
+        return value % slotCount;
+    }
+    std::array<Slot, slotCount> slots_{};
 };
 
-const std::array<FamilyByName, perBandFamilyCount> &familiesByName() {
-    static const std::array<FamilyByName, perBandFamilyCount> sorted = [] {
-        std::array<FamilyByName, perBandFamilyCount> table{};
-        for (size_t i = 0; i < perBandFamilyCount; i++)
-            table[i] = {keyFamilies[i].familyName, keyFamilies[i].array};
-        std::sort(table.begin(), table.end());
-        return table;
-    }();
-    return sorted;
+const FamilyIndex &familyIndex() {
+    static const FamilyIndex index;
+    return index;
 }
 
 // The number of "NAME(NUMBER)" when NUMBER is exactly what "%d" writes for a
@@ -142,13 +170,40 @@ private:
     std::unordered_map<int32_t, std::set<int32_t, LowerBand>, WavelengthHash> assigned_;
 };
 
-float parseBandValue(const char *value) { return static_cast<float>(strtod(value, nullptr)); }
-
 bool fits(const std::string &path) { return path.size() < pathBufferSize; }
 
 } // namespace
 
 static_assert(familiesFollowTheirArrays(), "keyFamilies must follow the order of BandArray");
+
+bool isWhiteSpace(char c) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80)
+        return byte == ' ' || (byte >= '\t' && byte <= '\r');
+    return isspace(byte) != 0;
+}
+
+bool decimalPointIsDot() {
+    const char *point = localeconv()->decimal_point;
+    return point != nullptr && strcmp(point, ".") == 0;
+}
+
+float parseBandValue(const char *value, bool pointIsDot) {
+    // from_chars reads the same numbers as strtod, rounded the same way, but
+    // faster; it takes neither "+", hexadecimal nor the locale's decimal
+    // point, and reports overflow instead of giving infinity, so those go to
+    // strtod.
+    const char *digits = value + (value[0] == '-' ? 1 : 0);
+    bool plainDecimal = (isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.') &&
+                        !(digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'));
+    if (pointIsDot && plainDecimal) {
+        double number = 0;
+        std::from_chars_result result = std::from_chars(value, value + strlen(value), number);
+        if (result.ec == std::errc())
+            return static_cast<float>(number);
+    }
+    return static_cast<float>(strtod(value, nullptr));
+}
 
 ParsedKey parseKey(std::string_view key) {
     ParsedKey parsed;
@@ -168,12 +223,11 @@ ParsedKey parseKey(std::string_view key) {
         parsed.number = *number;
         return parsed;
     }
-    const auto &families = familiesByName();
-    auto found = std::lower_bound(families.begin(), families.end(), FamilyByName{name, BandArray::Fo});
-    if (found == families.end() || found->name != name)
+    const BandArray *array = familyIndex().find(name);
+    if (array == nullptr)
         return parsed;
     parsed.kind = ParsedKey::Kind::PerBand;
-    parsed.array = found->array;
+    parsed.array = *array;
     parsed.number = *number;
     return parsed;
 }
@@ -300,7 +354,7 @@ public:
                     report(Kind::BandNumberOutOfRange, parsed.number);
                 } else {
                     int32_t band = parsed.number - 1;
-                    set.fwave[band] = parseBandValue(value_);
+                    set.fwave[band] = parseBandValue(value_, pointIsDot_);
                     finder.setWavelength(band, roundWavelength(set.fwave[band]));
                 }
                 break;
@@ -314,7 +368,7 @@ public:
                 if (band == INT32_MAX)
                     report(Kind::NoBandForNumber, parsed.number);
                 else
-                    set.values(parsed.array)[band] = parseBandValue(value_);
+                    set.values(parsed.array)[band] = parseBandValue(value_, pointIsDot_);
                 break;
             }
             }
@@ -374,6 +428,7 @@ private:
     char value_[lineBufferSize];
     int lineNumber_ = 0;
     bool atLineStart_ = true;
+    bool pointIsDot_ = decimalPointIsDot();
 };
 
 } // namespace

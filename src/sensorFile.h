@@ -175,6 +175,20 @@ std::optional<BandSet> allocateBandSet(int32_t arraySize);
 // NaN gives 0 (a plain conversion would be undefined there).
 int32_t roundWavelength(float wavelength);
 
+// White space as the runtime classifies it in the current locale: ASCII
+// bytes are decided directly (every locale classifies them as the C locale
+// does: space, tab, line feed, vertical tab, form feed, carriage return),
+// other bytes are asked of isspace.
+bool isWhiteSpace(char c);
+
+// A value as the file gives it: the standard floating-point conversion of
+// its leading number (decimal or exponent notation; 0 when it does not
+// begin with one), as a 32-bit float.  pointIsDot tells whether the
+// locale's decimal point is "." (decimalPointIsDot()), which allows a faster
+// conversion with the same result.
+float parseBandValue(const char *value, bool pointIsDot);
+bool decimalPointIsDot();
+
 // A count as "Nbands" gives it: the leading base-10 integer of the value
 // (optional sign; 0 when the value does not begin with a number), or
 // nothing when that integer lies outside the signed 32-bit range.

@@ -274,6 +274,25 @@ TEST(SensorFileLoad, WavelengthsOutsideTheIntegerRangeHaveDefinedRoundings) {
     EXPECT_EQ(set.iwave[1], 0);
 }
 
+TEST(SensorFileLoad, ValuesConvertAsTheStandardConversionDoes) {
+    const char *values[] = {
+        "190.5", "-0", "0", ".5", "5.", ".", "-.", "", "-", "+3", "0x10", "-0X1p4", "1e", "1e+", "1.5e+3",
+        "2.5E-3", "inf", "-INFINITY", "nan", "1e400", "-1e400", "1e-400", "1.17549435e-38", "3.4028235e38",
+        "3.4028236e38", "123456789012345678901234567890", "0.1000000000000000055511151231257827", "7abc",
+        "00012.5", "1,5", "--1", "4.9e-324", "1.00000005960464477539062500000000001",
+    };
+    for (const char *value : values) {
+        float expected = static_cast<float>(strtod(value, nullptr));
+        float got = parseBandValue(value, decimalPointIsDot());
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(got)) << value;
+        else
+            EXPECT_EQ(memcmp(&got, &expected, sizeof got), 0) << value << ": " << got << " vs " << expected;
+    }
+    for (int byte = 0; byte < 256; byte++)
+        EXPECT_EQ(isWhiteSpace(static_cast<char>(byte)), isspace(byte) != 0) << byte;
+}
+
 TEST(SensorFileLoad, BandsAreNamedByNumberOrByWavelength) {
     const std::string header = "Nbands = 3\nLambda(1) = 412.4\nLambda(2) = 442.5\nLambda(3) = 490\n";
     struct Case { const char *lines; float fo[3]; } cases[] = {
