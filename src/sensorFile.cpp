@@ -387,7 +387,7 @@ private:
             atLineStart_ = length > 0 && line_[length - 1] == '\n';
             memset(key_, 0, sizeof key_);
             memset(value_, 0, sizeof value_);
-            if (!atLineStart_ && length == lineBufferSize - 1)
+            if (!atLineStart_ && length == lineBufferSize - 1 && lineContinues())
                 report(Kind::LongLineInPieces);
             if (line_[0] == '#' || line_[0] == '\n')
                 continue;
@@ -399,6 +399,16 @@ private:
             return true;
         }
         return false;
+    }
+
+    // Whether more of the line follows a full buffer (a last line of exactly
+    // 79 characters without a line feed is whole).
+    bool lineContinues() {
+        int next = getc(file_);
+        if (next == EOF)
+            return false;
+        ungetc(next, file_);
+        return true;
     }
 
     // A later "Nbands": accepted as N unless it would take N past the arrays.
