@@ -154,20 +154,10 @@ private:
         return found != assigned_.end() && found->second.count(band) != 0;
     }
 
-    // Private comparison and hash types keep these container instantiations
-    // local to this file: with plain std ones they would leave the shared
-    // library as exported symbols.
-    struct LowerBand {
-        bool operator()(int32_t a, int32_t b) const { return a < b; }
-    };
-    struct WavelengthHash {
-        size_t operator()(int32_t wavelength) const { return std::hash<int32_t>()(wavelength); }
-    };
-
     int32_t *iwave_;
     int32_t arraySize_;
     int32_t firstUnassigned_ = 0;
-    std::unordered_map<int32_t, std::set<int32_t, LowerBand>, WavelengthHash> assigned_;
+    std::unordered_map<int32_t, std::set<int32_t>> assigned_;
 };
 
 bool fits(const std::string &path) { return path.size() < pathBufferSize; }
