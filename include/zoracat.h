@@ -285,7 +285,9 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  * opened at either path (on standard error; a path longer than 4095 bytes is
  * never opened, so it fails here too); no "Nbands" line, or a first count
  * below 1 or outside the 32-bit range; the arrays for the count cannot be
- * allocated.  The other messages go to standard output.  A sensor ID
+ * allocated, which includes every count above 100000 (no sensor comes near
+ * it, and a hostile count would have the library claim hundreds of
+ * gigabytes).  The other messages go to standard output.  A sensor ID
  * without a data directory (anything but 0..37) ends the process with exit
  * status 1, once ZORADATAROOT is set.
  *

@@ -255,7 +255,7 @@ OpenedSensorFile openSensorFile(const SensorFileLocation &location) {
 }
 
 std::optional<BandSet> allocateBandSet(int32_t arraySize) {
-    if (arraySize < 1)
+    if (arraySize < 1 || arraySize > maxBandCount)
         return std::nullopt;
     const size_t count = static_cast<size_t>(arraySize);
     auto allocate = [count](auto &values) {

@@ -165,9 +165,18 @@ struct BandSet {
     float *values(BandArray array) const { return perBand[static_cast<size_t>(array)].get(); }
 };
 
+// The most bands a file may give.  No sensor comes near it (the largest
+// have a few hundred), while a hostile "Nbands" near the 32-bit limit would
+// have the load claim 280 GB and write to 40 GB of it: where the system
+// overcommits memory the allocations succeed and filling the initial values
+// gets the process killed.  A larger count is refused as memory that cannot
+// be had.
+constexpr int32_t maxBandCount = 100000;
+
 // A fresh set of arraySize bands with the initial values (bindx its index,
 // 1.0 in t_co2, k_no2, a_h2o and oobwv01, 0 elsewhere), or nothing when
-// the memory cannot be had (nothing is left allocated then).
+// arraySize is above maxBandCount or the memory cannot be had (nothing is
+// left allocated then).
 std::optional<BandSet> allocateBandSet(int32_t arraySize);
 
 // The 32-bit float wavelength rounded to the nearest whole number, halves
@@ -228,7 +237,8 @@ struct BandSetLoad {
 
 // Reads an open file from its current position to its end into a fresh
 // band set.  Pass 1 reads lines up to the first "Nbands" line; its count
-// (which must be at least 1 and inside the 32-bit range) sizes the arrays.
+// (which must be at least 1 and inside the 32-bit range) sizes the arrays
+// (a count above maxBandCount is a Storage failure).
 // Pass 2 applies the lines after it: "Nbands" changes N (never beyond the
 // arrays' size; a value outside the 32-bit range is ignored), "Lambda(i)"
 // sets band i's wavelengths, and a per-band key sets the lowest band whose

@@ -184,6 +184,8 @@ TEST(Rdsensorinfo, FailedLoadsPrintTheirMessageAndKeepTheSensorHeld) {
         {2, "Nbands = -1\nNbands = 4\n", "-E- rdsensorinfo.cpp: error find Nbands in " + octs + ".\n", ""},
         {2, "Nbands = many\n", "-E- rdsensorinfo.cpp: error find Nbands in " + octs + ".\n", ""},
         {2, "Nbands = 4294967297\n", "-E- rdsensorinfo.cpp: error find Nbands in " + octs + ".\n", ""},
+        // A hostile count is refused before any memory is claimed.
+        {2, "Nbands = 2147483647\n", "-E- rdsensorinfo.cpp: error allocating space for 2147483647 bands in sensor info.\n", ""},
     };
     for (const Case &c : cases) {
         std::filesystem::remove_all(root.file("octs"));

@@ -494,6 +494,21 @@ TEST(SensorFileLoad, ArraysThatCannotBeAllocatedAreAStorageFailure) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST(SensorFileLoad, CountsAboveTheCeilingAreAStorageFailure) {
+    // Nothing is claimed for them: near the 32-bit limit the arrays would
+    // take 280 GB, and where memory is overcommitted filling them would get
+    // the process killed instead of failing the load.
+    BandSet set = loadBands("Nbands = 100000\nLambda(100000) = 443\n");
+    ASSERT_EQ(set.arraySize, maxBandCount);
+    EXPECT_EQ(set.iwave[maxBandCount - 1], 443);
+    for (int32_t count : {maxBandCount + 1, 1000000000, INT32_MAX}) {
+        BandSetLoad load = loadText("Nbands = " + std::to_string(count) + "\nF0(1) = 1\n");
+        EXPECT_EQ(load.failure, BandSetLoad::Failure::Storage) << count;
+        EXPECT_FALSE(load.bands) << count;
+        EXPECT_EQ(load.requestedBands, count);
+    }
+}
+
 // ---- The fast lookup against the rule as written ----
 
 namespace {
