@@ -327,6 +327,11 @@ Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &
 
 Problems readAlgorithm(productInfo_str &algorithm, const productInfo_str &product, pugi::xml_node algorithmNode,
                        int32_t number) {
+    // The record is the reader's own: an empty description that an earlier
+    // read left in it is released too, where copyProductInfo leaves an empty
+    // one to its caller (and so would leak it here, once per read).
+    if (algorithm.description != nullptr && algorithm.description[0] == '\0')
+        releaseText(algorithm.description);
     copyProductInfo(&algorithm, &product);
     Problems problems = readAlgorithmHeader(algorithm, product, algorithmNode);
     algorithm.cat_ix = integerOf(algorithmNode.child_value("cat_ix"));

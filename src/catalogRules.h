@@ -209,7 +209,9 @@ Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &
 // The whole algorithm into algorithm, on top of a copy of product (the result
 // of readProduct for the algorithm's product with the same number).  A
 // missing description is reported; a description that is not a format for
-// one integer is copied literally (see checkDescriptionFormat).
+// one integer is copied literally (see checkDescriptionFormat).  Every text
+// of algorithm must be its own heap string, an empty description included
+// (unlike copyProductInfo, this releases one).
 Problems readAlgorithm(productInfo_str &algorithm, const productInfo_str &product, pugi::xml_node algorithmNode,
                        int32_t number);
 

@@ -468,6 +468,20 @@ TEST(CatalogRead, ADescriptionThatIsNotAFormatIsCopiedLiterally) {
     EXPECT_EQ(algorithm->prod_ix, 3);
 }
 
+TEST(CatalogRead, AnEmptyDescriptionIsReleasedByTheNextRead) {
+    // copyProductInfo leaves an empty old description to its caller; the
+    // reader owns its record, so reading pair after pair into it must not
+    // leak one each time (the leak checkers of the sanitizer and memcheck
+    // runs see it).
+    Document document("<product name='P'><category>c</category><algorithm><description> </description></algorithm>"
+                      "<algorithm name='b'><description></description></algorithm></product>");
+    Record product, algorithm;
+    for (pugi::xml_node node : document.node().children("algorithm")) {
+        ASSERT_TRUE(catalog::readPair(*product, *algorithm, document.node(), node, -1).empty());
+        EXPECT_STREQ(algorithm->description, "");
+    }
+}
+
 TEST(CatalogRead, LongDescriptionAndLongDefaultPrefixAreCut) {
     std::string name(700, 'n');
     std::string description = "  Value %d " + std::string(600, 'v');
