@@ -332,19 +332,22 @@ TEST(RdsensorinfoDeathTest, ASensorWithoutDirectoryEndsTheProcess) {
 TEST(RdsensorinfoDeathTest, ArraysThatCannotBeAllocatedFailTheLoad) {
     if (testsupport::builtWithAddressSanitizer())
         GTEST_SKIP() << "the sanitizer's allocator does not return null";
+    if (testsupport::runningUnderValgrind())
+        GTEST_SKIP() << "valgrind's allocator does not fail under an address-space limit";
     testsupport::DataRoot root;
     root.write(std::string("seawifs/") + infoFile, bandsFile(tenBands));
-    root.write(std::string("octs/") + infoFile, "Nbands = 1000000000\n");
+    root.write(std::string("octs/") + infoFile, "Nbands = 100000\n");
     EXPECT_EXIT(
         {
             testsupport::stdoutToStderr();
             int32_t *held = deliver<int32_t>(0, "iwave");
-            testsupport::limitAddressSpace(512u << 20);
+            // The largest count a file may give needs 14 MB: allow 4.
+            testsupport::limitAddressSpace(testsupport::addressSpaceBytes() + (4u << 20));
             void *address = nullptr;
             bool failed = rdsensorinfo(2, 0, "iwave", &address) == -1 && address == nullptr;
             bool kept = deliver<int32_t>(0, "iwave") == held && rdsensorinfo(0, 0, nullptr, nullptr) == 7;
             fflush(stdout);
             exit(failed && kept ? 0 : 2);
         },
-        ::testing::ExitedWithCode(0), "^-E- rdsensorinfo.cpp: error allocating space for 1000000000 bands in sensor info.\n$");
+        ::testing::ExitedWithCode(0), "^-E- rdsensorinfo.cpp: error allocating space for 100000 bands in sensor info.\n$");
 }

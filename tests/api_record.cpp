@@ -195,20 +195,13 @@ TEST(ProductRecord, HeaderCopyChangesOnlyTheHeader) {
     freeProductInfo(src);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// The size of this process's address space, from /proc.
-static size_t addressSpaceBytes() {
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
-#endif
 
 TEST(ProductRecord, ATextCopyThatCannotBeAllocatedEndsTheProcess) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator does not fail under an address-space limit";
 #else
+    if (testsupport::runningUnderValgrind())
+        GTEST_SKIP() << "valgrind's allocator does not fail under an address-space limit";
     productInfo_str *src = allocateProductInfo();
     productInfo_str *dest = allocateProductInfo();
     const size_t hugeLength = 256u << 20;
@@ -219,7 +212,7 @@ TEST(ProductRecord, ATextCopyThatCannotBeAllocatedEndsTheProcess) {
     src->comment[hugeLength] = '\0';
     auto copyUnderLimit = [&] {
         struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = addressSpaceBytes() + (64u << 20);
+        limit.rlim_cur = limit.rlim_max = testsupport::addressSpaceBytes() + (64u << 20);
         setrlimit(RLIMIT_AS, &limit);
         copyProductInfo(dest, src);
     };

@@ -483,12 +483,16 @@ TEST(SensorFileLoad, ReportsFindingsWithLineNumbers) {
 TEST(SensorFileLoad, ArraysThatCannotBeAllocatedAreAStorageFailure) {
     if (testsupport::builtWithAddressSanitizer())
         GTEST_SKIP() << "the sanitizer's allocator does not return null";
+    if (testsupport::runningUnderValgrind())
+        GTEST_SKIP() << "valgrind's allocator does not fail under an address-space limit";
     EXPECT_EXIT(
         {
-            testsupport::limitAddressSpace(512u << 20);
-            BandSetLoad load = loadText("Nbands = 1000000000\nF0(1) = 1\n");
+            // The largest count a file may give needs 14 MB: allow 4.
+            MemoryFile file("Nbands = 100000\nF0(1) = 1\n");
+            testsupport::limitAddressSpace(testsupport::addressSpaceBytes() + (4u << 20));
+            BandSetLoad load = loadBandSet(file.get());
             bool storage = load.failure == BandSetLoad::Failure::Storage && !load.bands &&
-                           load.requestedBands == 1000000000;
+                           load.requestedBands == maxBandCount;
             exit(storage ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");

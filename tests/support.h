@@ -70,6 +70,21 @@ inline bool builtWithAddressSanitizer() {
     return false;
 }
 
+// True under valgrind, whose allocator serves requests from its own
+// reserve: an address-space limit does not make them fail there.
+inline bool runningUnderValgrind() {
+    const char *preload = getenv("LD_PRELOAD");
+    return preload != nullptr && std::string(preload).find("vgpreload") != std::string::npos;
+}
+
+// The size of this process's address space, from /proc.
+inline size_t addressSpaceBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
 // Limits the address space of the current process (a death-test child), so
 // that a large allocation fails instead of succeeding lazily.
 inline void limitAddressSpace(rlim_t bytes) {
