@@ -169,15 +169,23 @@ ZORACAT_API int32_t sensorId2SubsensorId(int32_t sensorId);
 ZORACAT_API const char *subsensorId2SubsensorDir(int32_t subsensorId);
 ZORACAT_API const char *instrumentId2InstrumentName(int32_t instrumentId);
 
-/* Sensor ID of a sensor name (ignoring case) or of a decimal ID text; -1
- * when none.  NULL gives -1. */
+/* Sensor ID of a sensor name or of a decimal ID text; -1 when none.  A text
+ * that isValidInt() accepts and whose value is 0..37 is that ID; otherwise
+ * "hmodisa" gives 7, "hmodist" 6, and a sensor name (retired ones included)
+ * its ID, all ignoring letter case.  Only whole texts match and no blanks
+ * are trimmed (" MODISA" and "MODIS" give -1).  NULL gives -1. */
 ZORACAT_API int32_t sensorName2SensorId(const char *name);
 
-/* Sensor ID of an instrument and platform name pair (ignoring case; each
- * text taken up to its first comma); -1 when none or either is NULL. */
+/* Sensor ID of an instrument and platform name pair, ignoring letter case:
+ * each text is taken up to its first comma (the whole text when it has
+ * none), without trimming blanks; the lowest matching sensor ID wins.  -1
+ * when nothing matches or either text is NULL.  The texts are compared in
+ * place: they are never modified and nothing is allocated, so the call
+ * cannot fail for want of memory. */
 ZORACAT_API int32_t instrumentPlatform2SensorId(const char *instrument, const char *platform);
 
-/* Sensor name of that pair, or NULL. */
+/* sensorId2SensorName() of instrumentPlatform2SensorId(): the sensor name of
+ * that pair, or NULL when nothing matches. */
 ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, const char *platform);
 
 /* ---------------------------------------------------------------------
@@ -254,6 +262,10 @@ ZORACAT_API void readProductAliasFile(std::string path, std::map<std::string, Pr
 ZORACAT_API void initProductAliasMap(int32_t sensorId);
 ZORACAT_API bool findProductAlias(std::string name, int32_t sensorId, ProductAlias &alias);
 
+/* The sensor registry conversions for standard strings: each acts on the
+ * strings' character data, so a text ends at its first NUL character.
+ * instrumentPlatform2SensorName() returns a copy of the sensor name, or an
+ * empty string when no sensor matches (the plain form's NULL). */
 ZORACAT_API int32_t sensorName2SensorId(std::string name);
 ZORACAT_API int32_t instrumentPlatform2SensorId(const std::string &instrument,
                                                 const std::string &platform);
