@@ -100,7 +100,7 @@ void printTable(const std::string &sensor, const Characteristics &store) {
 }
 
 void printJson(const std::string &sensor, int32_t sensorId, bool evaluation, const Characteristics &store) {
-    Json json;
+    Json json(Json::ArrayLayout::singleLine);
     json.writer().StartObject();
     json.key("sensor"), json.text(sensor);
     json.key("sensorId"), json.number(sensorId);

@@ -46,7 +46,7 @@ void noteLibraryExit() {
     if (!libraryCallActive)
         return;
     std::fflush(stdout); // the library's own message comes first
-    std::fputs("zoracat: the library stopped on a broken data file; run \"zoracat check\" for a full report\n",
+    std::fputs("zoracat: the library stopped on a missing or broken data file; run \"zoracat check\" for a full report\n",
                stderr);
 }
 
@@ -195,7 +195,11 @@ void Table::print() const {
         printRow(row);
 }
 
-Json::Json() : writer_(buffer_) { writer_.SetIndent(' ', 2); }
+Json::Json(ArrayLayout arrays) : writer_(buffer_) {
+    writer_.SetIndent(' ', 2);
+    if (arrays == ArrayLayout::singleLine)
+        writer_.SetFormatOptions(rapidjson::kFormatSingleLineArray);
+}
 
 void Json::text(const char *value) {
     if (value == nullptr)

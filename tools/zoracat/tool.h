@@ -90,9 +90,11 @@ private:
 };
 
 // JSON output, indented, written to standard output when complete.
+// Arrays of numbers read best on one line; arrays of objects do not.
 class Json {
 public:
-    Json();
+    enum class ArrayLayout { indented, singleLine };
+    explicit Json(ArrayLayout arrays = ArrayLayout::indented);
     rapidjson::PrettyWriter<rapidjson::StringBuffer> &writer() { return writer_; }
     void key(const char *name) { writer_.Key(name); }
     void text(const char *value);     // NULL as null
