@@ -30,7 +30,8 @@
  * A broken catalogue or keyword file (and a sensor ID without a data
  * directory given to rdsensorinfo) is fatal: the library prints a message on
  * standard output and ends the process with exit status 1.  Each function
- * below says whether it can end the process.
+ * below says whether it can end the process.  A faulty alias file is never
+ * fatal: it is reported in one line on standard error and skipped.
  *
  * Ownership.  Product records belong to the caller, who prepares and releases
  * them; the library fills them by deep copy.  Every other pointer the library
@@ -104,8 +105,15 @@ typedef struct productInfo_str {
  * ZORACAT_VERSION_STRING to check that header and library match. */
 ZORACAT_API const char *zoracatVersion(void);
 
-/* Gives every field its default (see the struct).  Releases the text fields
- * that are set first, so every text field must be NULL or owned by the
+/* Storage exhaustion.  Every text that the record operations (and the
+ * catalogue reads below) store is a fresh heap copy.  When a copy cannot be
+ * allocated the process ends with exit status 1 after
+ *     -E- allocateMemory: cannot allocate N bytes for productInfo text
+ * on standard error, so a record never holds NULL where a text was meant. */
+
+/* Gives every field its default (see the struct): each text field that is
+ * set is released and receives a fresh copy of its default (or NULL where
+ * the default is NULL).  Every text field must be NULL or owned by the
  * record. */
 ZORACAT_API void clearProductInfo(productInfo_str *info);
 
@@ -113,39 +121,78 @@ ZORACAT_API void clearProductInfo(productInfo_str *info);
  * it, then clears it.  Does not release what the storage held before. */
 ZORACAT_API void initProductInfo(productInfo_str *info);
 
-/* A new heap record with all defaults; never NULL (exhaustion ends the
+/* A new heap record with all defaults, its storage from tamrix's
+ * allocateMemory (label "productInfo"); never NULL (exhaustion ends the
  * process).  Release it with freeProductInfo(). */
 ZORACAT_API productInfo_str *allocateProductInfo(void);
 
-/* Releases a record from allocateProductInfo() and all its texts.  NULL is
- * harmless. */
+/* Releases a record from allocateProductInfo(): its 17 texts (those set),
+ * then the record.  NULL is harmless.  Not for records in the caller's own
+ * storage (release their texts with free()). */
 ZORACAT_API void freeProductInfo(productInfo_str *info);
 
-/* Makes dest (a prepared record, not src) a deep copy of src. */
+/* Makes dest (a prepared record, not src) a deep copy of src: every text a
+ * fresh copy (NULL for NULL), every number by value; src is not changed.
+ * dest's old texts are released, except an old description that is the
+ * empty text: that one is left alone (a caller may have pointed it at a
+ * literal ""), so a heap "" stored there stays the caller's to free. */
 ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *src);
 
 /* ---------------------------------------------------------------------
  * Catalogue walk and names
  * ------------------------------------------------------------------- */
 
-/* Loads the catalogue if needed and fills info with the first
- * product/algorithm pair.  Ends the process when the catalogue cannot be
- * loaded or is malformed. */
+/* The catalogue is $ZORADATAROOT/common/product.xml, parsed once per
+ * process on the first call that needs it and kept until exit.  A walk
+ * visits every product/algorithm pair in file order; a numbered product
+ * (paramDesignator "wave", "band" or "int") comes once per algorithm, read
+ * with the number -1: prod_ix -1, the description with -1 filled in, and only
+ * the ranges without a wavelength interval (or one holding -1).
+ *
+ * Fatal catalogue problems.  Each prints its message on standard output and
+ * ends the process with exit status 1:
+ *   ZORADATAROOT not set: "ZORADATAROOT environment variable is not defined."
+ *   ZORADATAROOT longer than 4076 characters (its catalogue path would not
+ *     fit 4096 bytes, and a cut path could name another file):
+ *     "-E- productInfo.cpp: ZORADATAROOT is N characters long, more than the
+ *     4076 that the product XML file path allows"
+ *   the file cannot be loaded or parsed (line 299, then pugixml's reason),
+ *   no top-level products element (306), no product in it (796), a product
+ *   without an algorithm (805 for the first, 831 for a later one), an
+ *   illegal paramDesignator value (433), a product without category, an
+ *   algorithm without description ("-E- Need to define ...").
+ *
+ * Descriptions of numbered algorithms are formats for their number.  Exactly
+ * one %d or %i (flags "-+ 0#", a width) and any "%%" are honoured as printf
+ * would; a width above 511 is taken as 511.  A description holding anything
+ * else (a string conversion, a length modifier, a precision, a "*" width,
+ * %n, a second integer conversion, a lone "%") is never used as a format: it
+ * is delivered as written, like titleFormat.  A description is read from at
+ * most its first 511 bytes, then trimmed of blanks. */
+
+/* Loads the catalogue if needed and fills info (a prepared record) with the
+ * first product/algorithm pair.  Ends the process when the catalogue cannot
+ * be loaded or is malformed (see above). */
 ZORACAT_API void getFirstProductInfo(productInfo_str *info);
 
 /* Moves to the next pair and fills info: 1 when a pair was delivered, 0 when
- * the walk is over (info untouched).  Continues from wherever the last walk
- * step or findProductInfo() left the shared cursor; returns 0 before any.
- * Ends the process when it reaches a malformed entry. */
+ * the walk is over (info untouched; every further call returns 0 until a new
+ * walk or lookup).  Continues from wherever the last walk step or
+ * findProductInfo() left the shared cursor; before any it returns 0 and
+ * loads nothing.  Ends the process when it reaches a malformed entry. */
 ZORACAT_API int getNextProductInfo(productInfo_str *info);
 
 /* The full product name of info: prefix + suffix when paramDesignator is
- * "none", else prefix + prod_ix + suffix.  The text lives in one library
- * buffer that the next call overwrites; do not free it. */
+ * "none", else prefix + prod_ix in decimal + suffix.  A NULL prefix or
+ * suffix counts as the empty text, a NULL paramDesignator as "none"; a name
+ * longer than 511 characters is cut to its first 511.  The text lives in
+ * one 512-byte library buffer that the next call overwrites (the same
+ * address each time); do not free it. */
 ZORACAT_API char *getProductNameFull(productInfo_str *info);
 
-/* Prints fullName and every field of info on standard output, one
- * "field=value" line each (NULL texts as "(null)"). */
+/* Prints fullName and every field of info on standard output, thirty
+ * "field=value" lines in field order after "fullProductName=" (NULL texts,
+ * fullName included, as "(null)"; reals in %g form). */
 ZORACAT_API void printProductInfo(const char *fullName, const productInfo_str *info);
 
 /* Finds the pair whose full name is name for sensorId (aliases first) and
@@ -207,10 +254,23 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
  * Metadata keywords
  * ------------------------------------------------------------------- */
 
-/* The keywords of the named suite joined with "; ", or NULL when there is
- * no such suite or it has no keyword.  The text is library-owned and valid
- * until the next non-NULL result.  Ends the process when the keyword file
- * is missing or malformed. */
+/* The keywords of the named suite of $ZORADATAROOT/common/GCMDKeywords.xml
+ * (the variable's value and "/common/GCMDKeywords.xml" joined as they
+ * stand), in document order, joined with "; ".
+ *   The file: the first top-level element "GCMDKeywords" holds "suite"
+ *   elements named by their "name" attribute, each holding "keyword"
+ *   elements.  Only direct children count; names match exactly, case
+ *   included; the first suite of a name wins.  A keyword is the first text
+ *   or CDATA piece of its element, references decoded and not trimmed; an
+ *   element with no text gives an empty keyword (two separators in a row).
+ * Returns NULL when there is no suite of that name or it holds no keyword;
+ * suite must not be NULL, and a NULL suite returns NULL at once, reading
+ * nothing.  The result is library-owned and read-only; it stays valid until
+ * the next call that returns non-NULL (a NULL result leaves it alone).
+ * The file is parsed again on every call.  Ends the process with exit
+ * status 1, after a "-E- " message on standard output, when ZORADATAROOT is
+ * not defined, the file cannot be loaded or parsed, or it has no
+ * "GCMDKeywords" element. */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
 
 #ifdef __cplusplus
@@ -230,27 +290,86 @@ class xml_node;
  * ------------------------------------------------------------------- */
 
 /* Copies the header (productName, paramDesignator, paramWaveMin,
- * paramWaveMax) of src into dest; nothing else changes. */
+ * paramWaveMax) of src into dest: dest's old texts released, fresh copies
+ * (NULL for NULL) stored; nothing else changes. */
 ZORACAT_API void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src);
 
 /* Catalogue reading steps (the walk and the lookup are built from them).
- * Each ends the process on a malformed catalogue. */
+ * They act on the process-wide catalogue: the document, the cursor (the
+ * current product and algorithm element) and two work records, one for the
+ * current product and one for the current algorithm.  Each ends the process
+ * on a malformed catalogue, with the messages listed above. */
+
+/* Loads the catalogue once (see above); every later call returns at once,
+ * whatever ZORADATAROOT says by then. */
 ZORACAT_API void initXmlFile();
+
+/* End the process (line 324 / 338) unless the cursor's product (algorithm)
+ * is an element named "product" ("algorithm"); an empty cursor fails. */
 ZORACAT_API void checkProductNode();
 ZORACAT_API void checkAlgorithmNode();
+
+/* Apply node's paramDesignator children to info (numbering: "none", "band",
+ * "int", or the regions "uv", "visible", "nir", "swir", "emissive" widening
+ * a "wave" range), its range children for wavelength (first those without
+ * min/max attributes, then the first whose [min, max] holds wavelength), or
+ * the six values of one range element.  info must be a prepared record. */
 ZORACAT_API void readParamDesignator(productInfo_str *info, pugi::xml_node node);
 ZORACAT_API void readSingleRange(productInfo_str *info, pugi::xml_node node);
 ZORACAT_API void readRange(productInfo_str *info, pugi::xml_node node, int32_t wavelength);
+
+/* Read the cursor's product (header only, or whole with the number
+ * wavelength, -1 for none) into the product work record, and the cursor's
+ * algorithm (header: name, numbering, prefix, suffix; or whole, on top of
+ * the product work record read with the same number) into the algorithm
+ * work record.  They need the loaded catalogue: called before initXmlFile()
+ * they end the process with
+ *     -E- productInfo.cpp: the product catalogue is not loaded (initXmlFile() comes first) */
 ZORACAT_API void readProductHeader();
 ZORACAT_API void readProduct(int32_t wavelength);
 ZORACAT_API void readAlgorithmHeader();
 ZORACAT_API void readAlgorithm(int32_t wavelength);
+
+/* Put the cursor on the first pair (ending the process when there is none:
+ * line 796, or 805 for a first product without algorithms), or move it to
+ * the next pair: 1 when it moved, 0 when there is none (the cursor is then
+ * empty, and stays so).  Each move reads the pair's headers. */
 ZORACAT_API void findFirstAlgorithmHeader();
 ZORACAT_API int32_t findNextAlgorithmHeader();
 ZORACAT_API int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *number);
 
+/* ---------------------------------------------------------------------
+ * Product aliases
+ *
+ * An alias file "product_alias.json" holds one JSON object (no comments,
+ * trailing commas or byte-order mark; a NUL byte ends the text).  Each
+ * member is an alias: its name is the alias name, its value an object with
+ * at least the strings "name" (the catalogue full name the alias stands
+ * for), "prefix" and "suffix" (what a record found through it receives).
+ * Other members are ignored; of a repeated member the first counts; of a
+ * repeated alias name the later entry wins.  Every string is taken up to its
+ * first NUL, so an escaped \u0000 cuts it.  Alias names match byte for
+ * byte, case included.
+ *
+ * Files not in that form (the library's choice):
+ *   - A file that is empty, not valid JSON, nested deeper than 100 levels or
+ *     whose top-level value is not an object adds nothing.
+ *   - An entry whose value is not an object, or lacks one of the three
+ *     strings or holds something else under it, is skipped; the file's
+ *     well-formed entries are used.  No partial entry is ever stored.
+ *   - Either way one line is printed on standard error, naming the file and
+ *     its first problem (a syntax error with line and column), e.g.
+ *       -E- productAlias.cpp: alias file F: line 2, column 9: Invalid value. (file ignored)
+ *       -E- productAlias.cpp: alias file F: entry "chl": "prefix" is missing (1 entry skipped)
+ *     and the load goes on with the next file.  Well-formed and missing
+ *     files print nothing; nothing ever goes to standard output.
+ * A file that is missing or fails the read test (access R_OK), and a path
+ * whose expansion fails (ZORADATAROOT not defined) or does not fit the
+ * 4096-byte path buffer, is skipped silently: a path is never cut.
+ * ------------------------------------------------------------------- */
+
 /* One alias entry: the catalogue full name it stands for, and the prefix and
- * suffix that a record found through it receives. */
+ * suffix that a record found through it receives.  A plain value. */
 class ProductAlias {
 public:
     std::string name;
@@ -258,8 +377,27 @@ public:
     std::string suffix;
 };
 
+/* Reads one alias file into map, adding entries or replacing those of the
+ * same alias name whole; nothing is removed.  path may begin with
+ * "$ZORADATAROOT", which is expanded.  Does not touch the library's own
+ * alias map. */
 ZORACAT_API void readProductAliasFile(std::string path, std::map<std::string, ProductAlias> &map);
+
+/* Makes the library's alias map hold the aliases of sensorId, unless it
+ * already does (the map is keyed on the sensor ID, not the directory, and
+ * starts with sensor ID -1, so -1 before any load reads nothing).  A load
+ * records the sensor ID, empties the map, then reads under the data root
+ * common/product_alias.json, SENSORDIR/product_alias.json and, for a sensor
+ * with a subsensor, SENSORDIR/SUBDIR/product_alias.json, later files
+ * replacing entries of earlier ones whole.  Files edited on disk are seen
+ * only after the sensor ID changes.  A sensor ID outside the sensor table
+ * (-1 once a load has been made included) is recorded like any other and
+ * gets the shared file's aliases only. */
 ZORACAT_API void initProductAliasMap(int32_t sensorId);
+
+/* Loads the aliases of sensorId if needed (initProductAliasMap), then looks
+ * name up: true when it is an alias, with the entry's three strings copied
+ * into alias; false when not, with alias left exactly as it was. */
 ZORACAT_API bool findProductAlias(std::string name, int32_t sensorId, ProductAlias &alias);
 
 /* The sensor registry conversions for standard strings: each acts on the

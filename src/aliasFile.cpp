@@ -1,1 +1,250 @@
-// Placeholder until this subsystem lands.
+// Alias files: JSON into alias entries (see aliasFile.h).
+#include "aliasFile.h"
+
+#include "textPosition.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/istreamwrapper.h>
+#include <rapidjson/reader.h>
+
+#include <cstdio>
+#include <fstream>
+#include <istream>
+
+namespace zoracat {
+
+namespace {
+
+// Passes the parser's events on to the document, refusing to open a level
+// deeper than maxAliasNesting.  The parser is the default recursive one, so
+// its stack use grows with the nesting.
+class NestingLimit {
+public:
+    explicit NestingLimit(rapidjson::Document &doc) : doc_(doc) {}
+
+    bool tooDeep() const { return tooDeep_; }
+
+    bool Null() { return doc_.Null(); }
+    bool Bool(bool b) { return doc_.Bool(b); }
+    bool Int(int i) { return doc_.Int(i); }
+    bool Uint(unsigned i) { return doc_.Uint(i); }
+    bool Int64(int64_t i) { return doc_.Int64(i); }
+    bool Uint64(uint64_t i) { return doc_.Uint64(i); }
+    bool Double(double d) { return doc_.Double(d); }
+    bool RawNumber(const char *text, rapidjson::SizeType length, bool copy) {
+        return doc_.RawNumber(text, length, copy);
+    }
+    bool String(const char *text, rapidjson::SizeType length, bool copy) { return doc_.String(text, length, copy); }
+    bool Key(const char *text, rapidjson::SizeType length, bool copy) { return doc_.Key(text, length, copy); }
+    bool StartObject() { return open() && doc_.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) { return close() && doc_.EndObject(members); }
+    bool StartArray() { return open() && doc_.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return close() && doc_.EndArray(elements); }
+
+private:
+    bool open() {
+        tooDeep_ = ++depth_ > maxAliasNesting;
+        return !tooDeep_;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    rapidjson::Document &doc_;
+    unsigned depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+// Parses a whole stream into a document with the default parse flags, for
+// the document's Populate.
+struct StreamParse {
+    rapidjson::IStreamWrapper &in;
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+
+    bool operator()(rapidjson::Document &doc) {
+        NestingLimit limit(doc);
+        rapidjson::Reader reader;
+        result = reader.Parse<rapidjson::kParseDefaultFlags>(in, limit);
+        tooDeep = limit.tooDeep();
+        return !result.IsError();
+    }
+};
+
+// The line and column of a byte offset, read again from the stream's start.
+void locate(std::istream &in, AliasFileProblem &problem) {
+    in.clear();
+    if (!in.seekg(0))
+        return;
+    LineCounter lines;
+    std::streambuf *bytes = in.rdbuf();
+    while (lines.offset() < problem.offset) {
+        int byte = bytes->sbumpc();
+        if (byte == std::char_traits<char>::eof())
+            break;
+        lines.add(static_cast<char>(byte));
+    }
+    problem.line = lines.position().line;
+    problem.column = lines.position().column;
+}
+
+// A string of the file as the alias form takes it: up to its first NUL.
+std::string textOf(const rapidjson::Value &string) { return std::string(string.GetString()); }
+
+// The three strings of an entry, in the order they are taken.
+const struct {
+    const char *member;
+    std::string ProductAlias::*field;
+} entryStrings[] = {{"name", &ProductAlias::name}, {"prefix", &ProductAlias::prefix}, {"suffix", &ProductAlias::suffix}};
+
+// Takes the entry's three strings into alias, or describes the entry's first
+// problem in problem.
+bool readEntry(const rapidjson::Value &value, ProductAlias &alias, AliasFileProblem &problem) {
+    if (!value.IsObject()) {
+        problem.kind = AliasFileProblem::Kind::EntryNotAnObject;
+        return false;
+    }
+    for (const auto &string : entryStrings) {
+        // FindMember gives the first member of the name, compared with its
+        // length, so a key with an escaped NUL inside never matches.
+        rapidjson::Value::ConstMemberIterator member = value.FindMember(string.member);
+        if (member == value.MemberEnd() || !member->value.IsString()) {
+            problem.kind = member == value.MemberEnd() ? AliasFileProblem::Kind::MemberMissing
+                                                       : AliasFileProblem::Kind::MemberNotAString;
+            problem.member = string.member;
+            return false;
+        }
+        alias.*string.field = textOf(member->value);
+    }
+    return true;
+}
+
+AliasFileProblem problemOf(AliasFileProblem::Kind kind) {
+    AliasFileProblem problem;
+    problem.kind = kind;
+    return problem;
+}
+
+// Decimal text of a count.  (Formatted here rather than with
+// std::to_string, whose inline tables would otherwise be exported from the
+// shared library.)
+std::string decimal(std::size_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%zu", value);
+    return text;
+}
+
+// Writes text between double quotes with JSON escapes for quotes,
+// backslashes and control characters.
+std::string quoted(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+bool isWholeFileProblem(const AliasFileProblem &problem) {
+    switch (problem.kind) {
+    case AliasFileProblem::Kind::CannotOpen:
+    case AliasFileProblem::Kind::Syntax:
+    case AliasFileProblem::Kind::TooDeep:
+    case AliasFileProblem::Kind::NotAnObject:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string describeAliasFileProblem(const AliasFileProblem &problem) {
+    auto at = [&] {
+        if (problem.line == 0)
+            return "byte " + decimal(problem.offset) + ": ";
+        return "line " + decimal(problem.line) + ", column " + decimal(problem.column) + ": ";
+    };
+    std::string entry = "entry " + quoted(problem.aliasName) + ": ";
+    switch (problem.kind) {
+    case AliasFileProblem::Kind::CannotOpen:
+        return "the file cannot be opened";
+    case AliasFileProblem::Kind::Syntax:
+        return at() + problem.parseError;
+    case AliasFileProblem::Kind::TooDeep:
+        return at() + "values nested deeper than " + decimal(maxAliasNesting) + " levels";
+    case AliasFileProblem::Kind::NotAnObject:
+        return "the top-level value is not an object";
+    case AliasFileProblem::Kind::EntryNotAnObject:
+        return entry + "the value is not an object";
+    case AliasFileProblem::Kind::MemberMissing:
+        return entry + quoted(problem.member) + " is missing";
+    case AliasFileProblem::Kind::MemberNotAString:
+        return entry + quoted(problem.member) + " is not a string";
+    }
+    return "unknown problem";
+}
+
+AliasFileContents readAliasStream(std::istream &in) {
+    AliasFileContents contents;
+    rapidjson::Document doc;
+    {
+        rapidjson::IStreamWrapper wrapped(in);
+        StreamParse parse{wrapped, {}, false};
+        doc.Populate(parse);
+        if (parse.result.IsError()) {
+            AliasFileProblem problem =
+                problemOf(parse.tooDeep ? AliasFileProblem::Kind::TooDeep : AliasFileProblem::Kind::Syntax);
+            if (!parse.tooDeep)
+                problem.parseError = rapidjson::GetParseError_En(parse.result.Code());
+            // The parser refuses a level after taking its bracket: point at the bracket.
+            problem.offset = parse.result.Offset() - (parse.tooDeep ? 1 : 0);
+            locate(in, problem);
+            contents.problems.push_back(std::move(problem));
+            return contents;
+        }
+    }
+    if (!doc.IsObject()) {
+        contents.problems.push_back(problemOf(AliasFileProblem::Kind::NotAnObject));
+        return contents;
+    }
+    for (rapidjson::Value::ConstMemberIterator member = doc.MemberBegin(); member != doc.MemberEnd(); ++member) {
+        AliasEntry entry{textOf(member->name), {}};
+        AliasFileProblem problem;
+        if (readEntry(member->value, entry.alias, problem)) {
+            contents.entries.push_back(std::move(entry));
+        } else {
+            problem.aliasName = std::move(entry.aliasName);
+            contents.problems.push_back(std::move(problem));
+        }
+    }
+    return contents;
+}
+
+AliasFileContents readAliasFile(const std::string &path) {
+    std::ifstream in(path, std::ios::in);
+    if (!in.is_open()) {
+        AliasFileContents contents;
+        contents.problems.push_back(problemOf(AliasFileProblem::Kind::CannotOpen));
+        return contents;
+    }
+    return readAliasStream(in);
+}
+
+void applyAliasEntries(const std::vector<AliasEntry> &entries, AliasMap &map) {
+    for (const AliasEntry &entry : entries)
+        map[entry.aliasName] = entry.alias;
+}
+
+} // namespace zoracat

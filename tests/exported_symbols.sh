@@ -10,7 +10,10 @@ for lib in "$zoracat" "$tamrix"; do
   nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBRVWiu]$/ { print $3 }'
 done | sed 's/@.*//' | sort -u > "$exported"
 status=0
-if grep -E 'pugi|rapidjson|RAPIDJSON' "$exported"; then
+# The parsers' own symbols (their namespaces, typeinfo and vtables); the
+# catalogue's typed exports merely take a pugi::xml_node parameter.
+if c++filt < "$exported" |
+   grep -E '^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?(pugi|rapidjson)::|RAPIDJSON'; then
   echo "parser symbols are exported" >&2; status=1
 fi
 extra=$(grep -vxF -f "$allowed" "$exported" || true)

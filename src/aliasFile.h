@@ -1,0 +1,90 @@
+// Alias files ("product_alias.json"): reading one file into its alias
+// entries, and what is wrong with a file that is not in the alias form.
+//
+// The form: one JSON object (RapidJSON's default syntax: no comments, no
+// trailing commas, no byte-order mark; a NUL byte ends the text).  Each
+// member is one entry: the member's name is the alias name, its value an
+// object holding at least the strings "name", "prefix" and "suffix" (first
+// occurrence of each, other members ignored).  Every string is taken up to
+// its first NUL, so an escaped \u0000 cuts it.
+//
+// Nothing here prints, exits or keeps state: the alias loader in
+// productAlias.cpp and the checker report the problems in their own ways.
+#pragma once
+
+#include "zoracat.h"
+
+#include <cstddef>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zoracat {
+
+// The alias files' map: alias name to entry, compared byte for byte.
+using AliasMap = std::map<std::string, ProductAlias>;
+
+// One well-formed entry.
+struct AliasEntry {
+    std::string aliasName;
+    ProductAlias alias;
+};
+
+// One thing wrong with a file.  The first three kinds concern the whole
+// file, which then yields no entries; the others one entry, which alone is
+// left out.
+struct AliasFileProblem {
+    enum class Kind {
+        CannotOpen,        // the file could not be opened
+        Syntax,            // not valid JSON (an empty file included): parseError at line, column
+        TooDeep,           // values nested deeper than maxAliasNesting, at line, column
+        NotAnObject,       // the top-level value is not an object
+        EntryNotAnObject,  // the entry aliasName's value is not an object
+        MemberMissing,     // the entry aliasName lacks member
+        MemberNotAString,  // the entry aliasName holds something other than a string under member
+    };
+    Kind kind = Kind::Syntax;
+    std::string aliasName;   // entry problems
+    std::string member;      // "name", "prefix" or "suffix"
+    std::string parseError;  // Syntax: the parser's description
+    std::size_t offset = 0;  // Syntax, TooDeep: byte offset in the file
+    std::size_t line = 0;    // Syntax, TooDeep: 1-based line and column (bytes) of offset;
+    std::size_t column = 0;  //   0 when the stream could not be read again to count them
+};
+
+// Whether the problem leaves the whole file out.
+bool isWholeFileProblem(const AliasFileProblem &problem);
+
+// A one-line English description, such as
+//   line 3, column 7: Missing a comma or '}' after an object member.
+//   entry "chl": "prefix" is not a string
+// Alias names are quoted with JSON escapes, so control characters cannot
+// break the line.
+std::string describeAliasFileProblem(const AliasFileProblem &problem);
+
+// The deepest nesting of objects and arrays that a file may hold.  The
+// alias form needs two levels; the limit keeps a hostile file from
+// exhausting the stack of the recursive parser.
+constexpr unsigned maxAliasNesting = 100;
+
+struct AliasFileContents {
+    std::vector<AliasEntry> entries;         // the well-formed entries, in file order
+    std::vector<AliasFileProblem> problems;  // in file order; a whole-file problem stands alone
+};
+
+// Reads the alias file at path (an expanded path), parsing it straight from
+// a file stream.  A name that occurs twice gives two entries, in file order.
+AliasFileContents readAliasFile(const std::string &path);
+
+// The same over an open stream.  Positions of a syntax error are counted by
+// reading the stream again from its start, so it must be seekable to have
+// them (file and string streams are).
+AliasFileContents readAliasStream(std::istream &in);
+
+// Adds the entries to map in order; an entry replaces one of the same alias
+// name whole, so a later entry wins even with an empty prefix or suffix.
+// Nothing is removed.
+void applyAliasEntries(const std::vector<AliasEntry> &entries, AliasMap &map);
+
+} // namespace zoracat

@@ -1,0 +1,241 @@
+// The product catalogue's rules: how the elements of product.xml read into
+// product records, over explicit pugixml nodes and records.  No process-wide
+// state, no printing, no exits: a problem is described and returned, and the
+// read carries on with what follows, so a checker can walk a whole document
+// and collect every problem.  The library's facade (productInfo.cpp) turns
+// the first problem of a read into the catalogue's message and exit status.
+//
+// Catalogue shape, as these rules read it:
+//   <products>
+//     <product name="...">            category required; paramDesignator*,
+//       ...                            range*, algorithm+ and optional texts
+//       <algorithm name="...">         description required; prefix, suffix,
+//         ...                          cat_ix, rank, fillValue, prod_ix, ...
+//       </algorithm>
+//     </product>
+//   </products>
+// Element text is the first text or CDATA child (pugixml's child_value);
+// integers read with strtol and reals with strtod in base 10 (a text that is
+// not a number reads as 0, unreported); names and keywords compare exactly.
+#pragma once
+
+#include "zoracat.h"
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace catalog {
+
+// ---- tables -----------------------------------------------------------
+
+// A named region of wavelength numbering, bounds in nanometres.
+struct WavelengthRegion {
+    const char *name;
+    int32_t lowest;
+    int32_t highest;
+};
+
+// The regions that a paramDesignator element may name; several together
+// give the smallest lower and the largest upper bound among them.
+inline constexpr std::array<WavelengthRegion, 5> wavelengthRegions = {{
+    {"uv", 100, 400},
+    {"visible", 400, 725},
+    {"nir", 725, 1400},
+    {"swir", 1400, 3000},
+    {"emissive", 3000, 15000},
+}};
+
+// The paramDesignator values that number without a region ("none" is
+// unnumbered); each ends the reading of further paramDesignator elements.
+inline constexpr std::array<const char *, 3> plainDesignators = {{"none", "band", "int"}};
+
+// The designator that a region value turns into.
+inline constexpr const char *wavelengthDesignator = "wave";
+
+// The region named name, or nullptr.
+const WavelengthRegion *findWavelengthRegion(std::string_view name);
+
+// True for "none", "band" and "int".
+bool isPlainDesignator(std::string_view value);
+
+// True for every value a paramDesignator element may hold (a plain
+// designator or a region name).
+bool isKnownDesignator(std::string_view value);
+
+// The record's fill value before any type or fillValue element.
+inline constexpr double defaultFillValue = -32767.0;
+
+// The fill value that a type gives a record whose fill value is still the
+// default.
+struct TypeFillValue {
+    const char *typeName;
+    double fillValue;
+};
+
+inline constexpr std::array<TypeFillValue, 4> typeFillValues = {{
+    {"byte", -1.0},
+    {"ubyte", 255.0},
+    {"ushort", 65535.0},
+    {"uint", 4294967295.0},
+}};
+
+// The fill value of typeName, or none for a type without one (float, ...).
+std::optional<double> fillValueForType(std::string_view typeName);
+
+// Sets record.dataType to a trimmed copy of typeText, then gives the record
+// its type's fill value when record.fillValue is still exactly the default.
+void applyType(productInfo_str &record, const char *typeText);
+
+// Longest text that a catalogue name buffer holds (512 bytes with its zero):
+// descriptions are read, and default prefixes and full names are cut, to it.
+inline constexpr std::size_t maxNameLength = 511;
+
+// Widest field width honoured in a description format; a wider one is taken
+// as this width, so a filled-in description stays within its text plus 511
+// characters whatever the catalogue says.
+inline constexpr int maxDescriptionWidth = 511;
+
+// ---- problems ---------------------------------------------------------
+
+enum class ProblemKind {
+    illegalParamDesignator, // value: the trimmed text; node: the paramDesignator element
+    missingCategory,        // value: the product name; node: the product element
+    missingDescription,     // value: the product name, algorithmName: the algorithm's; node: the algorithm
+};
+
+struct Problem {
+    ProblemKind kind;
+    std::string value;
+    std::string algorithmName;
+    pugi::xml_node node; // for a line number: node.offset_debug()
+};
+
+// The problems of one read, in the order they were met (empty: none).
+using Problems = std::vector<Problem>;
+
+// ---- numbering and ranges ----------------------------------------------
+
+// Applies the paramDesignator children of node to record: none leaves it
+// unchanged; otherwise it starts as "none" with both bounds -1, and each
+// child in document order (trimmed) either sets a plain designator and ends
+// the reading, or widens the record's wavelength region under "wave".  An
+// illegal value is reported and skipped.
+Problems applyParamDesignators(productInfo_str &record, pugi::xml_node node);
+
+// Sets each of validMin, validMax, displayMin, displayMax, scaleFactor and
+// addOffset that rangeNode has as a child element; leaves the others.
+void applySingleRange(productInfo_str &record, pugi::xml_node rangeNode);
+
+// True when rangeNode has both a min and a max attribute (pugixml as_int) and
+// min <= wavelength <= max.
+bool rangeHoldsWavelength(pugi::xml_node rangeNode, int32_t wavelength);
+
+// The two passes over node's range children: every range without min and
+// max attributes in document order, then the first whose interval holds
+// wavelength.  A range with only one of the two attributes never applies.
+void applyRanges(productInfo_str &record, pugi::xml_node node, int32_t wavelength);
+
+// ---- names --------------------------------------------------------------
+
+// The prefix of an algorithm without a prefix element: the product name, with
+// "_" after it when the algorithm is numbered; cut to maxNameLength.
+std::string defaultPrefix(std::string_view productName, bool numbered);
+
+// The suffix of an algorithm without a suffix element: "_" and the algorithm
+// name, or the empty text for an algorithm without a name.
+std::string defaultSuffix(std::string_view algorithmName);
+
+// True when the record is unnumbered: paramDesignator "none" (a NULL
+// paramDesignator counts as the record default "none").
+bool isUnnumbered(const productInfo_str &record);
+
+// The full product name of record: prefix + suffix when unnumbered, else
+// prefix + prod_ix in decimal + suffix.  A NULL prefix or suffix counts as
+// the empty text; the result is cut to maxNameLength.
+std::string fullProductName(const productInfo_str &record);
+
+// ---- descriptions -------------------------------------------------------
+
+// What a description text is as a format for one integer.
+enum class DescriptionFormatKind {
+    plainText,  // no conversion; at most "%%"
+    oneInteger, // exactly one %d or %i (flags "-+ 0#", a width), and "%%"
+    notAFormat, // anything else: copied literally, never used as a format
+};
+
+struct DescriptionFormatCheck {
+    DescriptionFormatKind kind;
+    std::size_t position; // notAFormat: offset of the '%' that is not honoured
+    std::string reason;   // notAFormat: why, for a report
+};
+
+DescriptionFormatCheck checkDescriptionFormat(std::string_view format);
+
+// The description of a numbered algorithm: format with number filled in, as
+// printf would for a plainText or oneInteger format ("%%" gives "%", the '#'
+// flag has no effect on an integer, a width above maxDescriptionWidth is
+// taken as maxDescriptionWidth).  A notAFormat text is returned unchanged.
+// The text never reaches printf as a format.
+std::string formatDescription(std::string_view format, int32_t number);
+
+// The description text T of a description element's text: its first
+// maxNameLength bytes, then trimmed of leading and trailing blanks.
+std::string descriptionText(const char *elementText);
+
+// ---- reading products and algorithms ------------------------------------
+
+// The product's header into product: productName (trimmed name attribute, ""
+// when missing), paramDesignator "none", then the numbering rules.  The
+// wavelength bounds are left as they were unless paramDesignator elements
+// set them.
+Problems readProductHeader(productInfo_str &product, pugi::xml_node productNode);
+
+// The whole product into product (cleared first), with number the number
+// asked for (-1: none): texts, type and fill value, numbering, prod_ix =
+// number when numbered, ranges.  A missing category is reported.
+Problems readProduct(productInfo_str &product, pugi::xml_node productNode, int32_t number);
+
+// The algorithm's header into algorithm: the header of productHeader, the
+// algorithm name, its own numbering, prefix and suffix (with their defaults).
+Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &productHeader,
+                             pugi::xml_node algorithmNode);
+
+// The whole algorithm into algorithm, on top of a copy of product (the result
+// of readProduct for the algorithm's product with the same number).  A
+// missing description is reported; a description that is not a format for
+// one integer is copied literally (see checkDescriptionFormat).
+Problems readAlgorithm(productInfo_str &algorithm, const productInfo_str &product, pugi::xml_node algorithmNode,
+                       int32_t number);
+
+// ---- pairs ----------------------------------------------------------------
+
+// The cursor's moves: the first product of the products element, the next
+// product, the first and the next algorithm of a product.  Other elements in
+// between are skipped; an empty node gives an empty node.
+pugi::xml_node firstProductNode(pugi::xml_node productsNode);
+pugi::xml_node nextProductNode(pugi::xml_node productNode);
+pugi::xml_node firstAlgorithmNode(pugi::xml_node productNode);
+pugi::xml_node nextAlgorithmNode(pugi::xml_node algorithmNode);
+
+// True when node is an element named "product" ("algorithm").
+bool isProductNode(pugi::xml_node node);
+bool isAlgorithmNode(pugi::xml_node node);
+
+// A pair's header from its two nodes, as the cursor reads it: the product
+// header into product, then the algorithm header into algorithm.
+Problems readPairHeader(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
+                        pugi::xml_node algorithmNode);
+
+// A pair's full record from its two nodes, read with number (-1: none): the
+// product into product, then the algorithm into algorithm, which then holds
+// the pair's record.
+Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
+                  pugi::xml_node algorithmNode, int32_t number);
+
+} // namespace catalog

@@ -1,0 +1,47 @@
+// Turning byte offsets into the line and column a reader of the file sees.
+// The parsers report where a problem or an element stands as a byte offset;
+// the checkers and messages speak of lines.
+#pragma once
+
+#include <cstddef>
+
+namespace zoracat {
+
+// 1-based line and column; the column counts bytes from the line's start.
+struct TextPosition {
+    std::size_t line;
+    std::size_t column;
+};
+
+// Counts lines over a text fed byte by byte from its start (from a buffer or
+// a stream), so that offsets met in increasing order need one pass and no
+// copy of the text.  A line ends with a line feed, a carriage return and
+// line feed pair, or a lone carriage return, as the XML reader counts them.
+class LineCounter {
+public:
+    void add(char byte) {
+        bool endsLine = byte == '\r' || (byte == '\n' && !afterCarriageReturn_);
+        afterCarriageReturn_ = byte == '\r';
+        offset_++;
+        if (endsLine) {
+            line_++;
+            lineStart_ = offset_;
+        } else if (byte == '\n') {
+            lineStart_ = offset_; // the line feed of a pair: the next line starts after it
+        }
+    }
+
+    // The number of bytes fed so far.
+    std::size_t offset() const { return offset_; }
+
+    // The position of the next byte, the one at offset().
+    TextPosition position() const { return {line_, offset_ - lineStart_ + 1}; }
+
+private:
+    std::size_t offset_ = 0;
+    std::size_t line_ = 1;
+    std::size_t lineStart_ = 0;
+    bool afterCarriageReturn_ = false;
+};
+
+} // namespace zoracat
