@@ -71,7 +71,7 @@ std::string bandChartSvg(const std::string &title, const std::vector<ChartBand> 
            escaped(title) + "</text>\n";
 
     // Regions, shaded where they meet the axis.
-    for (const auto &region : spectralRegions()) {
+    for (const auto &region : spectralRegions) {
         double from = std::max<double>(region.lowest, axisLowest), to = std::min<double>(region.highest, axisHighest);
         if (from >= to)
             continue;

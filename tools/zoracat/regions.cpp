@@ -4,17 +4,9 @@
 
 namespace zoracat_tool {
 
-const std::vector<SpectralRegion> &spectralRegions() {
-    static const std::vector<SpectralRegion> regions = {
-        {"uv", 100, 400},        {"visible", 400, 725},     {"nir", 725, 1400},
-        {"swir", 1400, 3000},    {"emissive", 3000, 15000},
-    };
-    return regions;
-}
-
 std::string regionSpan(int32_t lowest, int32_t highest) {
-    const SpectralRegion *first = nullptr, *last = nullptr;
-    for (const auto &region : spectralRegions()) {
+    const catalog::WavelengthRegion *first = nullptr, *last = nullptr;
+    for (const auto &region : spectralRegions) {
         if (region.lowest == lowest)
             first = &region;
         if (region.highest == highest)
@@ -27,7 +19,7 @@ std::string regionSpan(int32_t lowest, int32_t highest) {
 
 std::string regionsOf(int32_t wavelength) {
     std::string names;
-    for (const auto &region : spectralRegions())
+    for (const auto &region : spectralRegions)
         if (region.lowest <= wavelength && wavelength <= region.highest)
             names += (names.empty() ? "" : ",") + std::string(region.name);
     return names;

@@ -2,19 +2,17 @@
 // the sensor band wavelengths that the lookup tests against them.
 #pragma once
 
+#include "catalogRules.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zoracat_tool {
 
-struct SpectralRegion {
-    const char *name;
-    int32_t lowest, highest; // nm, both included
-};
-
-// In wavelength order; neighbours share their boundary.
-const std::vector<SpectralRegion> &spectralRegions();
+// The catalogue's regions, in wavelength order; neighbours share their
+// boundary.
+inline constexpr const auto &spectralRegions = catalog::wavelengthRegions;
 
 // "visible", "visible-nir", "uv-swir": the regions from the one that starts
 // at lowest to the one that ends at highest; "" when the bounds are no such
