@@ -2,13 +2,14 @@
 # Checks that the shared libraries export exactly the documented API:
 # every exported symbol is listed in the allow-list, and nothing of the
 # parsers used inside (pugixml, RapidJSON) or the C++ runtime leaks.
+# Symbols that a sanitizer build adds are not ours and are left out.
 set -eu
 zoracat=$1 tamrix=$2 allowed=$3
 exported=$(mktemp)
 trap 'rm -f "$exported"' EXIT
 for lib in "$zoracat" "$tamrix"; do
   nm -D --defined-only "$lib" | awk '$2 ~ /^[TDBRVWiu]$/ { print $3 }'
-done | sed 's/@.*//' | sort -u > "$exported"
+done | sed 's/@.*//' | grep -Ev '^__(odr_asan|asan|ubsan|sancov)' | sort -u > "$exported"
 status=0
 # The parsers' own symbols (their namespaces, typeinfo and vtables); the
 # catalogue's typed exports merely take a pugi::xml_node parameter.
