@@ -2,10 +2,14 @@
 // parses common/product.xml, then every product/algorithm pair walked
 // through the catalogue rules as the cursor reads them (headers, full
 // names, whole records with no number and with numbers at and around the
-// pair's bounds).  Problems that end the process in the library are
-// ordinary outcomes here: the walk goes on past them.
+// pair's bounds), and names made from the pairs' own prefixes and suffixes
+// looked up in the index by name, against a plain walk from the first pair.
+// Problems that end the process in the library are ordinary outcomes here:
+// the walk goes on past them.
+#include "catalogIndex.h"
 #include "catalogRules.h"
 #include "fuzz_support.h"
+#include "tamrix.h"
 
 #include <pugixml.hpp>
 
@@ -84,6 +88,60 @@ void readPairWithNumber(Record &product, Record &algorithm, pugi::xml_node produ
     FUZZ_CHECK(copy.info->description != read.description || read.description == nullptr);
 }
 
+// The names a lookup may be asked for, made from a pair's naming items:
+// its own full names and near misses of them.
+void addNamesOf(const catalog::PairIndex::Pair &pair, std::vector<std::string> &names) {
+    const std::string &prefix = pair.prefix, &suffix = pair.suffix;
+    if (pair.numbering == catalog::Numbering::none) {
+        const std::string full = prefix + suffix;
+        names.insert(names.end(), {full, full + "x", full.substr(0, full.size() / 2)});
+        return;
+    }
+    for (const char *middle : {"443", "-1", "0443", "+7", "", "4x3", "2147483648", "-2147483648"})
+        names.push_back(prefix + middle + suffix);
+    names.push_back(prefix + std::to_string(pair.waveMin) + suffix);
+    names.push_back(prefix + std::to_string(pair.waveMax + 1) + suffix);
+}
+
+// What testFullName promises about a name that fits a header.
+void checkNameTest(const std::string &name, const catalog::PairIndex::Pair &pair, const catalog::NameTest &test) {
+    using Outcome = catalog::NameTest::Outcome;
+    FUZZ_CHECK(name.compare(0, pair.prefix.size(), pair.prefix) == 0);
+    if (pair.numbering == catalog::Numbering::none) {
+        FUZZ_CHECK(test.outcome == Outcome::match && test.number == -1 && name == pair.prefix + pair.suffix);
+        return;
+    }
+    FUZZ_CHECK(name.size() > pair.prefix.size() + pair.suffix.size());
+    FUZZ_CHECK(name.compare(name.size() - pair.suffix.size(), pair.suffix.size(), pair.suffix) == 0);
+    std::string middle = name.substr(pair.prefix.size(), name.size() - pair.prefix.size() - pair.suffix.size());
+    FUZZ_CHECK(isValidInt(middle.c_str()) && strtol(middle.c_str(), nullptr, 10) == test.number);
+    if (pair.numbering == catalog::Numbering::wavelength)
+        FUZZ_CHECK(test.outcome == Outcome::matchIfSensorHasBand && pair.waveMin <= test.number &&
+                   test.number <= pair.waveMax);
+    else
+        FUZZ_CHECK(test.outcome == Outcome::match);
+}
+
+// The index's candidates for name are those of a walk from the first pair
+// that tests every pair in turn and stops at the first outright match.
+void checkLookup(const catalog::PairIndex &index, const std::string &name) {
+    std::vector<catalog::PairIndex::Candidate> walked;
+    for (size_t position = 0; position < index.pairs().size(); position++) {
+        catalog::NameTest test = catalog::testFullName(name, index.pairs()[position].header());
+        if (test.outcome == catalog::NameTest::Outcome::noMatch)
+            continue;
+        checkNameTest(name, index.pairs()[position], test);
+        walked.push_back({position, test});
+        if (test.outcome == catalog::NameTest::Outcome::match)
+            break;
+    }
+    std::vector<catalog::PairIndex::Candidate> indexed = index.candidates(name);
+    FUZZ_CHECK(indexed.size() == walked.size());
+    for (size_t i = 0; i < walked.size(); i++)
+        FUZZ_CHECK(indexed[i].position == walked[i].position && indexed[i].test.outcome == walked[i].test.outcome &&
+                   indexed[i].test.number == walked[i].test.number);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -95,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
 
     Record product, algorithm;
-    std::vector<std::string> fullNames;
+    std::vector<catalog::PairCursor> walk;
     for (pugi::xml_node productNode = catalog::firstProductNode(productsNode); productNode;
          productNode = catalog::nextProductNode(productNode)) {
         FUZZ_CHECK(catalog::isProductNode(productNode));
@@ -109,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const int32_t lowest = header.paramWaveMin, highest = header.paramWaveMax;
             if (numbered)
                 FUZZ_CHECK(lowest <= highest);
-            fullNames.push_back(catalog::fullProductName(header));
+            walk.push_back({productNode, algorithmNode});
 
             readPairWithNumber(product, algorithm, productNode, algorithmNode, -1);
             if (numbered)
@@ -117,5 +175,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     readPairWithNumber(product, algorithm, productNode, algorithmNode, number);
         }
     }
+
+    // The index reaches the pairs of the walk in its order, up to the first
+    // that a cursor cannot move to.
+    catalog::PairIndex index(productsNode);
+    FUZZ_CHECK(index.pairs().size() <= walk.size());
+    if (!index.fault())
+        FUZZ_CHECK(index.pairs().size() == walk.size());
+    for (size_t i = 0; i < index.pairs().size(); i++)
+        FUZZ_CHECK(index.pairs()[i].nodes.productNode == walk[i].productNode &&
+                   index.pairs()[i].nodes.algorithmNode == walk[i].algorithmNode);
+
+    std::vector<std::string> names;
+    for (const catalog::PairIndex::Pair &pair : index.pairs()) {
+        if (names.size() >= 64)
+            break;
+        addNamesOf(pair, names);
+    }
+    names.push_back("");
+    for (const std::string &name : names)
+        checkLookup(index, name);
     return 0;
 }
