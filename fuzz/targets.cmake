@@ -6,8 +6,8 @@
 # fuzz/regressions/NAME/ and, where one helps, a dictionary fuzz/NAME.dict.
 # Most targets reach the rules directly; those listed as API targets drive
 # the exported functions of the shared library over fuzz/dataroot/.
-set(ZORACAT_FUZZ_TARGETS tamrix aliasfile keywordfile sensorfile catalogue)
-set(ZORACAT_FUZZ_API_TARGETS)
+set(ZORACAT_FUZZ_TARGETS tamrix aliasfile keywordfile sensorfile catalogue api)
+set(ZORACAT_FUZZ_API_TARGETS api)
 set(ZORACAT_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Links a target's entry point, whether into a fuzzer or a replay driver.
