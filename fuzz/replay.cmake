@@ -9,5 +9,5 @@ foreach(name IN LISTS ZORACAT_FUZZ_TARGETS)
   add_test(NAME fuzz_replay_${name}
            COMMAND replay_${name} ${ZORACAT_FUZZ_DIR}/corpus/${name} ${ZORACAT_FUZZ_DIR}/regressions/${name})
   set_tests_properties(fuzz_replay_${name} PROPERTIES LABELS fuzz
-                       ENVIRONMENT ZORADATAROOT=${ZORACAT_FUZZ_DIR}/dataroot)
+                       ENVIRONMENT "ZORADATAROOT=${ZORACAT_FUZZ_DIR}/dataroot;${ZORACAT_TEST_ENVIRONMENT}")
 endforeach()
