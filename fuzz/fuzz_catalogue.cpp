@@ -9,6 +9,7 @@
 #include "catalogIndex.h"
 #include "catalogRules.h"
 #include "fuzz_support.h"
+#include "recordSupport.h"
 #include "tamrix.h"
 
 #include <pugixml.hpp>
@@ -20,14 +21,7 @@
 
 namespace {
 
-// A caller's record for the length of one input.
-struct Record {
-    productInfo_str *info = allocateProductInfo();
-    Record() = default;
-    Record(const Record &) = delete;
-    Record &operator=(const Record &) = delete;
-    ~Record() { freeProductInfo(info); }
-};
+using testsupport::Record;
 
 // The texts that every read leaves set.
 void checkTextsSet(const productInfo_str &record) {
@@ -65,8 +59,8 @@ void checkDescription(const std::string &format, int32_t number) {
 
 void readPairWithNumber(Record &product, Record &algorithm, pugi::xml_node productNode,
                         pugi::xml_node algorithmNode, int32_t number) {
-    catalog::Problems problems = catalog::readPair(*product.info, *algorithm.info, productNode, algorithmNode, number);
-    const productInfo_str &read = *algorithm.info;
+    catalog::Problems problems = catalog::readPair(*product, *algorithm, productNode, algorithmNode, number);
+    const productInfo_str &read = *algorithm;
     checkTextsSet(read);
     FUZZ_CHECK(catalog::fullProductName(read).size() <= catalog::maxNameLength);
     FUZZ_CHECK(strlen(read.titleFormat) <= catalog::maxNameLength);
@@ -85,7 +79,7 @@ void readPairWithNumber(Record &product, Record &algorithm, pugi::xml_node produ
     // A caller's copy owns its texts: both records are released apart.
     Record copy;
     copyProductInfo(copy.info, algorithm.info);
-    FUZZ_CHECK(copy.info->description != read.description || read.description == nullptr);
+    FUZZ_CHECK(copy->description != read.description || read.description == nullptr);
 }
 
 // The names a lookup may be asked for, made from a pair's naming items:
@@ -160,8 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (pugi::xml_node algorithmNode = catalog::firstAlgorithmNode(productNode); algorithmNode;
              algorithmNode = catalog::nextAlgorithmNode(algorithmNode)) {
             FUZZ_CHECK(catalog::isAlgorithmNode(algorithmNode));
-            catalog::readPairHeader(*product.info, *algorithm.info, productNode, algorithmNode);
-            const productInfo_str &header = *algorithm.info;
+            catalog::readPairHeader(*product, *algorithm, productNode, algorithmNode);
+            const productInfo_str &header = *algorithm;
             FUZZ_CHECK(header.prefix != nullptr && header.suffix != nullptr && header.paramDesignator != nullptr);
             const bool numbered = !catalog::isUnnumbered(header);
             const int32_t lowest = header.paramWaveMin, highest = header.paramWaveMax;

@@ -12,7 +12,8 @@ set(ZORACAT_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Links a target's entry point, whether into a fuzzer or a replay driver.
 function(zoracat_fuzz_link target name)
-  target_include_directories(${target} PRIVATE ${ZORACAT_FUZZ_DIR})
+  # The tests' record helper is shared too.
+  target_include_directories(${target} PRIVATE ${ZORACAT_FUZZ_DIR} ${ZORACAT_FUZZ_DIR}/../tests)
   target_include_directories(${target} SYSTEM PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
   if(name IN_LIST ZORACAT_FUZZ_API_TARGETS)
     target_link_libraries(${target} PRIVATE zoracat tamrix)
