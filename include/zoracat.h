@@ -239,15 +239,77 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  * Sensor characteristics
  * ------------------------------------------------------------------- */
 
-/* Asks for a band count or a per-band array of sensorId, loading the
- * sensor's characteristics file when another sensor is held.  Details of
- * names, results and lifetimes are documented where the implementation
- * lands.  Returns -1 when the load fails or name is unknown while out is
- * given.  Ends the process for a sensor ID without a data directory. */
+/* Asks for a band count or a per-band array of sensorId.
+ *
+ * The library holds the band characteristics of one sensor at a time.  When
+ * sensorId is not the sensor held, the call loads its file
+ *     $ZORADATAROOT/[eval/]SENSORDIR/[SUBDIR/]zelta_sensor_info.dat
+ * (eval/ when flags has the bit 0x20, the only bit that counts; the
+ * subsensor directory's file first, then the sensor directory's) and
+ * remembers the sensor.  A call for the sensor held reads no file and prints
+ * nothing, whatever its flags.  Before any load the sensor held is -999,
+ * with counts 0 and NULL arrays.
+ *
+ * The bands are split by their rounded wavelengths: those up to the first
+ * band above 3000 nm are reflective ("Nbands"), the others emissive
+ * ("NbandsIR"); of the reflective bands, those before the first above 720 nm
+ * are visible ("NbandsVIS").  Arrays hold the reflective bands first.
+ *
+ * name, compared byte for byte with the whole text, selects what out
+ * receives (out is the address of the caller's pointer variable):
+ *     "Nbands", "NbandsIR", "NbandsVIS"        the address of that count
+ *     "Bindx"                                  int32_t band indices
+ *     "iwave", "Lambda"                        int32_t wavelengths, rounded (nm)
+ *     "fwave"                                  float wavelengths as written
+ *     "Fobar"                                  float solar irradiance (key F0)
+ *     "Tau_r", "k_oz", "t_co2", "k_no2",
+ *     "a_h2o" ... "g_h2o", "awhite", "aw", "bbw", "wed", "waph",
+ *     "ooblw01" ... "ooblw03", "oobwv01" ... "oobwv12"   float arrays
+ * out may be NULL: then nothing is written and name only picks the result.
+ *
+ * Returns the NbandsIR count for "NbandsIR", the NbandsVIS count for
+ * "NbandsVIS", and the Nbands count (the reflective bands) for every other
+ * name, for a NULL name and for a name that is not in the list while out is
+ * NULL.  Returns -1, writing nothing through out, when the load fails and
+ * when out is given and name is NULL or not in the list (a sensor that the
+ * call loaded stays loaded).
+ *
+ * Lifetimes.  The arrays belong to the library and are read-only.  Each
+ * load makes new arrays and keeps the old ones: an array address stays valid,
+ * with its content, for the life of the process, even after other sensors
+ * are loaded.  A count address is the library's own count, which every
+ * later load overwrites.
+ *
+ * Failures print a message and return -1, leaving the sensor held and its
+ * data exactly as they were: ZORADATAROOT not set; the file cannot be
+ * opened at either path (on standard error; a path longer than 4095 bytes is
+ * never opened, so it fails here too); no "Nbands" line, or a first count
+ * below 1 or outside the 32-bit range; the arrays for the count cannot be
+ * allocated.  The other messages go to standard output.  A sensor ID
+ * without a data directory (anything but 0..37) ends the process with exit
+ * status 1, once ZORADATAROOT is set.
+ *
+ * The file.  Lines are "key = value"; "#" first makes a comment.  "Nbands"
+ * gives the count (lines before it are not applied); "Lambda(i)" the
+ * wavelength of band i (1-based); "F0(n)", "Tau_r(n)" ... "oobwv12(n)" a
+ * value of the lowest band whose number or current rounded wavelength is n.
+ * A later "Nbands" lowers the count; one above the first count leaves the
+ * count at the first (the arrays hold no more bands), and one outside the
+ * 32-bit range is ignored.  A wavelength beyond the 32-bit range rounds to
+ * its nearest end, and NaN to 0.
+ *
+ * Verbose output (want_verbose non-zero) on standard output: before a load
+ * "Loading characteristics for NAME" (NAME is "(unknown)" for a sensor ID
+ * without a name), after opening "Opening sensor information file PATH",
+ * and after a load a table of the bands. */
 ZORACAT_API int32_t rdsensorinfo(int32_t sensorId, int32_t flags, const char *name, void **out);
 
-/* Splits a "key = value" line: copies the key and the value into key and
- * value (80-byte buffers that the caller zero-fills first). */
+/* Splits a "key = value" line at its first "=": copies into key the text
+ * before it without surrounding white space, and into value the first run
+ * of non-white-space characters after it.  key and value are 80-byte buffers
+ * that the caller zero-fills first; nothing else is written, and at most 79
+ * characters go into each, so both stay terminated even for longer lines.
+ * A line without "=" (or a NULL argument) writes nothing. */
 ZORACAT_API void parseline(const char *line, char *key, char *value);
 
 /* ---------------------------------------------------------------------

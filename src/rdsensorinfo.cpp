@@ -1,1 +1,141 @@
-// Placeholder until this subsystem lands.
+// The band store of one sensor and rdsensorinfo, which loads a sensor's
+// characteristics file when another sensor is asked for and answers
+// queries for its band counts and per-band arrays.
+#include "sensorFile.h"
+#include "tamrix.h"
+#include "zoracat.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <new>
+#include <optional>
+
+namespace {
+
+using namespace sensorfile;
+
+constexpr const char *reportingFile = "rdsensorinfo.cpp";
+constexpr int openFailureLine = 175;
+constexpr int32_t nothingLoaded = -999;
+
+// The remembered sensor and its counts.  Callers hold the counts'
+// addresses, so they are overwritten in place by every load.
+int32_t sensorID_s = nothingLoaded;
+int32_t nbands = 0;    // reflective bands
+int32_t nbandsir = 0;  // emissive bands, after the reflective ones
+int32_t nbandsvis = 0; // visible bands, at the start of the reflective ones
+
+// The set whose arrays the queries deliver; null until a load succeeds.
+const BandSet *installed = nullptr;
+
+// Every set ever installed, the current one last.  Callers may keep the
+// arrays of earlier loads for the life of the process, so no set is ever
+// released and the list itself is never destroyed (not even at exit, when
+// another library's exit handler might still read an array); it stays
+// reachable, so leak checkers see no lost block.
+std::deque<BandSet> &loadedSets() {
+    static std::deque<BandSet> *sets = new std::deque<BandSet>;
+    return *sets;
+}
+
+// The address that a query name delivers, or nothing for a name that is not
+// a query.  Arrays are null while nothing is loaded.
+std::optional<void *> queryAddress(const char *name) {
+    if (strcmp(name, "Nbands") == 0)
+        return &nbands;
+    if (strcmp(name, "NbandsIR") == 0)
+        return &nbandsir;
+    if (strcmp(name, "NbandsVIS") == 0)
+        return &nbandsvis;
+    const BandSet *set = installed;
+    if (strcmp(name, "Bindx") == 0)
+        return set != nullptr ? set->bindx.get() : nullptr;
+    if (strcmp(name, "fwave") == 0)
+        return set != nullptr ? set->fwave.get() : nullptr;
+    if (strcmp(name, "iwave") == 0 || strcmp(name, "Lambda") == 0)
+        return set != nullptr ? set->iwave.get() : nullptr;
+    for (const KeyFamily &family : keyFamilies)
+        if (strcmp(name, family.queryName) == 0)
+            return set != nullptr ? set->values(family.array) : nullptr;
+    return std::nullopt;
+}
+
+void printStorageFailure(int32_t bandCount) {
+    printf("-E- %s: error allocating space for %d bands in sensor info.\n", reportingFile, bandCount);
+}
+
+// Loads, classifies and installs sensorId's file.  False after a failure,
+// with its message printed and the store untouched.  Ends the process for a
+// sensor ID without a data directory.
+bool loadSensor(int32_t sensorId, int32_t flags) {
+    if (want_verbose) {
+        const char *sensorName = sensorId2SensorName(sensorId);
+        printf("\nLoading characteristics for %s\n", sensorName != nullptr ? sensorName : "(unknown)");
+    }
+    const char *dataRoot = getenv("ZORADATAROOT");
+    if (dataRoot == nullptr) {
+        printf("-E- %s: ZORADATAROOT env variable undefined.\n", reportingFile);
+        return false;
+    }
+    SensorFileLocation location = locateSensorFile(dataRoot, sensorId, flags);
+    if (!location.hasSensorDir) {
+        printf("\n -E- Can't find sensor directory for ID %d\n", sensorId);
+        exit(1);
+    }
+    OpenedSensorFile opened = openSensorFile(location);
+    if (opened.file == nullptr) {
+        fprintf(stderr, "-E- %s line %d: unable to open %s for reading\n", reportingFile, openFailureLine,
+                opened.path.c_str());
+        return false;
+    }
+    if (want_verbose)
+        printf("Opening sensor information file %s\n", opened.path.c_str());
+    BandSetLoad load = loadBandSet(opened.file);
+    fclose(opened.file);
+    switch (load.failure) {
+    case BandSetLoad::Failure::NoBandCount:
+        printf("-E- %s: error find Nbands in %s.\n", reportingFile, opened.path.c_str());
+        return false;
+    case BandSetLoad::Failure::Storage:
+        printStorageFailure(load.requestedBands);
+        return false;
+    case BandSetLoad::Failure::None:
+        break;
+    }
+    try {
+        loadedSets().push_back(std::move(*load.bands));
+    } catch (const std::bad_alloc &) {
+        printStorageFailure(load.bands->arraySize);
+        return false;
+    }
+    installed = &loadedSets().back();
+    BandClasses classes = classifyBands(installed->iwave.get(), installed->bandCount);
+    nbands = classes.reflective;
+    nbandsir = classes.emissive;
+    nbandsvis = classes.visible;
+    sensorID_s = sensorId;
+    if (want_verbose)
+        fputs(formatBandTable(*installed, classes).c_str(), stdout);
+    return true;
+}
+
+} // namespace
+
+extern "C" int32_t rdsensorinfo(int32_t sensorId, int32_t flags, const char *name, void **out) {
+    if (sensorId != sensorID_s && !loadSensor(sensorId, flags))
+        return -1;
+    if (out != nullptr) {
+        // A null name names no query.
+        std::optional<void *> address = name != nullptr ? queryAddress(name) : std::nullopt;
+        if (!address)
+            return -1;
+        *out = *address;
+    }
+    if (name != nullptr && strcmp(name, "NbandsIR") == 0)
+        return nbandsir;
+    if (name != nullptr && strcmp(name, "NbandsVIS") == 0)
+        return nbandsvis;
+    return nbands;
+}
