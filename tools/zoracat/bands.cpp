@@ -1,0 +1,180 @@
+// zoracat bands S: a sensor's band counts and per-band characteristics.
+#include "bandChart.h"
+#include "commands.h"
+#include "regions.h"
+
+#include "zoracat.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace zoracat_tool {
+
+namespace {
+
+// The flags bit that makes the library read the characteristics file of
+// the eval/ tree.
+constexpr int32_t evaluationFlag = 0x20;
+
+// The per-band arrays that rdsensorinfo hands out, by query name.  "Lambda"
+// is the same array as "iwave".
+const char *const integerArrays[] = {"Bindx", "iwave", "Lambda"};
+const char *const floatArrays[] = {"fwave",   "Fobar",   "Tau_r",   "k_oz",    "t_co2",   "k_no2",   "a_h2o",
+                                   "b_h2o",   "c_h2o",   "d_h2o",   "e_h2o",   "f_h2o",   "g_h2o",   "awhite",
+                                   "aw",      "bbw",     "wed",     "waph",    "ooblw01", "ooblw02", "ooblw03",
+                                   "oobwv01", "oobwv02", "oobwv03", "oobwv04", "oobwv05", "oobwv06", "oobwv07",
+                                   "oobwv08", "oobwv09", "oobwv10", "oobwv11", "oobwv12"};
+
+struct BandsOptions {
+    std::string sensor;
+    bool evaluation = false;
+    bool json = false;
+    std::string svgFile;
+};
+
+// The band store of one sensor as rdsensorinfo answers it.
+struct Characteristics {
+    int32_t reflective = 0, visible = 0, emissive = 0;
+    int32_t total() const { return reflective + emissive; }
+
+    const int32_t *integers(const char *name) const { return static_cast<const int32_t *>(array(name)); }
+    const float *floats(const char *name) const { return static_cast<const float *>(array(name)); }
+
+    int32_t sensorId = -1, flags = 0;
+
+private:
+    const void *array(const char *name) const {
+        void *out = nullptr;
+        if (rdsensorinfo(sensorId, flags, name, &out) < 0)
+            fail(exitNotFound, std::string("the library has no band array \"") + name + "\"");
+        return out;
+    }
+};
+
+Characteristics readCharacteristics(int32_t sensorId, int32_t flags, const std::string &dataRoot) {
+    Characteristics store;
+    store.sensorId = sensorId;
+    store.flags = flags;
+    store.reflective = rdsensorinfo(sensorId, flags, "Nbands", nullptr);
+    if (store.reflective < 0)
+        fail(exitNotFound, std::string("cannot read the band characteristics of ") + sensorId2SensorName(sensorId) +
+                               " under " + dataRoot + ((flags & evaluationFlag) ? "/eval" : ""));
+    store.visible = rdsensorinfo(sensorId, flags, "NbandsVIS", nullptr);
+    store.emissive = rdsensorinfo(sensorId, flags, "NbandsIR", nullptr);
+    return store;
+}
+
+std::string formatted(const char *format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void printTable(const std::string &sensor, const Characteristics &store) {
+    std::printf("%s: %d bands: %d reflective (%d visible), %d emissive\n", sensor.c_str(), store.total(),
+                store.reflective, store.visible, store.emissive);
+    if (store.total() == 0)
+        return;
+    std::printf("\n");
+    const int32_t *iwave = store.integers("iwave");
+    const float *fwave = store.floats("fwave");
+    const char *columns[] = {"Fobar", "Tau_r", "k_oz", "k_no2", "t_co2", "aw", "bbw"};
+    const float *values[7];
+    for (size_t c = 0; c < 7; ++c)
+        values[c] = store.floats(columns[c]);
+    Table table({"BAND", "LAMBDA", "FWAVE", "FOBAR", "TAU_R", "K_OZ", "K_NO2", "T_CO2", "AW", "BBW", "CLASS",
+                 "REGIONS"},
+                {Table::right, Table::right, Table::right, Table::right, Table::right, Table::right, Table::right,
+                 Table::right, Table::right, Table::right, Table::left, Table::left});
+    for (int32_t i = 0; i < store.total(); ++i) {
+        std::vector<std::string> row{std::to_string(i + 1), std::to_string(iwave[i]), formatted("%.3f", fwave[i]),
+                                     formatted("%.3f", values[0][i])};
+        for (size_t c = 1; c < 7; ++c)
+            row.push_back(formatted("%.3e", values[c][i]));
+        row.push_back(i < store.reflective ? "reflective" : "emissive");
+        row.push_back(regionsOf(iwave[i]));
+        table.add(std::move(row));
+    }
+    table.print();
+}
+
+void printJson(const std::string &sensor, int32_t sensorId, bool evaluation, const Characteristics &store) {
+    Json json(Json::ArrayLayout::singleLine);
+    json.writer().StartObject();
+    json.key("sensor"), json.text(sensor);
+    json.key("sensorId"), json.number(sensorId);
+    json.key("eval"), json.flag(evaluation);
+    json.key("Nbands"), json.number(store.reflective);
+    json.key("NbandsVIS"), json.number(store.visible);
+    json.key("NbandsIR"), json.number(store.emissive);
+    json.key("total"), json.number(store.total());
+    json.key("arrays");
+    json.writer().StartObject();
+    for (const char *name : integerArrays) {
+        const int32_t *values = store.total() ? store.integers(name) : nullptr;
+        json.key(name);
+        json.writer().StartArray();
+        for (int32_t i = 0; i < store.total(); ++i)
+            json.number(values[i]);
+        json.writer().EndArray();
+    }
+    for (const char *name : floatArrays) {
+        const float *values = store.total() ? store.floats(name) : nullptr;
+        json.key(name);
+        json.writer().StartArray();
+        for (int32_t i = 0; i < store.total(); ++i)
+            json.number(values[i]);
+        json.writer().EndArray();
+    }
+    json.writer().EndObject();
+    json.writer().EndObject();
+    json.print();
+}
+
+void writeChart(const std::string &file, const std::string &sensor, const Characteristics &store) {
+    std::vector<ChartBand> bands;
+    if (store.total() > 0) {
+        const float *fwave = store.floats("fwave");
+        const float *irradiance = store.floats("Fobar");
+        for (int32_t i = 0; i < store.total(); ++i)
+            bands.push_back({fwave[i], irradiance[i], i >= store.reflective});
+    }
+    std::string title = sensor + ": " + std::to_string(store.total()) + " bands (" +
+                        std::to_string(store.reflective) + " reflective, " + std::to_string(store.emissive) +
+                        " emissive)";
+    std::ofstream out(file, std::ios::binary);
+    out << bandChartSvg(title, bands);
+    out.close();
+    if (!out)
+        fail(exitNotFound, "cannot write " + file);
+}
+
+int showBands(Tool &tool, const BandsOptions &options) {
+    int32_t sensorId = resolveSensor(options.sensor);
+    const std::string &dataRoot = tool.useDataRoot();
+    std::string sensor = sensorId2SensorName(sensorId);
+    Characteristics store = readCharacteristics(sensorId, options.evaluation ? evaluationFlag : 0, dataRoot);
+    if (options.json)
+        printJson(sensor, sensorId, options.evaluation, store);
+    else
+        printTable(sensor, store);
+    if (!options.svgFile.empty())
+        writeChart(options.svgFile, sensor, store);
+    return exitOk;
+}
+
+} // namespace
+
+void addBandCommands(CLI::App &app, Tool &tool) {
+    auto options = std::make_shared<BandsOptions>();
+    CLI::App *bands = describe(app.add_subcommand(
+        "bands", "Show a sensor's band counts (reflective, visible, emissive) and its per-band characteristics"));
+    bands->add_option("SENSOR", options->sensor, "Sensor name or ID")->required();
+    bands->add_flag("--eval", options->evaluation, "Read the characteristics file of the eval/ tree");
+    bands->add_flag("--json", options->json, "Print a JSON object with the counts and every per-band array");
+    bands->add_option("--svg", options->svgFile, "Also draw the bands across the spectrum into this SVG file");
+    bands->callback([&tool, options] { tool.command = [&tool, options] { return showBands(tool, *options); }; });
+}
+
+} // namespace zoracat_tool
