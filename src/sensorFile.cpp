@@ -154,20 +154,10 @@ private:
         return found != assigned_.end() && found->second.count(band) != 0;
     }
 
-    // Private comparison and hash types keep these container instantiations
-    // local to this file: with plain std ones they would leave the shared
-    // library as exported symbols.
-    struct LowerBand {
-        bool operator()(int32_t a, int32_t b) const { return a < b; }
-    };
-    struct WavelengthHash {
-        size_t operator()(int32_t wavelength) const { return std::hash<int32_t>()(wavelength); }
-    };
-
     int32_t *iwave_;
     int32_t arraySize_;
     int32_t firstUnassigned_ = 0;
-    std::unordered_map<int32_t, std::set<int32_t, LowerBand>, WavelengthHash> assigned_;
+    std::unordered_map<int32_t, std::set<int32_t>> assigned_;
 };
 
 bool fits(const std::string &path) { return path.size() < pathBufferSize; }
@@ -387,7 +377,7 @@ private:
             atLineStart_ = length > 0 && line_[length - 1] == '\n';
             memset(key_, 0, sizeof key_);
             memset(value_, 0, sizeof value_);
-            if (!atLineStart_ && length == lineBufferSize - 1)
+            if (!atLineStart_ && length == lineBufferSize - 1 && lineContinues())
                 report(Kind::LongLineInPieces);
             if (line_[0] == '#' || line_[0] == '\n')
                 continue;
@@ -399,6 +389,16 @@ private:
             return true;
         }
         return false;
+    }
+
+    // Whether more of the line follows a full buffer (a last line of exactly
+    // 79 characters without a line feed is whole).
+    bool lineContinues() {
+        int next = getc(file_);
+        if (next == EOF)
+            return false;
+        ungetc(next, file_);
+        return true;
     }
 
     // A later "Nbands": accepted as N unless it would take N past the arrays.

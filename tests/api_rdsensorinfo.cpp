@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using testing::internal::CaptureStderr;
@@ -37,24 +36,6 @@ template <typename T> T *deliver(int32_t sensorId, const char *name, int32_t *re
     if (result != nullptr)
         *result = got;
     return static_cast<T *>(address);
-}
-
-bool builtWithAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
-// Limits the address space of the current (death-test child) process, so
-// that a large allocation fails instead of succeeding lazily.
-void limitAddressSpace(rlim_t bytes) {
-    struct rlimit limit = {bytes, bytes};
-    setrlimit(RLIMIT_AS, &limit);
 }
 
 } // namespace
@@ -347,7 +328,7 @@ TEST(RdsensorinfoDeathTest, ASensorWithoutDirectoryEndsTheProcess) {
 }
 
 TEST(RdsensorinfoDeathTest, ArraysThatCannotBeAllocatedFailTheLoad) {
-    if (builtWithAddressSanitizer())
+    if (testsupport::builtWithAddressSanitizer())
         GTEST_SKIP() << "the sanitizer's allocator does not return null";
     testsupport::DataRoot root;
     root.write(std::string("seawifs/") + infoFile, bandsFile(tenBands));
@@ -356,7 +337,7 @@ TEST(RdsensorinfoDeathTest, ArraysThatCannotBeAllocatedFailTheLoad) {
         {
             testsupport::stdoutToStderr();
             int32_t *held = deliver<int32_t>(0, "iwave");
-            limitAddressSpace(512u << 20);
+            testsupport::limitAddressSpace(512u << 20);
             void *address = nullptr;
             bool failed = rdsensorinfo(2, 0, "iwave", &address) == -1 && address == nullptr;
             bool kept = deliver<int32_t>(0, "iwave") == held && rdsensorinfo(0, 0, nullptr, nullptr) == 7;

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace sensorfile;
@@ -48,24 +47,6 @@ BandSet loadBands(const std::string &text) {
 }
 
 float fo(const BandSet &set, int band) { return set.values(BandArray::Fo)[band]; }
-
-bool builtWithAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
-// Limits the address space of the current (death-test child) process, so
-// that a large allocation fails instead of succeeding lazily.
-void limitAddressSpace(rlim_t bytes) {
-    struct rlimit limit = {bytes, bytes};
-    setrlimit(RLIMIT_AS, &limit);
-}
 
 } // namespace
 
@@ -487,6 +468,8 @@ TEST(SensorFileLoad, ReportsFindingsWithLineNumbers) {
     auto collect = [&](const Finding &finding) {
         failed.push_back({finding.kind, finding.lineNumber, std::string(finding.key), finding.number});
     };
+    loadText("Nbands = 1\nF0(1) =" + std::string(72, ' '), collect); // 79 characters, whole
+    EXPECT_TRUE(failed.empty());
     loadText("F0(1) = 1\n\n", collect);
     loadText("x = 1\nNbands = -3\nNbands = 2\n", collect);
     ASSERT_EQ(failed.size(), 4u);
@@ -498,11 +481,11 @@ TEST(SensorFileLoad, ReportsFindingsWithLineNumbers) {
 }
 
 TEST(SensorFileLoad, ArraysThatCannotBeAllocatedAreAStorageFailure) {
-    if (builtWithAddressSanitizer())
+    if (testsupport::builtWithAddressSanitizer())
         GTEST_SKIP() << "the sanitizer's allocator does not return null";
     EXPECT_EXIT(
         {
-            limitAddressSpace(512u << 20);
+            testsupport::limitAddressSpace(512u << 20);
             BandSetLoad load = loadText("Nbands = 1000000000\nF0(1) = 1\n");
             bool storage = load.failure == BandSetLoad::Failure::Storage && !load.bands &&
                            load.requestedBands == 1000000000;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -54,6 +55,26 @@ public:
 inline void stdoutToStderr() {
     fflush(stdout);
     dup2(2, 1);
+}
+
+// True in a build with AddressSanitizer, whose allocator ends the process
+// instead of returning null when memory cannot be had.
+inline bool builtWithAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// Limits the address space of the current process (a death-test child), so
+// that a large allocation fails instead of succeeding lazily.
+inline void limitAddressSpace(rlim_t bytes) {
+    struct rlimit limit = {bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
 }
 
 inline std::string testData(const std::string &relative) { return std::string(ZORACAT_TEST_DATA) + "/" + relative; }
