@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "regions.h"
 
+#include "sensorFile.h"
 #include "zoracat.h"
 
 #include <cstdio>
@@ -13,18 +14,12 @@ namespace zoracat_tool {
 
 namespace {
 
-// The flags bit that makes the library read the characteristics file of
-// the eval/ tree.
-constexpr int32_t evaluationFlag = 0x20;
+using sensorfile::evaluationFlag; // reads the characteristics file of the eval/ tree
 
-// The per-band arrays that rdsensorinfo hands out, by query name.  "Lambda"
-// is the same array as "iwave".
+// The arrays that rdsensorinfo hands out besides those of the key families
+// ("Lambda" is the same array as "iwave").
 const char *const integerArrays[] = {"Bindx", "iwave", "Lambda"};
-const char *const floatArrays[] = {"fwave",   "Fobar",   "Tau_r",   "k_oz",    "t_co2",   "k_no2",   "a_h2o",
-                                   "b_h2o",   "c_h2o",   "d_h2o",   "e_h2o",   "f_h2o",   "g_h2o",   "awhite",
-                                   "aw",      "bbw",     "wed",     "waph",    "ooblw01", "ooblw02", "ooblw03",
-                                   "oobwv01", "oobwv02", "oobwv03", "oobwv04", "oobwv05", "oobwv06", "oobwv07",
-                                   "oobwv08", "oobwv09", "oobwv10", "oobwv11", "oobwv12"};
+const char *const wavelengthArray = "fwave";
 
 struct BandsOptions {
     std::string sensor;
@@ -119,6 +114,9 @@ void printJson(const std::string &sensor, int32_t sensorId, bool evaluation, con
             json.number(values[i]);
         json.writer().EndArray();
     }
+    std::vector<const char *> floatArrays{wavelengthArray};
+    for (const auto &family : sensorfile::keyFamilies)
+        floatArrays.push_back(family.queryName);
     for (const char *name : floatArrays) {
         const float *values = store.total() ? store.floats(name) : nullptr;
         json.key(name);

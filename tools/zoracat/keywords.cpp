@@ -1,6 +1,7 @@
 // zoracat keywords SUITE: the metadata keywords of one suite.
 #include "commands.h"
 
+#include "keywordFile.h"
 #include "zoracat.h"
 
 #include <cstdio>
@@ -10,15 +11,32 @@ namespace zoracat_tool {
 
 namespace {
 
+// Why the library found nothing for suite: a suite without keywords, or
+// none of that name (with the closest names).  The library has already read
+// the file, so it parses.
+std::string whyNoKeywords(const std::string &dataRoot, const std::string &suite) {
+    pugi::xml_document document;
+    document.load_file((dataRoot + "/common/GCMDKeywords.xml").c_str());
+    std::vector<std::string> names;
+    for (const auto &listing : zoracat::listKeywordSuites(zoracat::findKeywordSuitesRoot(document), "")) {
+        if (!listing.named || listing.duplicate)
+            continue;
+        if (listing.name == suite)
+            return "keyword suite \"" + suite + "\" holds no keyword";
+        names.push_back(listing.name);
+    }
+    return "no keyword suite \"" + suite + "\" in common/GCMDKeywords.xml" + closestSuffix(closestNames(suite, names));
+}
+
 int showKeywords(Tool &tool, const std::string &suite) {
-    tool.useDataRoot();
+    const std::string &dataRoot = tool.useDataRoot();
     const char *keywords;
     {
         LibraryCall guard;
         keywords = getGCMDKeywords(suite.c_str());
     }
     if (keywords == nullptr)
-        fail(exitNotFound, "no keyword suite \"" + suite + "\" with keywords in common/GCMDKeywords.xml");
+        fail(exitNotFound, whyNoKeywords(dataRoot, suite));
     std::printf("%s\n", keywords);
     return exitOk;
 }

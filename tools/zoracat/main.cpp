@@ -22,6 +22,7 @@ int main(int argc, char **argv) {
     app.name("zoracat");
     describe(&app);
     app.require_subcommand(1);
+    app.fallthrough(); // the global options may also follow the subcommand
     app.add_option("--data-root", tool.dataRootOption,
                    "Data root to read (default: $ZORADATAROOT, else the bundled sample data root)");
     app.add_flag("-v,--verbose", tool.verbose, "Let the library print its informational messages");
@@ -41,7 +42,10 @@ int main(int argc, char **argv) {
 
     want_verbose = tool.verbose ? 1 : 0;
     try {
-        return tool.command();
+        int status = tool.command();
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            fail(exitNotFound, "cannot write the standard output");
+        return status;
     } catch (const Failure &failure) {
         std::fflush(stdout);
         std::fprintf(stderr, "zoracat: %s\n", failure.message.c_str());
