@@ -19,9 +19,6 @@ namespace {
 // The text that stands for this file in "%s Line %d" messages.
 const char *const reportingFile = "productInfo.cpp";
 
-// The catalogue's path below the data root.
-const char *const catalogueRelativePath = "/common/product.xml";
-
 // ---- catalogue state -----------------------------------------------------
 
 pugi::xml_document rootNode;
@@ -30,14 +27,11 @@ pugi::xml_node productNode;   // the cursor's product; empty before the walk and
 pugi::xml_node algorithmNode; // the cursor's algorithm
 productInfo_str *productInfo = nullptr;
 productInfo_str *algorithmInfo = nullptr;
-char productXMLFileName[4096];
+char productXMLFileName[catalog::cataloguePathBufferSize];
 bool productInitialized = false;
 
 // The full-name buffer that getProductNameFull hands out.
 char productNameFull[catalog::maxNameLength + 1];
-
-// The longest data root whose catalogue path fits productXMLFileName.
-const size_t maxDataRootLength = sizeof productXMLFileName - 1 - strlen(catalogueRelativePath);
 
 [[noreturn]] void endProcess() { exit(1); }
 
@@ -102,14 +96,14 @@ void initXmlFile() {
         endProcess();
     }
     size_t dataRootLength = strlen(dataRoot);
-    if (dataRootLength > maxDataRootLength) {
+    if (dataRootLength > catalog::maxDataRootLength) {
         // A cut path could name another file: refuse it whole.
         printf("-E- %s: ZORADATAROOT is %zu characters long, more than the %zu that the product XML file path "
                "allows\n",
-               reportingFile, dataRootLength, maxDataRootLength);
+               reportingFile, dataRootLength, catalog::maxDataRootLength);
         endProcess();
     }
-    snprintf(productXMLFileName, sizeof productXMLFileName, "%s%s", dataRoot, catalogueRelativePath);
+    snprintf(productXMLFileName, sizeof productXMLFileName, "%s%s", dataRoot, catalog::catalogueRelativePath);
 
     pugi::xml_parse_result result = rootNode.load_file(productXMLFileName, pugi::parse_default, pugi::encoding_auto);
     if (!result) {
