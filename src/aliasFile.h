@@ -29,6 +29,7 @@ using AliasMap = std::map<std::string, ProductAlias>;
 struct AliasEntry {
     std::string aliasName;
     ProductAlias alias;
+    std::size_t line = 0; // 1-based line of the alias name when lines were counted, else 0
 };
 
 // One thing wrong with a file.  The first three kinds concern the whole
@@ -49,8 +50,10 @@ struct AliasFileProblem {
     std::string member;      // "name", "prefix" or "suffix"
     std::string parseError;  // Syntax: the parser's description
     std::size_t offset = 0;  // Syntax, TooDeep: byte offset in the file
-    std::size_t line = 0;    // Syntax, TooDeep: 1-based line and column (bytes) of offset;
-    std::size_t column = 0;  //   0 when the stream could not be read again to count them
+    std::size_t line = 0;    // Syntax, TooDeep: 1-based line and column (bytes) of offset,
+    std::size_t column = 0;  //   0 when the stream could not be read again to count them;
+                             // entry problems: the line of the alias name when lines were
+                             //   counted, else 0 (column 0)
 };
 
 // Whether the problem leaves the whole file out.
@@ -73,14 +76,19 @@ struct AliasFileContents {
     std::vector<AliasFileProblem> problems;  // in file order; a whole-file problem stands alone
 };
 
+// Whether a read counts the lines on which the entries stand: a checker
+// wants them, the alias loader does not (counting reads the file again).
+enum class EntryLines { notCounted, counted };
+
 // Reads the alias file at path (an expanded path), parsing it straight from
 // a file stream.  A name that occurs twice gives two entries, in file order.
-AliasFileContents readAliasFile(const std::string &path);
+AliasFileContents readAliasFile(const std::string &path, EntryLines entryLines = EntryLines::notCounted);
 
-// The same over an open stream.  Positions of a syntax error are counted by
-// reading the stream again from its start, so it must be seekable to have
-// them (file and string streams are).
-AliasFileContents readAliasStream(std::istream &in);
+// The same over an open stream.  Positions of a syntax error, and the
+// entries' lines when asked for, are counted by reading the stream again
+// from its start, so it must be seekable to have them (file and string
+// streams are).
+AliasFileContents readAliasStream(std::istream &in, EntryLines entryLines = EntryLines::notCounted);
 
 // Adds the entries to map in order; an entry replaces one of the same alias
 // name whole, so a later entry wins even with an empty prefix or suffix.
