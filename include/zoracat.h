@@ -195,11 +195,49 @@ ZORACAT_API char *getProductNameFull(productInfo_str *info);
  * fullName included, as "(null)"; reals in %g form). */
 ZORACAT_API void printProductInfo(const char *fullName, const productInfo_str *info);
 
-/* Finds the pair whose full name is name for sensorId (aliases first) and
- * fills info: 1 when found, 0 when not (info untouched).  Afterwards the
- * shared cursor stands at the pair found (empty after a miss), so
- * getNextProductInfo() continues from there.  name must not be NULL.  Ends
- * the process like the walk for a malformed catalogue. */
+/* Looks the full product name up for the sensor sensorId and fills info (a
+ * prepared record) with the pair found: 1 when found, 0 when not (info is
+ * then untouched).  A NULL name finds nothing and reads nothing.
+ *
+ * 1. Aliases first: findProductAlias(name, sensorId, ...) (loading the
+ *    sensor's alias files if needed).  For an alias the catalogue is searched
+ *    for the alias's name instead of name.
+ * 2. The catalogue is loaded if needed, and its pairs are tested in file
+ *    order as compareAlgorithmHeader() tests them; the first pair that
+ *    matches wins, later ones are never considered.
+ * 3. The pair found is read with the number found (-1 for an unnumbered
+ *    pair) and deep-copied into info: for a numbered pair prod_ix is the
+ *    number, the description has it filled in, and the ranges whose interval
+ *    holds it apply.  For an alias, info's prefix and suffix are then copies
+ *    of the alias's (every other field, productName and algorithmName
+ *    included, is the catalogue pair's), so getProductNameFull(info) gives
+ *    the alias's form of the name.
+ *
+ * The sensor is asked for its band wavelengths (rdsensorinfo "iwave" and
+ * "NbandsIR", with want_verbose 0 during the two questions and restored
+ * afterwards) once for every wavelength-numbered pair whose prefix, suffix
+ * and region fit the name, in file order, up to the pair found; a question
+ * that fails prints its message each time and gives no match, and a sensor
+ * ID without a data directory ends the process at the first such question.
+ * Unnumbered and band- or integer-numbered names never ask the sensor.
+ *
+ * Afterwards the shared cursor stands at the pair found, or is empty after
+ * a miss, so getNextProductInfo() continues with the pair that follows the
+ * one found (after a miss it returns 0).
+ *
+ * Ends the process with the walk's message (see above) when a walk from the
+ * first pair would meet a malformed entry (an illegal paramDesignator, a
+ * product without algorithms, a catalogue without products) before a pair
+ * that matches; one that comes after the pair found is never reached.  A
+ * missing category or description is met only when the pair found is read.
+ * Running out of storage during the lookup ends the process with exit
+ * status 1 after
+ *     -E- productInfo.cpp: out of memory in findProductInfo
+ * on standard error.
+ *
+ * Cost: the first lookup reads the header of every pair once (as a walk
+ * does) into an index by name; from then on a lookup costs the same wherever
+ * its pair stands in the file, and a miss as little as a hit. */
 ZORACAT_API int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info);
 
 /* ---------------------------------------------------------------------
@@ -398,6 +436,31 @@ ZORACAT_API void readAlgorithm(int32_t wavelength);
  * empty, and stays so).  Each move reads the pair's headers. */
 ZORACAT_API void findFirstAlgorithmHeader();
 ZORACAT_API int32_t findNextAlgorithmHeader();
+
+/* Tests whether name is a full name of the pair whose headers the cursor's
+ * last move read (the algorithm work record's prefix P, suffix S,
+ * paramDesignator D and wavelength bounds), for the sensor sensorId.
+ * Returns 1 on a match, with the pair's number stored through number (-1
+ * for an unnumbered pair; number may be NULL), and 0 otherwise, with number
+ * not written.  All comparisons are byte for byte, case included.
+ *   - name must begin with P;
+ *   - D "none": name must be exactly P followed by S (however long the two
+ *     are together: the join has no length limit, so a pair whose P and S
+ *     exceed 511 characters is found by its whole name, not by the 511
+ *     characters getProductNameFull() gives of it);
+ *   - otherwise name must be P, a middle of at least one character, and S;
+ *     the whole middle (never cut, however long) must be an integer by
+ *     isValidInt() (an optional sign and digits, in the 32-bit range; so
+ *     "P_0443" gives 443), read with strtol in base 10 as v;
+ *   - D "band" or "int": a match with number v, without asking the sensor;
+ *   - D "wave": v must lie in [paramWaveMin, paramWaveMax], and one of the
+ *     sensor's band wavelengths (rdsensorinfo "iwave", as many as the
+ *     "iwave" and "NbandsIR" counts together, both asked with want_verbose 0
+ *     and then restored) must equal v.  A failed question gives no match.
+ * After a walk has passed the last pair, the work record still holds that
+ * pair's headers.  Ends the process like the reading steps when called
+ * before the catalogue is loaded, and as rdsensorinfo() does for a sensor
+ * ID without a data directory. */
 ZORACAT_API int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *number);
 
 /* ---------------------------------------------------------------------

@@ -226,6 +226,42 @@ std::string fullProductName(const productInfo_str &record) {
     return name;
 }
 
+// ---- matching a full name -------------------------------------------------
+
+Numbering numberingOf(const char *paramDesignator) {
+    if (paramDesignator == nullptr || std::strcmp(paramDesignator, "none") == 0)
+        return Numbering::none;
+    if (std::strcmp(paramDesignator, wavelengthDesignator) == 0)
+        return Numbering::wavelength;
+    return Numbering::plain;
+}
+
+NameHeader nameHeaderOf(const productInfo_str &record) {
+    return {record.prefix ? record.prefix : "", record.suffix ? record.suffix : "",
+            numberingOf(record.paramDesignator), record.paramWaveMin, record.paramWaveMax};
+}
+
+NameTest testFullName(std::string_view name, const NameHeader &header) {
+    using Outcome = NameTest::Outcome;
+    const std::string_view prefix = header.prefix, suffix = header.suffix;
+    if (name.substr(0, prefix.size()) != prefix)
+        return {};
+    std::string_view rest = name.substr(prefix.size());
+    if (header.numbering == Numbering::none)
+        return rest == suffix ? NameTest{Outcome::match, -1} : NameTest{};
+    if (rest.size() <= suffix.size() || rest.substr(rest.size() - suffix.size()) != suffix)
+        return {};
+    std::string middle(rest.substr(0, rest.size() - suffix.size()));
+    if (!isValidInt(middle.c_str()))
+        return {};
+    int32_t number = static_cast<int32_t>(strtol(middle.c_str(), nullptr, 10));
+    if (header.numbering == Numbering::plain)
+        return {Outcome::match, number};
+    if (number < header.waveMin || number > header.waveMax)
+        return {};
+    return {Outcome::matchIfSensorHasBand, number};
+}
+
 // ---- descriptions -------------------------------------------------------
 
 DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
@@ -395,6 +431,74 @@ Problems readPairHeader(productInfo_str &product, productInfo_str &algorithm, pu
     Problems more = readAlgorithmHeader(algorithm, product, algorithmNode);
     problems.insert(problems.end(), more.begin(), more.end());
     return problems;
+}
+
+namespace {
+
+CursorMove atPair() { return {CursorMove::Outcome::atPair, {}}; }
+
+CursorMove faulted(CursorFault::Kind kind, std::string name = "", bool firstProduct = false) {
+    CursorFault fault;
+    fault.kind = kind;
+    fault.name = std::move(name);
+    fault.firstProduct = firstProduct;
+    return {CursorMove::Outcome::fault, std::move(fault)};
+}
+
+CursorMove faulted(const Problems &problems) {
+    CursorMove move = faulted(CursorFault::Kind::headerProblem);
+    move.fault.problem = problems.front();
+    return move;
+}
+
+// Enters the product at cursor.productNode: checks it, reads its header and
+// goes to its first algorithm.
+CursorMove enterProduct(PairCursor &cursor, productInfo_str *product, bool firstProduct) {
+    if (!isProductNode(cursor.productNode))
+        return faulted(CursorFault::Kind::notAProductNode, cursor.productNode.name());
+    Problems problems = readProductHeader(*product, cursor.productNode);
+    if (!problems.empty())
+        return faulted(problems);
+    cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
+    if (!cursor.algorithmNode)
+        return faulted(CursorFault::Kind::noAlgorithm, product->productName, firstProduct);
+    return atPair();
+}
+
+// Checks the algorithm at cursor.algorithmNode and reads its header.
+CursorMove enterAlgorithm(const PairCursor &cursor, const productInfo_str *product, productInfo_str *algorithm) {
+    if (!isAlgorithmNode(cursor.algorithmNode))
+        return faulted(CursorFault::Kind::notAnAlgorithmNode, cursor.algorithmNode.name());
+    Problems problems = readAlgorithmHeader(*algorithm, *product, cursor.algorithmNode);
+    if (!problems.empty())
+        return faulted(problems);
+    return atPair();
+}
+
+} // namespace
+
+CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, productInfo_str *product,
+                           productInfo_str *algorithm) {
+    cursor.productNode = firstProductNode(productsNode);
+    if (!cursor.productNode)
+        return faulted(CursorFault::Kind::noProduct);
+    CursorMove move = enterProduct(cursor, product, true);
+    if (move.outcome != CursorMove::Outcome::atPair)
+        return move;
+    return enterAlgorithm(cursor, product, algorithm);
+}
+
+CursorMove moveToNextPair(PairCursor &cursor, productInfo_str *product, productInfo_str *algorithm) {
+    cursor.algorithmNode = nextAlgorithmNode(cursor.algorithmNode);
+    if (!cursor.algorithmNode) {
+        cursor.productNode = nextProductNode(cursor.productNode);
+        if (!cursor.productNode)
+            return {CursorMove::Outcome::pastLastPair, {}};
+        CursorMove move = enterProduct(cursor, product, false);
+        if (move.outcome != CursorMove::Outcome::atPair)
+            return move;
+    }
+    return enterAlgorithm(cursor, product, algorithm);
 }
 
 Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,

@@ -190,6 +190,49 @@ bool isUnnumbered(const productInfo_str &record);
 // the empty text; the result is cut to maxNameLength.
 std::string fullProductName(const productInfo_str &record);
 
+// ---- matching a full name -------------------------------------------------
+
+// How a pair is numbered, as far as its full names go.
+enum class Numbering {
+    none,       // paramDesignator "none" (or NULL): the name is prefix + suffix
+    wavelength, // "wave": the number must lie in the region and be a band of the sensor
+    plain,      // "band", "int" (any other value): any integer
+};
+
+Numbering numberingOf(const char *paramDesignator);
+
+// What a name is compared with: the naming items of a pair's header.
+struct NameHeader {
+    std::string_view prefix;
+    std::string_view suffix;
+    Numbering numbering = Numbering::none;
+    int32_t waveMin = -1;
+    int32_t waveMax = -1;
+};
+
+// The naming items of a record (a NULL prefix or suffix counts as empty).
+NameHeader nameHeaderOf(const productInfo_str &record);
+
+// The outcome of a name against one pair's header, before any question to
+// the sensor.
+struct NameTest {
+    enum class Outcome {
+        noMatch,
+        match,               // number is the pair's number (-1 unnumbered)
+        matchIfSensorHasBand // a wavelength in the region: a match when the sensor has a band at number
+    };
+    Outcome outcome = Outcome::noMatch;
+    int32_t number = -1;
+};
+
+// Tests name, byte for byte, against a pair with the given header.  An
+// unnumbered pair matches only prefix + suffix exactly (joined without a
+// length limit).  A numbered pair needs name = prefix, a middle of one or
+// more characters, suffix; the whole middle (however long) must be an
+// integer by isValidInt, read with strtol; for "wave" it must then lie in
+// [waveMin, waveMax].
+NameTest testFullName(std::string_view name, const NameHeader &header);
+
 // ---- descriptions -------------------------------------------------------
 
 // What a description text is as a format for one integer.
@@ -261,6 +304,51 @@ bool isAlgorithmNode(pugi::xml_node node);
 // header into product, then the algorithm header into algorithm.
 Problems readPairHeader(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
                         pugi::xml_node algorithmNode);
+
+// ---- the cursor -------------------------------------------------------------
+
+// The cursor over product/algorithm pairs: the current product element and
+// the current algorithm element under it; both empty before the first move
+// and after the last pair.
+struct PairCursor {
+    pugi::xml_node productNode;
+    pugi::xml_node algorithmNode;
+};
+
+// Why a cursor move cannot reach the pair it is heading for.
+struct CursorFault {
+    enum class Kind {
+        noProduct,          // the products element holds no product element
+        notAProductNode,    // name: the name of the node found
+        notAnAlgorithmNode, // name: the name of the node found
+        noAlgorithm,        // name: the product's name; firstProduct: it is the first product
+        headerProblem,      // problem: the first problem of a header read
+    };
+    Kind kind = Kind::noProduct;
+    std::string name;
+    bool firstProduct = false;
+    Problem problem{};
+};
+
+struct CursorMove {
+    enum class Outcome { atPair, pastLastPair, fault };
+    Outcome outcome = Outcome::pastLastPair;
+    CursorFault fault; // Outcome::fault
+};
+
+// The cursor's two moves.  Each moves the cursor's nodes, checks each node
+// it reaches, and reads the headers of the pair it reaches: the product
+// header into *product when it enters a product, then the algorithm header
+// into *algorithm.  The records are touched only once a product is found
+// (so they may be null while productsNode is empty).  A move stops at the
+// first fault, leaving the cursor where it found it.
+//   moveToFirstPair: the first algorithm of the first product.
+//   moveToNextPair: the next algorithm, else the first algorithm of the next
+//     product; pastLastPair (the cursor then empty) when there is none, also
+//     for an empty cursor.
+CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, productInfo_str *product,
+                           productInfo_str *algorithm);
+CursorMove moveToNextPair(PairCursor &cursor, productInfo_str *product, productInfo_str *algorithm);
 
 // A pair's full record from its two nodes, read with number (-1: none): the
 // product into product, then the algorithm into algorithm, which then holds

@@ -1,18 +1,24 @@
 // The product catalogue's process-wide state and its exported steps: the
 // load of common/product.xml, the cursor over product/algorithm pairs, the
-// two work records, the walk, full names and printing.  The reading itself is
-// in catalogRules.cpp; this layer turns a described problem into the
+// two work records, the walk, full names and printing, and the lookup by
+// name.  The reading itself is in catalogRules.cpp and the index of names in
+// catalogIndex.cpp; this layer turns a described problem into the
 // catalogue's message on standard output and exit status 1.
 #include "zoracat.h"
 
+#include "catalogIndex.h"
 #include "catalogRules.h"
 #include "productRecord.h"
+#include "tamrix.h"
 
 #include <pugixml.hpp>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -23,8 +29,7 @@ const char *const reportingFile = "productInfo.cpp";
 
 pugi::xml_document rootNode;
 pugi::xml_node productsNode;
-pugi::xml_node productNode;   // the cursor's product; empty before the walk and after it
-pugi::xml_node algorithmNode; // the cursor's algorithm
+catalog::PairCursor cursor; // productNode and algorithmNode: empty before the walk and after it
 productInfo_str *productInfo = nullptr;
 productInfo_str *algorithmInfo = nullptr;
 char productXMLFileName[catalog::cataloguePathBufferSize];
@@ -32,6 +37,10 @@ bool productInitialized = false;
 
 // The full-name buffer that getProductNameFull hands out.
 char productNameFull[catalog::maxNameLength + 1];
+
+// The index of the loaded catalogue's pairs by name, built by the first
+// lookup.  The catalogue never changes once loaded, so neither does it.
+std::unique_ptr<catalog::PairIndex> pairIndex;
 
 [[noreturn]] void endProcess() { exit(1); }
 
@@ -66,9 +75,43 @@ void requireLoaded() {
     }
 }
 
-[[noreturn]] void reportMissingAlgorithm(int line) {
-    printf("%s Line %d: could not find first algorithm tag for product=%s in XML file = %s\n", reportingFile, line,
-           productInfo->productName, productXMLFileName);
+[[noreturn]] void reportCursorFault(const catalog::CursorFault &fault) {
+    using Kind = catalog::CursorFault::Kind;
+    switch (fault.kind) {
+    case Kind::noProduct:
+        printf("%s Line %d: could not find first product tag in XML file = %s\n", reportingFile, 796,
+               productXMLFileName);
+        break;
+    case Kind::notAProductNode:
+        printf("%s Line %d: \"product\" node expected, found \"%s\" in file %s\n", reportingFile, 324,
+               fault.name.c_str(), productXMLFileName);
+        break;
+    case Kind::notAnAlgorithmNode:
+        printf("%s Line %d: \"algorithm\" node expected, found \"%s\" in file %s\n", reportingFile, 338,
+               fault.name.c_str(), productXMLFileName);
+        break;
+    case Kind::noAlgorithm:
+        printf("%s Line %d: could not find first algorithm tag for product=%s in XML file = %s\n", reportingFile,
+               fault.firstProduct ? 805 : 831, fault.name.c_str(), productXMLFileName);
+        break;
+    case Kind::headerProblem:
+        reportProblem(fault.problem);
+    }
+    endProcess();
+}
+
+// A cursor move either reaches a pair, passes the last one, or ends the
+// process with the walk's message.
+bool endOnFault(const catalog::CursorMove &move) {
+    if (move.outcome == catalog::CursorMove::Outcome::fault)
+        reportCursorFault(move.fault);
+    return move.outcome == catalog::CursorMove::Outcome::atPair;
+}
+
+// Storage ran out inside the lookup (the alias map, the index, a name):
+// the library ends the process as tamrix's allocateMemory does.
+[[noreturn]] void reportExhaustion(const char *operation) {
+    fprintf(stderr, "-E- %s: out of memory in %s\n", reportingFile, operation);
     endProcess();
 }
 
@@ -121,18 +164,20 @@ void initXmlFile() {
 }
 
 void checkProductNode() {
-    if (!catalog::isProductNode(productNode)) {
-        printf("%s Line %d: \"product\" node expected, found \"%s\" in file %s\n", reportingFile, 324,
-               productNode.name(), productXMLFileName);
-        endProcess();
+    if (!catalog::isProductNode(cursor.productNode)) {
+        catalog::CursorFault fault;
+        fault.kind = catalog::CursorFault::Kind::notAProductNode;
+        fault.name = cursor.productNode.name();
+        reportCursorFault(fault);
     }
 }
 
 void checkAlgorithmNode() {
-    if (!catalog::isAlgorithmNode(algorithmNode)) {
-        printf("%s Line %d: \"algorithm\" node expected, found \"%s\" in file %s\n", reportingFile, 338,
-               algorithmNode.name(), productXMLFileName);
-        endProcess();
+    if (!catalog::isAlgorithmNode(cursor.algorithmNode)) {
+        catalog::CursorFault fault;
+        fault.kind = catalog::CursorFault::Kind::notAnAlgorithmNode;
+        fault.name = cursor.algorithmNode.name();
+        reportCursorFault(fault);
     }
 }
 
@@ -150,58 +195,33 @@ void readRange(productInfo_str *info, pugi::xml_node node, int32_t wavelength) {
 
 void readProductHeader() {
     requireLoaded();
-    endOnProblem(catalog::readProductHeader(*productInfo, productNode));
+    endOnProblem(catalog::readProductHeader(*productInfo, cursor.productNode));
 }
 
 void readProduct(int32_t wavelength) {
     requireLoaded();
-    endOnProblem(catalog::readProduct(*productInfo, productNode, wavelength));
+    endOnProblem(catalog::readProduct(*productInfo, cursor.productNode, wavelength));
 }
 
 void readAlgorithmHeader() {
     requireLoaded();
-    endOnProblem(catalog::readAlgorithmHeader(*algorithmInfo, *productInfo, algorithmNode));
+    endOnProblem(catalog::readAlgorithmHeader(*algorithmInfo, *productInfo, cursor.algorithmNode));
 }
 
 void readAlgorithm(int32_t wavelength) {
     requireLoaded();
-    endOnProblem(catalog::readAlgorithm(*algorithmInfo, *productInfo, algorithmNode, wavelength));
+    endOnProblem(catalog::readAlgorithm(*algorithmInfo, *productInfo, cursor.algorithmNode, wavelength));
 }
 
 // ---- the cursor -------------------------------------------------------------
 
+// The work records exist whenever the products element does: the moves
+// read into them only once they have found a product.
 void findFirstAlgorithmHeader() {
-    productNode = catalog::firstProductNode(productsNode);
-    if (!productNode) {
-        printf("%s Line %d: could not find first product tag in XML file = %s\n", reportingFile, 796,
-               productXMLFileName);
-        endProcess();
-    }
-    checkProductNode();
-    readProductHeader();
-    algorithmNode = catalog::firstAlgorithmNode(productNode);
-    if (!algorithmNode)
-        reportMissingAlgorithm(805);
-    checkAlgorithmNode();
-    readAlgorithmHeader();
+    endOnFault(catalog::moveToFirstPair(cursor, productsNode, productInfo, algorithmInfo));
 }
 
-int32_t findNextAlgorithmHeader() {
-    algorithmNode = catalog::nextAlgorithmNode(algorithmNode);
-    if (!algorithmNode) {
-        productNode = catalog::nextProductNode(productNode);
-        if (!productNode)
-            return 0;
-        checkProductNode();
-        readProductHeader();
-        algorithmNode = catalog::firstAlgorithmNode(productNode);
-        if (!algorithmNode)
-            reportMissingAlgorithm(831);
-    }
-    checkAlgorithmNode();
-    readAlgorithmHeader();
-    return 1;
-}
+int32_t findNextAlgorithmHeader() { return endOnFault(catalog::moveToNextPair(cursor, productInfo, algorithmInfo)); }
 
 // ---- the walk, names and printing ---------------------------------------------
 
@@ -255,4 +275,110 @@ void printProductInfo(const char *fullName, const productInfo_str *info) {
     printf("reference=%s\n", textOrNull(info->reference));
     printf("comment=%s\n", textOrNull(info->comment));
     printf("titleFormat=%s\n", textOrNull(info->titleFormat));
+}
+
+// ---- the lookup by name -------------------------------------------------------
+
+namespace {
+
+// Whether sensorId has a band at wavelength.  The sensor's band wavelengths
+// (the reflective bands, then the emissive ones) are asked for silently:
+// want_verbose is 0 for the two questions only.
+bool sensorHasBand(int32_t sensorId, int32_t wavelength) {
+    const int savedVerbose = want_verbose;
+    want_verbose = 0;
+    void *table = nullptr;
+    int64_t bandCount = rdsensorinfo(sensorId, 0, "iwave", &table);
+    bandCount += rdsensorinfo(sensorId, 0, "NbandsIR", nullptr);
+    want_verbose = savedVerbose;
+    // A failed question leaves no table (and a count of 0 or less).
+    if (bandCount <= 0 || table == nullptr)
+        return false;
+    const int32_t *wavelengths = static_cast<const int32_t *>(table);
+    for (int64_t band = 0; band < bandCount; band++)
+        if (wavelengths[band] == wavelength)
+            return true;
+    return false;
+}
+
+// A name test's answer, once the sensor has been asked where it must be.
+bool acceptsName(const catalog::NameTest &test, int32_t sensorId) {
+    switch (test.outcome) {
+    case catalog::NameTest::Outcome::match:
+        return true;
+    case catalog::NameTest::Outcome::matchIfSensorHasBand:
+        return sensorHasBand(sensorId, test.number);
+    case catalog::NameTest::Outcome::noMatch:
+        break;
+    }
+    return false;
+}
+
+const catalog::PairIndex &loadedPairIndex() {
+    if (!pairIndex)
+        pairIndex = std::make_unique<catalog::PairIndex>(productsNode);
+    return *pairIndex;
+}
+
+// Puts the cursor on an indexed pair as a move there does: its nodes, and
+// its headers in the work records (the index has checked both nodes).
+void placeCursorAt(const catalog::PairIndex::Pair &pair) {
+    cursor = pair.nodes;
+    endOnProblem(catalog::readPairHeader(*productInfo, *algorithmInfo, cursor.productNode, cursor.algorithmNode));
+}
+
+} // namespace
+
+int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *number) {
+    requireLoaded();
+    if (name == nullptr)
+        return 0;
+    try {
+        catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(*algorithmInfo));
+        if (!acceptsName(test, sensorId))
+            return 0;
+        if (number != nullptr)
+            *number = test.number;
+        return 1;
+    } catch (const std::bad_alloc &) {
+        reportExhaustion("compareAlgorithmHeader");
+    }
+}
+
+// The lookup answers from the index what a walk from the first pair would:
+// the candidates come in file order, each wavelength candidate asks the
+// sensor as the walk's comparison would, the first match wins, and with no
+// match before the walk's first fault the process ends there.
+int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
+    if (name == nullptr)
+        return 0;
+    try {
+        ProductAlias alias;
+        const bool isAlias = findProductAlias(name, sensorId, alias);
+        const std::string searchName = isAlias ? alias.name : std::string(name);
+        initXmlFile();
+        const catalog::PairIndex &index = loadedPairIndex();
+        for (const catalog::PairIndex::Candidate &candidate : index.candidates(searchName)) {
+            if (!acceptsName(candidate.test, sensorId))
+                continue;
+            placeCursorAt(index.pairs()[candidate.position]);
+            readProduct(candidate.test.number);
+            readAlgorithm(candidate.test.number);
+            copyProductInfo(info, algorithmInfo);
+            if (isAlias) {
+                replaceText(info->prefix, alias.prefix.c_str());
+                replaceText(info->suffix, alias.suffix.c_str());
+            }
+            return 1;
+        }
+        if (index.fault())
+            reportCursorFault(*index.fault());
+        // The walk has passed the last pair: its headers stay in the work
+        // records, and the cursor is empty.
+        placeCursorAt(index.pairs().back());
+        cursor = catalog::PairCursor();
+        return 0;
+    } catch (const std::bad_alloc &) {
+        reportExhaustion("findProductInfo");
+    }
 }

@@ -15,20 +15,11 @@
 #include <vector>
 
 using testsupport::DataRoot;
+using testsupport::exactly;
+using testsupport::withPath;
 using testsupport::Record;
 
 namespace {
-
-// A regular expression that matches exactly text, and nothing around it.
-std::string exactly(const std::string &text) {
-    std::string pattern = "^";
-    for (char c : text) {
-        if (std::strchr(".[]{}()\\*+?^$|", c) != nullptr)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "$";
-}
 
 std::string catalogueOf(const DataRoot &root) { return root.path() + "/common/product.xml"; }
 
@@ -247,13 +238,6 @@ struct FailureCase {
     const char *xml; // nullptr: no catalogue file
     std::string message; // "@" stands for the catalogue's path
 };
-
-std::string withPath(std::string message, const std::string &path) {
-    size_t at = message.find('@');
-    if (at != std::string::npos)
-        message.replace(at, 1, path);
-    return message;
-}
 
 void walkEverything() {
     testsupport::stdoutToStderr();

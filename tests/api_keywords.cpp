@@ -10,6 +10,7 @@
 namespace {
 
 using testsupport::DataRoot;
+using testsupport::exactly;
 
 const char keywordFile[] = "common/GCMDKeywords.xml";
 
@@ -22,17 +23,6 @@ const char sampleKeywords[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "  <suite name=\"sst\"><keyword>SEA SURFACE TEMPERATURE</keyword></suite>\n"
                               "  <suite name=\"bare\"><comment>no keywords here</comment></suite>\n"
                               "</GCMDKeywords>\n";
-
-// A regular expression that matches exactly text, from start to end.
-std::string exactly(const std::string &text) {
-    std::string pattern = "^";
-    for (char c : text) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "$";
-}
 
 TEST(GetGCMDKeywords, ReturnsTheSuitesKeywords) {
     DataRoot root;

@@ -79,4 +79,24 @@ inline void limitAddressSpace(rlim_t bytes) {
 
 inline std::string testData(const std::string &relative) { return std::string(ZORACAT_TEST_DATA) + "/" + relative; }
 
+// A regular expression that matches exactly text, from start to end (for
+// the messages of death tests).
+inline std::string exactly(const std::string &text) {
+    std::string pattern = "^";
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "$";
+}
+
+// message with its "@" (if any) replaced by path.
+inline std::string withPath(std::string message, const std::string &path) {
+    size_t at = message.find('@');
+    if (at != std::string::npos)
+        message.replace(at, 1, path);
+    return message;
+}
+
 } // namespace testsupport

@@ -1,0 +1,85 @@
+// An index of the catalogue's product/algorithm pairs by full name, so that
+// a lookup by name costs the same wherever its pair stands in the file.
+//
+// The index is built by the cursor's own moves (moveToFirstPair and
+// moveToNextPair of catalogRules.h): the same node checks and header reads
+// as a walk, over the pairs in file order up to the first move that fails.
+// It keeps for each pair its two nodes and its naming items, and the fault
+// that ends the walk there, if any.  Unnumbered pairs are found by their
+// full name in a hash map (the first pair of a name only: it always wins);
+// numbered pairs by their prefix in a trie over the name's bytes, so that
+// every prefix of a name is consulted in one pass over it.
+//
+// Stateless apart from what it was built from: no printing, no exits, no
+// questions to the sensor.  The library's facade (productInfo.cpp) asks the
+// sensor about the candidates, in file order, and reports the fault.
+#pragma once
+
+#include "catalogRules.h"
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace catalog {
+
+class PairIndex {
+public:
+    // One pair as the cursor reads its header.
+    struct Pair {
+        PairCursor nodes;
+        std::string prefix;
+        std::string suffix;
+        Numbering numbering = Numbering::none;
+        int32_t waveMin = -1;
+        int32_t waveMax = -1;
+
+        NameHeader header() const { return {prefix, suffix, numbering, waveMin, waveMax}; }
+    };
+
+    // A pair that a name may be the full name of, with its text test
+    // (match or matchIfSensorHasBand).
+    struct Candidate {
+        std::size_t position; // in pairs()
+        NameTest test;
+    };
+
+    // Walks the pairs under productsNode (the products element).
+    explicit PairIndex(pugi::xml_node productsNode);
+
+    // Every pair the walk reaches, in file order.
+    const std::vector<Pair> &pairs() const { return pairs_; }
+
+    // The move after the last pair of pairs() when it fails: a walk (and a
+    // lookup that matches no pair before it) stops there.
+    const std::optional<CursorFault> &fault() const { return fault_; }
+
+    // The pairs whose header the text of name fits (testFullName), in file
+    // order, ending with the first that matches without a band question; the
+    // pairs after that one can never be reached by a lookup.
+    std::vector<Candidate> candidates(std::string_view name) const;
+
+private:
+    void add(const PairCursor &nodes, const productInfo_str &algorithmHeader);
+    std::uint32_t trieChild(std::uint32_t node, unsigned char byte) const;
+
+    static constexpr std::uint32_t noNode = UINT32_MAX;
+
+    std::vector<Pair> pairs_;
+    std::optional<CursorFault> fault_;
+    // Full name of an unnumbered pair -> position of the first such pair.
+    std::unordered_map<std::string, std::size_t> firstUnnumbered_;
+    // The trie of numbered prefixes: node 0 is the empty prefix; an edge is
+    // keyed by (node << 8 | byte).  numberedAt_[node] holds, ascending, the
+    // positions of the numbered pairs whose prefix ends at that node.
+    std::unordered_map<std::uint64_t, std::uint32_t> trieEdges_;
+    std::vector<std::vector<std::size_t>> numberedAt_;
+};
+
+} // namespace catalog
