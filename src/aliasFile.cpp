@@ -278,6 +278,19 @@ AliasFileContents readAliasFile(const std::string &path, EntryLines entryLines) 
     return readAliasStream(in, entryLines);
 }
 
+std::vector<std::string> aliasFilesOfSensor(int32_t sensorId, const std::string &fileName) {
+    std::vector<std::string> files{"common/" + fileName};
+    const char *sensorDir = sensorId2SensorDir(sensorId);
+    if (sensorDir == nullptr)
+        return files;
+    files.push_back(std::string(sensorDir) + "/" + fileName);
+    int32_t subsensorId = sensorId2SubsensorId(sensorId);
+    const char *subsensorDir = subsensorId == -1 ? nullptr : subsensorId2SubsensorDir(subsensorId);
+    if (subsensorDir != nullptr)
+        files.push_back(std::string(sensorDir) + "/" + subsensorDir + "/" + fileName);
+    return files;
+}
+
 void applyAliasEntries(const std::vector<AliasEntry> &entries, AliasMap &map) {
     for (const AliasEntry &entry : entries)
         map[entry.aliasName] = entry.alias;

@@ -25,6 +25,16 @@ namespace zoracat {
 // The alias files' map: alias name to entry, compared byte for byte.
 using AliasMap = std::map<std::string, ProductAlias>;
 
+// The name of every alias file.
+inline constexpr const char *aliasFileBaseName = "product_alias.json";
+
+// The alias files of a sensor, relative to the data root, in the order they
+// are read (each later one replacing entries of the same alias name): the
+// shared "common/" + fileName, then, for a sensor of the registry, its
+// sensor directory's and, when it has a subsensor, the subsensor
+// directory's.  A sensor ID outside the registry gets the shared file only.
+std::vector<std::string> aliasFilesOfSensor(int32_t sensorId, const std::string &fileName = aliasFileBaseName);
+
 // One well-formed entry.
 struct AliasEntry {
     std::string aliasName;

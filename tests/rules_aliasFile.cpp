@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -203,6 +204,17 @@ TEST(AliasFile, LaterEntriesReplaceEarlierOnesWhole) {
     EXPECT_EQ(map["a"].suffix, "");
     EXPECT_EQ(map["b"].prefix, "b_");
     EXPECT_EQ(map["kept"].name, "k");
+}
+
+TEST(AliasFile, TheFilesOfASensorInTheOrderTheyAreRead) {
+    using Files = std::vector<std::string>;
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(7),
+              (Files{"common/product_alias.json", "modis/product_alias.json", "modis/aqua/product_alias.json"}));
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(0), (Files{"common/product_alias.json", "seawifs/product_alias.json"}));
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(37), (Files{"common/product_alias.json", "viirs/product_alias.json"}))
+        << "VIIRSJ4 has no subsensor";
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(38), (Files{"common/product_alias.json"}));
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(-1, "a.json"), (Files{"common/a.json"}));
 }
 
 } // namespace
