@@ -158,9 +158,9 @@ std::string decimal(std::size_t value) {
     return text;
 }
 
-// Writes text between double quotes with JSON escapes for quotes,
-// backslashes and control characters.
-std::string quoted(const std::string &text) {
+} // namespace
+
+std::string quotedText(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
@@ -177,8 +177,6 @@ std::string quoted(const std::string &text) {
     }
     return out + "\"";
 }
-
-} // namespace
 
 bool isWholeFileProblem(const AliasFileProblem &problem) {
     switch (problem.kind) {
@@ -198,7 +196,7 @@ std::string describeAliasFileProblem(const AliasFileProblem &problem) {
             return "byte " + decimal(problem.offset) + ": ";
         return "line " + decimal(problem.line) + ", column " + decimal(problem.column) + ": ";
     };
-    std::string entry = "entry " + quoted(problem.aliasName) + ": ";
+    std::string entry = "entry " + quotedText(problem.aliasName) + ": ";
     switch (problem.kind) {
     case AliasFileProblem::Kind::CannotOpen:
         return "the file cannot be opened";
@@ -211,9 +209,9 @@ std::string describeAliasFileProblem(const AliasFileProblem &problem) {
     case AliasFileProblem::Kind::EntryNotAnObject:
         return entry + "the value is not an object";
     case AliasFileProblem::Kind::MemberMissing:
-        return entry + quoted(problem.member) + " is missing";
+        return entry + quotedText(problem.member) + " is missing";
     case AliasFileProblem::Kind::MemberNotAString:
-        return entry + quoted(problem.member) + " is not a string";
+        return entry + quotedText(problem.member) + " is not a string";
     }
     return "unknown problem";
 }

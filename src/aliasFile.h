@@ -18,6 +18,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zoracat {
@@ -65,6 +66,11 @@ struct AliasFileProblem {
                              // entry problems: the line of the alias name when lines were
                              //   counted, else 0 (column 0)
 };
+
+// text between double quotes, with JSON escapes for quotation marks,
+// backslashes and control characters, so that no text of a file can break a
+// one-line report.
+std::string quotedText(std::string_view text);
 
 // Whether the problem leaves the whole file out.
 bool isWholeFileProblem(const AliasFileProblem &problem);
