@@ -459,8 +459,9 @@ ZORACAT_API int32_t findNextAlgorithmHeader();
  *     and then restored) must equal v.  A failed question gives no match.
  * After a walk has passed the last pair, the work record still holds that
  * pair's headers.  Ends the process like the reading steps when called
- * before the catalogue is loaded, and as rdsensorinfo() does for a sensor
- * ID without a data directory. */
+ * before the catalogue is loaded, as rdsensorinfo() does for a sensor ID
+ * without a data directory, and when storage runs out ("-E- productInfo.cpp:
+ * out of memory in compareAlgorithmHeader" on standard error). */
 ZORACAT_API int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *number);
 
 /* ---------------------------------------------------------------------

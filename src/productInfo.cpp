@@ -374,8 +374,9 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
         if (index.fault())
             reportCursorFault(*index.fault());
         // The walk has passed the last pair: its headers stay in the work
-        // records, and the cursor is empty.
-        placeCursorAt(index.pairs().back());
+        // records, and the cursor is empty.  (Without a fault there is a pair.)
+        if (!index.pairs().empty())
+            placeCursorAt(index.pairs().back());
         cursor = catalog::PairCursor();
         return 0;
     } catch (const std::bad_alloc &) {

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -427,9 +426,7 @@ void lookUpWithoutStorage() {
             pages = 0;
         fclose(statm);
     }
-    rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16 << 20);
-    struct rlimit address = {limit, limit};
-    setrlimit(RLIMIT_AS, &address);
+    testsupport::limitAddressSpace(static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16 << 20));
     Record record;
     findProductInfo(huge.c_str(), 7, record.info);
 }
@@ -437,9 +434,8 @@ void lookUpWithoutStorage() {
 } // namespace
 
 TEST(Lookup, RunningOutOfStorageEndsTheProcessWithAMessage) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves the address space that the limit would cut";
-#endif
+    if (testsupport::builtWithAddressSanitizer())
+        GTEST_SKIP() << "the address sanitizer's allocator ends the process itself";
     DataRoot root;
     writeMatchingRoot(root);
     EXPECT_EXIT(lookUpWithoutStorage(), ::testing::ExitedWithCode(1),

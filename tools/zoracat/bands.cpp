@@ -69,7 +69,7 @@ std::string formatted(const char *format, double value) {
 void printTable(const std::string &sensor, const Characteristics &store) {
     std::printf("%s: %d bands: %d reflective (%d visible), %d emissive\n", sensor.c_str(), store.total(),
                 store.reflective, store.visible, store.emissive);
-    if (store.total() == 0)
+    if (store.total() <= 0) // a later "Nbands" line of the file can lower the count
         return;
     std::printf("\n");
     const int32_t *iwave = store.integers("iwave");

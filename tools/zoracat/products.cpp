@@ -201,7 +201,13 @@ struct ProductOptions {
 // catalogue, the sensor's band names included where its bands can be read.
 std::vector<std::string> knownNames(int32_t sensorId) {
     std::vector<Record> pairs = walkCatalogue();
-    SensorBands bands = sensorBands(sensorId);
+    SensorBands bands;
+    {
+        // A sensor without a characteristics file gets suggestions without
+        // band names, not a second error message.
+        QuietStandardError quiet;
+        bands = sensorBands(sensorId);
+    }
     std::vector<std::string> names;
     for (const auto &pair : pairs) {
         if (isWaveNumbered(*pair.get())) {

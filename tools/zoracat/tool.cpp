@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -89,6 +91,22 @@ LibraryCall::LibraryCall() {
 }
 
 LibraryCall::~LibraryCall() { libraryCallActive = false; }
+
+QuietStandardError::QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0)
+        dup2(null, STDERR_FILENO);
+    if (null >= 0)
+        close(null);
+}
+
+QuietStandardError::~QuietStandardError() {
+    if (saved_ < 0)
+        return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+}
 
 std::vector<std::string> registrySensorNames() {
     std::vector<std::string> names;

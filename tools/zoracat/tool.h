@@ -55,6 +55,19 @@ public:
     LibraryCall &operator=(const LibraryCall &) = delete;
 };
 
+// Sends standard error to the null device for its lifetime (library
+// messages that would only repeat what the tool reports).
+class QuietStandardError {
+public:
+    QuietStandardError();
+    ~QuietStandardError();
+    QuietStandardError(const QuietStandardError &) = delete;
+    QuietStandardError &operator=(const QuietStandardError &) = delete;
+
+private:
+    int saved_;
+};
+
 // The sensor ID of text as sensorName2SensorId reads it (name in any case,
 // or decimal ID).  An unknown sensor fails with status 2 and the closest
 // sensor names.
