@@ -2,8 +2,8 @@
 // without ending the process, and reports every problem at once.
 //
 // Each finding is one line on standard output,
-//   FILE:LINE: error|warning: TEXT      (FILE:LINE: note: TEXT for information)
-//   FILE: error|warning: TEXT           where no line applies
+//   FILE:LINE: error|warning: TEXT
+//   FILE: error|warning|note: TEXT      where no line applies (a note informs)
 // with FILE relative to the data root, grouped by file and ordered by line,
 // then a summary line with the counts.  The exit status is 0 without errors
 // (with --strict: without errors or warnings), 1 otherwise.
