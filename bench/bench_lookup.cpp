@@ -3,17 +3,15 @@
 // same kind), and a miss at most 2 times a first-pair hit.  The program prints the ratios and fails
 // when either is exceeded.  For contrast it also times a plain walk from the
 // first pair to the last, testing each pair with compareAlgorithmHeader.
+#include "benchSupport.h"
+#include "support.h"
 #include "zoracat.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -56,31 +54,14 @@ std::string generatedCatalogue() {
 
 // A data root of its own for the run: the catalogue, an alias file, and
 // sensor 7's band characteristics.
-class BenchDataRoot {
+class BenchDataRoot : public testsupport::DataRoot {
 public:
     BenchDataRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zoracat-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
         write("common/product.xml", generatedCatalogue());
         write("common/product_alias.json", R"({"chl": {"name": "prod0001_a", "prefix": "chl", "suffix": ""}})");
         write("modis/aqua/zelta_sensor_info.dat", "Nbands = 6\nLambda(1) = 412\nLambda(2) = 443\nLambda(3) = 490\n"
                                                   "Lambda(4) = 555\nLambda(5) = 670\nLambda(6) = 865\n");
-        setenv("ZORADATAROOT", path_.c_str(), 1);
     }
-    ~BenchDataRoot() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-private:
-    void write(const std::string &relative, const std::string &text) {
-        std::filesystem::path target = path_ + "/" + relative;
-        std::filesystem::create_directories(target.parent_path());
-        std::ofstream(target, std::ios::binary) << text;
-    }
-    std::string path_;
 };
 
 void lookUp(benchmark::State &state, const char *name, int expected) {
@@ -128,32 +109,6 @@ BENCHMARK(BM_LookupMiss)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupMissAfterBandQuestion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalkToLastPair)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and keeps the time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    double of(const std::string &name) const {
-        auto found = perIteration.find(name);
-        return found == perIteration.end() ? 0.0 : found->second;
-    }
-    std::map<std::string, double> perIteration;
-};
-
-// Prints how many times first the other costs; false when above the limit.
-bool withinLimit(const RatioReporter &reporter, const char *name, const char *first) {
-    double cost = reporter.of(name), base = reporter.of(first);
-    if (cost <= 0 || base <= 0)
-        return true; // filtered out: nothing to compare
-    double ratio = cost / base;
-    printf("%s costs %.2f times %s (limit %.0f)\n", name, ratio, first, costLimit);
-    return ratio <= costLimit;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -168,13 +123,13 @@ int main(int argc, char **argv) {
     freeProductInfo(warmUp);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    bool ok = withinLimit(reporter, "BM_LookupLastPair", "BM_LookupFirstPair");
-    ok = withinLimit(reporter, "BM_LookupLastUnnumberedPair", "BM_LookupFirstUnnumberedPair") && ok;
-    ok = withinLimit(reporter, "BM_LookupMiss", "BM_LookupFirstPair") && ok;
-    ok = withinLimit(reporter, "BM_LookupMissAfterBandQuestion", "BM_LookupFirstPair") && ok;
+    bool ok = benchsupport::withinLimit(reporter, "BM_LookupLastPair", "BM_LookupFirstPair", costLimit);
+    ok = benchsupport::withinLimit(reporter, "BM_LookupLastUnnumberedPair", "BM_LookupFirstUnnumberedPair", costLimit) && ok;
+    ok = benchsupport::withinLimit(reporter, "BM_LookupMiss", "BM_LookupFirstPair", costLimit) && ok;
+    ok = benchsupport::withinLimit(reporter, "BM_LookupMissAfterBandQuestion", "BM_LookupFirstPair", costLimit) && ok;
     if (reporter.of("BM_WalkToLastPair") > 0 && reporter.of("BM_LookupLastPair") > 0)
         printf("the walk to the last pair costs %.0f times its lookup\n",
                reporter.of("BM_WalkToLastPair") / reporter.of("BM_LookupLastPair"));

@@ -2,6 +2,7 @@
 // the same file through the same 80-byte buffer.  The load must cost no
 // more than 10 times the bare read; the program prints the ratio and fails
 // when it is exceeded.
+#include "benchSupport.h"
 #include "sensorFile.h"
 
 #include <benchmark/benchmark.h>
@@ -71,35 +72,12 @@ void BM_Load(benchmark::State &state) {
 BENCHMARK(BM_BareRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 
-// Prints as usual and keeps the time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            double perIteration = run.GetAdjustedRealTime();
-            if (run.run_name.function_name == "BM_BareRead")
-                bareRead = perIteration;
-            else if (run.run_name.function_name == "BM_Load")
-                load = perIteration;
-        }
-    }
-    double bareRead = 0, load = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (reporter.bareRead <= 0 || reporter.load <= 0)
-        return 0; // filtered out: nothing to compare
-    double ratio = reporter.load / reporter.bareRead;
-    printf("load %.1f us, bare read %.1f us: the load costs %.2f times the bare read (limit %.0f)\n",
-           reporter.load, reporter.bareRead, ratio, loadCostLimit);
-    return ratio <= loadCostLimit ? 0 : 1;
+    return benchsupport::withinLimit(reporter, "BM_Load", "BM_BareRead", loadCostLimit) ? 0 : 1;
 }

@@ -18,10 +18,12 @@ namespace {
 
 // Passes the parser's events on to the document, refusing to open a level
 // deeper than maxAliasNesting.  The parser is the default recursive one, so
-// its stack use grows with the nesting.
+// its stack use grows with the nesting.  On the way it notes where each
+// member name of the top-level object ends, for the entries' lines.
 class NestingLimit {
 public:
-    explicit NestingLimit(rapidjson::Document &doc) : doc_(doc) {}
+    NestingLimit(rapidjson::Document &doc, rapidjson::IStreamWrapper &in, std::vector<std::size_t> &entryOffsets)
+        : doc_(doc), in_(in), entryOffsets_(entryOffsets) {}
 
     bool tooDeep() const { return tooDeep_; }
 
@@ -36,7 +38,11 @@ public:
         return doc_.RawNumber(text, length, copy);
     }
     bool String(const char *text, rapidjson::SizeType length, bool copy) { return doc_.String(text, length, copy); }
-    bool Key(const char *text, rapidjson::SizeType length, bool copy) { return doc_.Key(text, length, copy); }
+    bool Key(const char *text, rapidjson::SizeType length, bool copy) {
+        if (depth_ == 1)
+            entryOffsets_.push_back(in_.Tell()); // just past the name's closing quote
+        return doc_.Key(text, length, copy);
+    }
     bool StartObject() { return open() && doc_.StartObject(); }
     bool EndObject(rapidjson::SizeType members) { return close() && doc_.EndObject(members); }
     bool StartArray() { return open() && doc_.StartArray(); }
@@ -53,6 +59,8 @@ private:
     }
 
     rapidjson::Document &doc_;
+    rapidjson::IStreamWrapper &in_;
+    std::vector<std::size_t> &entryOffsets_;
     unsigned depth_ = 0;
     bool tooDeep_ = false;
 };
@@ -63,9 +71,10 @@ struct StreamParse {
     rapidjson::IStreamWrapper &in;
     rapidjson::ParseResult result;
     bool tooDeep = false;
+    std::vector<std::size_t> entryOffsets;
 
     bool operator()(rapidjson::Document &doc) {
-        NestingLimit limit(doc);
+        NestingLimit limit(doc, in, entryOffsets);
         rapidjson::Reader reader;
         result = reader.Parse<rapidjson::kParseDefaultFlags>(in, limit);
         tooDeep = limit.tooDeep();
@@ -73,21 +82,34 @@ struct StreamParse {
     }
 };
 
-// The line and column of a byte offset, read again from the stream's start.
-void locate(std::istream &in, AliasFileProblem &problem) {
+// The lines and columns of byte offsets (in increasing order), read again
+// from the stream's start in one pass; empty when the stream cannot be read
+// again.
+std::vector<TextPosition> locate(std::istream &in, const std::vector<std::size_t> &offsets) {
+    std::vector<TextPosition> positions;
     in.clear();
     if (!in.seekg(0))
-        return;
+        return positions;
     LineCounter lines;
     std::streambuf *bytes = in.rdbuf();
-    while (lines.offset() < problem.offset) {
-        int byte = bytes->sbumpc();
-        if (byte == std::char_traits<char>::eof())
-            break;
-        lines.add(static_cast<char>(byte));
+    for (std::size_t offset : offsets) {
+        while (lines.offset() < offset) {
+            int byte = bytes->sbumpc();
+            if (byte == std::char_traits<char>::eof())
+                break;
+            lines.add(static_cast<char>(byte));
+        }
+        positions.push_back(lines.position());
     }
-    problem.line = lines.position().line;
-    problem.column = lines.position().column;
+    return positions;
+}
+
+void locate(std::istream &in, AliasFileProblem &problem) {
+    std::vector<TextPosition> positions = locate(in, {problem.offset});
+    if (positions.empty())
+        return;
+    problem.line = positions.front().line;
+    problem.column = positions.front().column;
 }
 
 // A string of the file as the alias form takes it: up to its first NUL.
@@ -136,9 +158,9 @@ std::string decimal(std::size_t value) {
     return text;
 }
 
-// Writes text between double quotes with JSON escapes for quotes,
-// backslashes and control characters.
-std::string quoted(const std::string &text) {
+} // namespace
+
+std::string quotedText(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
@@ -155,8 +177,6 @@ std::string quoted(const std::string &text) {
     }
     return out + "\"";
 }
-
-} // namespace
 
 bool isWholeFileProblem(const AliasFileProblem &problem) {
     switch (problem.kind) {
@@ -176,7 +196,7 @@ std::string describeAliasFileProblem(const AliasFileProblem &problem) {
             return "byte " + decimal(problem.offset) + ": ";
         return "line " + decimal(problem.line) + ", column " + decimal(problem.column) + ": ";
     };
-    std::string entry = "entry " + quoted(problem.aliasName) + ": ";
+    std::string entry = "entry " + quotedText(problem.aliasName) + ": ";
     switch (problem.kind) {
     case AliasFileProblem::Kind::CannotOpen:
         return "the file cannot be opened";
@@ -189,20 +209,22 @@ std::string describeAliasFileProblem(const AliasFileProblem &problem) {
     case AliasFileProblem::Kind::EntryNotAnObject:
         return entry + "the value is not an object";
     case AliasFileProblem::Kind::MemberMissing:
-        return entry + quoted(problem.member) + " is missing";
+        return entry + quotedText(problem.member) + " is missing";
     case AliasFileProblem::Kind::MemberNotAString:
-        return entry + quoted(problem.member) + " is not a string";
+        return entry + quotedText(problem.member) + " is not a string";
     }
     return "unknown problem";
 }
 
-AliasFileContents readAliasStream(std::istream &in) {
+AliasFileContents readAliasStream(std::istream &in, EntryLines entryLines) {
     AliasFileContents contents;
     rapidjson::Document doc;
+    std::vector<std::size_t> entryOffsets;
     {
         rapidjson::IStreamWrapper wrapped(in);
-        StreamParse parse{wrapped, {}, false};
+        StreamParse parse{wrapped, {}, false, {}};
         doc.Populate(parse);
+        entryOffsets = std::move(parse.entryOffsets);
         if (parse.result.IsError()) {
             AliasFileProblem problem =
                 problemOf(parse.tooDeep ? AliasFileProblem::Kind::TooDeep : AliasFileProblem::Kind::Syntax);
@@ -219,27 +241,52 @@ AliasFileContents readAliasStream(std::istream &in) {
         contents.problems.push_back(problemOf(AliasFileProblem::Kind::NotAnObject));
         return contents;
     }
-    for (rapidjson::Value::ConstMemberIterator member = doc.MemberBegin(); member != doc.MemberEnd(); ++member) {
-        AliasEntry entry{textOf(member->name), {}};
+    // The name's last byte (its closing quote) stands on the entry's line.
+    std::vector<TextPosition> positions;
+    if (entryLines == EntryLines::counted && entryOffsets.size() == doc.MemberCount()) {
+        for (std::size_t &offset : entryOffsets)
+            offset--;
+        positions = locate(in, entryOffsets);
+    }
+    std::size_t index = 0;
+    for (rapidjson::Value::ConstMemberIterator member = doc.MemberBegin(); member != doc.MemberEnd();
+         ++member, ++index) {
+        AliasEntry entry{textOf(member->name), {}, 0};
+        if (index < positions.size())
+            entry.line = positions[index].line;
         AliasFileProblem problem;
         if (readEntry(member->value, entry.alias, problem)) {
             contents.entries.push_back(std::move(entry));
         } else {
             problem.aliasName = std::move(entry.aliasName);
+            problem.line = entry.line;
             contents.problems.push_back(std::move(problem));
         }
     }
     return contents;
 }
 
-AliasFileContents readAliasFile(const std::string &path) {
+AliasFileContents readAliasFile(const std::string &path, EntryLines entryLines) {
     std::ifstream in(path, std::ios::in);
     if (!in.is_open()) {
         AliasFileContents contents;
         contents.problems.push_back(problemOf(AliasFileProblem::Kind::CannotOpen));
         return contents;
     }
-    return readAliasStream(in);
+    return readAliasStream(in, entryLines);
+}
+
+std::vector<std::string> aliasFilesOfSensor(int32_t sensorId, const std::string &fileName) {
+    std::vector<std::string> files{"common/" + fileName};
+    const char *sensorDir = sensorId2SensorDir(sensorId);
+    if (sensorDir == nullptr)
+        return files;
+    files.push_back(std::string(sensorDir) + "/" + fileName);
+    int32_t subsensorId = sensorId2SubsensorId(sensorId);
+    const char *subsensorDir = subsensorId == -1 ? nullptr : subsensorId2SubsensorDir(subsensorId);
+    if (subsensorDir != nullptr)
+        files.push_back(std::string(sensorDir) + "/" + subsensorDir + "/" + fileName);
+    return files;
 }
 
 void applyAliasEntries(const std::vector<AliasEntry> &entries, AliasMap &map) {

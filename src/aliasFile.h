@@ -18,6 +18,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zoracat {
@@ -25,10 +26,21 @@ namespace zoracat {
 // The alias files' map: alias name to entry, compared byte for byte.
 using AliasMap = std::map<std::string, ProductAlias>;
 
+// The name of every alias file.
+inline constexpr const char *aliasFileBaseName = "product_alias.json";
+
+// The alias files of a sensor, relative to the data root, in the order they
+// are read (each later one replacing entries of the same alias name): the
+// shared "common/" + fileName, then, for a sensor of the registry, its
+// sensor directory's and, when it has a subsensor, the subsensor
+// directory's.  A sensor ID outside the registry gets the shared file only.
+std::vector<std::string> aliasFilesOfSensor(int32_t sensorId, const std::string &fileName = aliasFileBaseName);
+
 // One well-formed entry.
 struct AliasEntry {
     std::string aliasName;
     ProductAlias alias;
+    std::size_t line = 0; // 1-based line of the alias name when lines were counted, else 0
 };
 
 // One thing wrong with a file.  The first three kinds concern the whole
@@ -49,9 +61,16 @@ struct AliasFileProblem {
     std::string member;      // "name", "prefix" or "suffix"
     std::string parseError;  // Syntax: the parser's description
     std::size_t offset = 0;  // Syntax, TooDeep: byte offset in the file
-    std::size_t line = 0;    // Syntax, TooDeep: 1-based line and column (bytes) of offset;
-    std::size_t column = 0;  //   0 when the stream could not be read again to count them
+    std::size_t line = 0;    // Syntax, TooDeep: 1-based line and column (bytes) of offset,
+    std::size_t column = 0;  //   0 when the stream could not be read again to count them;
+                             // entry problems: the line of the alias name when lines were
+                             //   counted, else 0 (column 0)
 };
+
+// text between double quotes, with JSON escapes for quotation marks,
+// backslashes and control characters, so that no text of a file can break a
+// one-line report.
+std::string quotedText(std::string_view text);
 
 // Whether the problem leaves the whole file out.
 bool isWholeFileProblem(const AliasFileProblem &problem);
@@ -73,14 +92,19 @@ struct AliasFileContents {
     std::vector<AliasFileProblem> problems;  // in file order; a whole-file problem stands alone
 };
 
+// Whether a read counts the lines on which the entries stand: a checker
+// wants them, the alias loader does not (counting reads the file again).
+enum class EntryLines { notCounted, counted };
+
 // Reads the alias file at path (an expanded path), parsing it straight from
 // a file stream.  A name that occurs twice gives two entries, in file order.
-AliasFileContents readAliasFile(const std::string &path);
+AliasFileContents readAliasFile(const std::string &path, EntryLines entryLines = EntryLines::notCounted);
 
-// The same over an open stream.  Positions of a syntax error are counted by
-// reading the stream again from its start, so it must be seekable to have
-// them (file and string streams are).
-AliasFileContents readAliasStream(std::istream &in);
+// The same over an open stream.  Positions of a syntax error, and the
+// entries' lines when asked for, are counted by reading the stream again
+// from its start, so it must be seekable to have them (file and string
+// streams are).
+AliasFileContents readAliasStream(std::istream &in, EntryLines entryLines = EntryLines::notCounted);
 
 // Adds the entries to map in order; an entry replaces one of the same alias
 // name whole, so a later entry wins even with an empty prefix or suffix.

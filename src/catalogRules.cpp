@@ -46,10 +46,6 @@ std::string decimalText(long number) {
     return text;
 }
 
-bool hasWavelengthAttribute(pugi::xml_node rangeNode) {
-    return rangeNode.attribute("min") || rangeNode.attribute("max");
-}
-
 // A parsed "%[flags][width]conversion" at the start of a text.
 struct Conversion {
     std::size_t length = 0; // characters of the whole conversion
@@ -172,15 +168,27 @@ void applySingleRange(productInfo_str &record, pugi::xml_node rangeNode) {
     }
 }
 
+RangeCondition rangeCondition(pugi::xml_node rangeNode) {
+    bool min = rangeNode.attribute("min"), max = rangeNode.attribute("max");
+    if (min && max)
+        return RangeCondition::interval;
+    return min || max ? RangeCondition::never : RangeCondition::always;
+}
+
+WavelengthInterval rangeInterval(pugi::xml_node rangeNode) {
+    return {rangeNode.attribute("min").as_int(), rangeNode.attribute("max").as_int()};
+}
+
 bool rangeHoldsWavelength(pugi::xml_node rangeNode, int32_t wavelength) {
-    pugi::xml_attribute min = rangeNode.attribute("min");
-    pugi::xml_attribute max = rangeNode.attribute("max");
-    return min && max && min.as_int() <= wavelength && wavelength <= max.as_int();
+    if (rangeCondition(rangeNode) != RangeCondition::interval)
+        return false;
+    WavelengthInterval interval = rangeInterval(rangeNode);
+    return interval.min <= wavelength && wavelength <= interval.max;
 }
 
 void applyRanges(productInfo_str &record, pugi::xml_node node, int32_t wavelength) {
     for (pugi::xml_node range = node.child("range"); range; range = range.next_sibling("range"))
-        if (!hasWavelengthAttribute(range))
+        if (rangeCondition(range) == RangeCondition::always)
             applySingleRange(record, range);
     for (pugi::xml_node range = node.child("range"); range; range = range.next_sibling("range"))
         if (rangeHoldsWavelength(range, wavelength)) {

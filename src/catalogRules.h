@@ -25,12 +25,27 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace catalog {
+
+// ---- location -----------------------------------------------------------
+
+// The catalogue's path is ZORADATAROOT followed by this, with no separator
+// added or removed.
+inline constexpr const char *catalogueRelativePath = "/common/product.xml";
+
+// The buffer that holds the catalogue's path, terminating zero included.
+inline constexpr std::size_t cataloguePathBufferSize = 4096;
+
+// The longest data root whose catalogue path fits that buffer (4076
+// characters); the catalogue reader refuses a longer one whole.
+inline constexpr std::size_t maxDataRootLength =
+    cataloguePathBufferSize - 1 - std::char_traits<char>::length(catalogueRelativePath);
 
 // ---- tables -----------------------------------------------------------
 
@@ -132,7 +147,22 @@ Problems applyParamDesignators(productInfo_str &record, pugi::xml_node node);
 // addOffset that rangeNode has as a child element; leaves the others.
 void applySingleRange(productInfo_str &record, pugi::xml_node rangeNode);
 
-// True when rangeNode has both a min and a max attribute (pugixml as_int) and
+// When a range element applies: always (neither a min nor a max attribute),
+// for the wavelengths of its interval (both), or never (only one of them).
+enum class RangeCondition { always, interval, never };
+
+RangeCondition rangeCondition(pugi::xml_node rangeNode);
+
+// The interval of a range element with both attributes, each read with
+// pugixml's as_int (0 for a value that is not a number).
+struct WavelengthInterval {
+    int32_t min;
+    int32_t max;
+};
+
+WavelengthInterval rangeInterval(pugi::xml_node rangeNode);
+
+// True when rangeNode has both a min and a max attribute and
 // min <= wavelength <= max.
 bool rangeHoldsWavelength(pugi::xml_node rangeNode, int32_t wavelength);
 

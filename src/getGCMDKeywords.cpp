@@ -34,7 +34,7 @@ const char *getGCMDKeywords(const char *suite) {
     }
     // Joined exactly as given: a trailing "/" gives a doubled slash, and an
     // empty value the absolute path /common/GCMDKeywords.xml.
-    std::string path = std::string(dataRoot) + "/common/GCMDKeywords.xml";
+    std::string path = std::string(dataRoot) + zoracat::keywordFileRelativePath;
 
     pugi::xml_document doc;
     pugi::xml_parse_result result = doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);

@@ -16,6 +16,10 @@
 
 namespace zoracat {
 
+// The keyword file's path is ZORADATAROOT followed by this, joined exactly
+// as they stand.
+inline constexpr const char *keywordFileRelativePath = "/common/GCMDKeywords.xml";
+
 // The first top-level element "GCMDKeywords" of doc; an empty node when there
 // is none (other top-level content is ignored).
 pugi::xml_node findKeywordSuitesRoot(const pugi::xml_document &doc);

@@ -16,7 +16,7 @@ namespace {
 
 zoracat::AliasMap aliasMap;
 int32_t aliasSensorId = -1;
-const std::string aliasFileName = "product_alias.json";
+const std::string aliasFileName = zoracat::aliasFileBaseName;
 
 const char reportingFile[] = "productAlias.cpp";
 
@@ -54,21 +54,10 @@ void initProductAliasMap(int32_t sensorId) {
         return;
     aliasSensorId = sensorId;
     aliasMap.clear();
-    readProductAliasFile("$ZORADATAROOT/common/" + aliasFileName, aliasMap);
-
     // A sensor ID outside the sensor table has no directory: the shared
     // file's entries are all it gets.
-    const char *sensorDir = sensorId2SensorDir(sensorId);
-    if (sensorDir == nullptr)
-        return;
-    const std::string sensorPath = std::string("$ZORADATAROOT/") + sensorDir + "/";
-    readProductAliasFile(sensorPath + aliasFileName, aliasMap);
-
-    int32_t subsensorId = sensorId2SubsensorId(sensorId);
-    const char *subsensorDir = subsensorId == -1 ? nullptr : subsensorId2SubsensorDir(subsensorId);
-    if (subsensorDir == nullptr)
-        return;
-    readProductAliasFile(sensorPath + subsensorDir + "/" + aliasFileName, aliasMap);
+    for (const std::string &file : zoracat::aliasFilesOfSensor(sensorId, aliasFileName))
+        readProductAliasFile("$ZORADATAROOT/" + file, aliasMap);
 }
 
 bool findProductAlias(std::string name, int32_t sensorId, ProductAlias &alias) {

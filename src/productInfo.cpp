@@ -25,9 +25,6 @@ namespace {
 // The text that stands for this file in "%s Line %d" messages.
 const char *const reportingFile = "productInfo.cpp";
 
-// The catalogue's path below the data root.
-const char *const catalogueRelativePath = "/common/product.xml";
-
 // ---- catalogue state -----------------------------------------------------
 
 pugi::xml_document rootNode;
@@ -35,7 +32,7 @@ pugi::xml_node productsNode;
 catalog::PairCursor cursor; // productNode and algorithmNode: empty before the walk and after it
 productInfo_str *productInfo = nullptr;
 productInfo_str *algorithmInfo = nullptr;
-char productXMLFileName[4096];
+char productXMLFileName[catalog::cataloguePathBufferSize];
 bool productInitialized = false;
 
 // The full-name buffer that getProductNameFull hands out.
@@ -44,9 +41,6 @@ char productNameFull[catalog::maxNameLength + 1];
 // The index of the loaded catalogue's pairs by name, built by the first
 // lookup.  The catalogue never changes once loaded, so neither does it.
 std::unique_ptr<catalog::PairIndex> pairIndex;
-
-// The longest data root whose catalogue path fits productXMLFileName.
-const size_t maxDataRootLength = sizeof productXMLFileName - 1 - strlen(catalogueRelativePath);
 
 [[noreturn]] void endProcess() { exit(1); }
 
@@ -145,14 +139,14 @@ void initXmlFile() {
         endProcess();
     }
     size_t dataRootLength = strlen(dataRoot);
-    if (dataRootLength > maxDataRootLength) {
+    if (dataRootLength > catalog::maxDataRootLength) {
         // A cut path could name another file: refuse it whole.
         printf("-E- %s: ZORADATAROOT is %zu characters long, more than the %zu that the product XML file path "
                "allows\n",
-               reportingFile, dataRootLength, maxDataRootLength);
+               reportingFile, dataRootLength, catalog::maxDataRootLength);
         endProcess();
     }
-    snprintf(productXMLFileName, sizeof productXMLFileName, "%s%s", dataRoot, catalogueRelativePath);
+    snprintf(productXMLFileName, sizeof productXMLFileName, "%s%s", dataRoot, catalog::catalogueRelativePath);
 
     pugi::xml_parse_result result = rootNode.load_file(productXMLFileName, pugi::parse_default, pugi::encoding_auto);
     if (!result) {

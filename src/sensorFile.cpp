@@ -314,6 +314,7 @@ public:
                 report(Kind::KeyBeforeNbands);
                 continue;
             }
+            countLineRead_ = true;
             std::optional<int32_t> count = parseBandCount(value_);
             if (!count)
                 report(Kind::NbandsOutOfRange, strtoll(value_, nullptr, 10));
@@ -322,8 +323,11 @@ public:
         return std::nullopt;
     }
 
+    // The key stays "Nbands" when an "Nbands" line was read; without one,
+    // the last line's key would mislead.
     void reportNoValidCount(int32_t count) {
-        memset(key_, 0, sizeof key_);
+        if (!countLineRead_)
+            memset(key_, 0, sizeof key_);
         report(Kind::NoValidNbands, count);
     }
 
@@ -428,6 +432,7 @@ private:
     char value_[lineBufferSize];
     int lineNumber_ = 0;
     bool atLineStart_ = true;
+    bool countLineRead_ = false;
     bool pointIsDot_ = decimalPointIsDot();
 };
 

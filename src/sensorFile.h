@@ -216,7 +216,8 @@ struct Finding {
         NbandsChanged,        // a later "Nbands" that differs from the first: accepted as N
         NbandsBeyondArrays,   // a later "Nbands" above the first: N becomes the first count
         NbandsOutOfRange,     // an "Nbands" value outside the signed 32-bit range
-        NoValidNbands,        // no "Nbands" line, or a first count less than 1 (the load fails)
+        NoValidNbands,        // no "Nbands" line (key empty), or a first count less than 1 or outside
+                              // the 32-bit range (key "Nbands", its line): the load fails
     };
     Kind kind;
     int lineNumber;       // 1-based line of the file (a piece counts as its line); at the end: the last line

@@ -3,7 +3,10 @@
 // the checkers and messages speak of lines.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
 namespace zoracat {
 
@@ -42,6 +45,34 @@ private:
     std::size_t line_ = 1;
     std::size_t lineStart_ = 0;
     bool afterCarriageReturn_ = false;
+};
+
+// The position of any offset of a text held in memory, asked in any order:
+// the line starts are found once, counted as LineCounter counts them.  The
+// line feed of a carriage return and line feed pair belongs to the line it
+// ends.
+class LineIndex {
+public:
+    explicit LineIndex(std::string_view text) {
+        LineCounter counter;
+        for (char byte : text) {
+            std::size_t line = counter.position().line;
+            counter.add(byte);
+            if (counter.position().line != line)
+                starts_.push_back(counter.offset());
+            else if (counter.position().column == 1)
+                starts_.back() = counter.offset(); // past the line feed of a pair
+        }
+    }
+
+    TextPosition position(std::size_t offset) const {
+        std::size_t line = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), offset) -
+                                                    starts_.begin());
+        return {line, offset - starts_[line - 1] + 1};
+    }
+
+private:
+    std::vector<std::size_t> starts_{0}; // starts_[i]: the offset at which line i + 1 starts
 };
 
 } // namespace zoracat

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +153,31 @@ TEST(AliasFile, ReadsFromTheFileAtAPath) {
     EXPECT_EQ(problemsOf(zoracat::readAliasFile(dir.file("missing.json"))), "the file cannot be opened");
 }
 
+TEST(AliasFile, EntryLinesAreCountedWhenAskedFor) {
+    const std::string text = "{\r\n"
+                             "  \"a\": {\"name\": \"n\", \"prefix\": \"\", \"suffix\": \"\"},\r\n" // 2
+                             "  \"bad\":\n"                                                       // 3
+                             "     5, \"b\": {\"name\": \"m\", \"prefix\": {\"nested\": \"x\"},\n"     // 4: "b"
+                             "  \"suffix\": \"\"},\r"
+                             "\"a\"\n"                                                            // 6
+                             ": {\"name\": \"o\", \"prefix\": \"\", \"suffix\": \"\"}}";
+    std::istringstream in(text);
+    AliasFileContents contents = zoracat::readAliasStream(in, zoracat::EntryLines::counted);
+    ASSERT_EQ(contents.entries.size(), 2u);
+    EXPECT_EQ(contents.entries[0].line, 2u);
+    EXPECT_EQ(contents.entries[1].aliasName, "a");
+    EXPECT_EQ(contents.entries[1].line, 6u);
+    ASSERT_EQ(contents.problems.size(), 2u);
+    EXPECT_EQ(contents.problems[0].aliasName, "bad");
+    EXPECT_EQ(contents.problems[0].line, 3u);
+    EXPECT_EQ(contents.problems[1].aliasName, "b");
+    EXPECT_EQ(contents.problems[1].line, 4u) << "nested keys are no entries";
+
+    AliasFileContents uncounted = readText(text);
+    EXPECT_EQ(uncounted.entries[1].line, 0u);
+    EXPECT_EQ(uncounted.problems[0].line, 0u);
+}
+
 TEST(AliasFile, PositionIsTheByteOffsetWhenTheStreamCannotBeReadAgain) {
     // A stream that reads once, like a pipe.
     struct OneWayBuffer : std::stringbuf {
@@ -178,6 +204,17 @@ TEST(AliasFile, LaterEntriesReplaceEarlierOnesWhole) {
     EXPECT_EQ(map["a"].suffix, "");
     EXPECT_EQ(map["b"].prefix, "b_");
     EXPECT_EQ(map["kept"].name, "k");
+}
+
+TEST(AliasFile, TheFilesOfASensorInTheOrderTheyAreRead) {
+    using Files = std::vector<std::string>;
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(7),
+              (Files{"common/product_alias.json", "modis/product_alias.json", "modis/aqua/product_alias.json"}));
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(0), (Files{"common/product_alias.json", "seawifs/product_alias.json"}));
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(37), (Files{"common/product_alias.json", "viirs/product_alias.json"}))
+        << "VIIRSJ4 has no subsensor";
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(38), (Files{"common/product_alias.json"}));
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(-1, "a.json"), (Files{"common/a.json"}));
 }
 
 } // namespace

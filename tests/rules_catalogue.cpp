@@ -133,6 +133,31 @@ TEST(CatalogRanges, UnconditionalThenTheFirstWavelengthRangeThatHolds) {
     }
 }
 
+TEST(CatalogRanges, ConditionAndIntervalFromTheAttributes) {
+    using catalog::RangeCondition;
+    struct Case {
+        const char *xml;
+        RangeCondition condition;
+        int32_t min, max;
+    } cases[] = {
+        {"<range/>", RangeCondition::always, 0, 0},
+        {"<range min='400' max='700'/>", RangeCondition::interval, 400, 700},
+        {"<range min='800' max='300'/>", RangeCondition::interval, 800, 300},
+        {"<range min='abc' max=' 12'/>", RangeCondition::interval, 0, 12},
+        {"<range min='100'/>", RangeCondition::never, 0, 0},
+        {"<range max=''/>", RangeCondition::never, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Document document(c.xml);
+        EXPECT_EQ(catalog::rangeCondition(document.node()), c.condition) << c.xml;
+        if (c.condition != RangeCondition::interval)
+            continue;
+        catalog::WavelengthInterval interval = catalog::rangeInterval(document.node());
+        EXPECT_EQ(interval.min, c.min) << c.xml;
+        EXPECT_EQ(interval.max, c.max) << c.xml;
+    }
+}
+
 TEST(CatalogRanges, SingleRangeReadsRealsAndLeavesMissingValues) {
     Document document("<range><displayMin> 1e-3 </displayMin><displayMax>abc</displayMax>"
                       "<validMax>7.5x</validMax></range>");

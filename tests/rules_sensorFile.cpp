@@ -475,9 +475,16 @@ TEST(SensorFileLoad, ReportsFindingsWithLineNumbers) {
     ASSERT_EQ(failed.size(), 4u);
     EXPECT_EQ(failed[1].kind, Kind::NoValidNbands);
     EXPECT_EQ(failed[1].line, 2); // the end of the file
+    EXPECT_EQ(failed[1].key, "") << "no Nbands line";
     EXPECT_EQ(failed[3].kind, Kind::NoValidNbands);
     EXPECT_EQ(failed[3].line, 2);
+    EXPECT_EQ(failed[3].key, "Nbands");
     EXPECT_EQ(failed[3].number, -3);
+
+    failed.clear();
+    loadText("Nbands = 0\n", collect);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].key, "Nbands") << "a count of 0 from a line, not a missing line";
 }
 
 TEST(SensorFileLoad, ArraysThatCannotBeAllocatedAreAStorageFailure) {

@@ -92,7 +92,9 @@ inline void limitAddressSpace(rlim_t bytes) {
     setrlimit(RLIMIT_AS, &limit);
 }
 
+#ifdef ZORACAT_TEST_DATA
 inline std::string testData(const std::string &relative) { return std::string(ZORACAT_TEST_DATA) + "/" + relative; }
+#endif
 
 // A regular expression that matches exactly text, from start to end (for
 // the messages of death tests).

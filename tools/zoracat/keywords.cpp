@@ -16,7 +16,7 @@ namespace {
 // the file, so it parses.
 std::string whyNoKeywords(const std::string &dataRoot, const std::string &suite) {
     pugi::xml_document document;
-    document.load_file((dataRoot + "/common/GCMDKeywords.xml").c_str());
+    document.load_file((dataRoot + zoracat::keywordFileRelativePath).c_str());
     std::vector<std::string> names;
     for (const auto &listing : zoracat::listKeywordSuites(zoracat::findKeywordSuitesRoot(document), "")) {
         if (!listing.named || listing.duplicate)
@@ -25,7 +25,8 @@ std::string whyNoKeywords(const std::string &dataRoot, const std::string &suite)
             return "keyword suite \"" + suite + "\" holds no keyword";
         names.push_back(listing.name);
     }
-    return "no keyword suite \"" + suite + "\" in common/GCMDKeywords.xml" + closestSuffix(closestNames(suite, names));
+    return "no keyword suite \"" + suite + "\" in " + std::string(zoracat::keywordFileRelativePath + 1) +
+           closestSuffix(closestNames(suite, names));
 }
 
 int showKeywords(Tool &tool, const std::string &suite) {

@@ -1,4 +1,5 @@
 // zoracat: lists and looks up what a zoracat data root holds.
+#include "check.h"
 #include "commands.h"
 
 #include "tamrix.h"
@@ -12,13 +13,13 @@ namespace {
 
 using CommandGroup = void (*)(CLI::App &, Tool &);
 const CommandGroup commandGroups[] = {addProductCommands, addSensorCommands, addBandCommands,
-                                      addKeywordCommands};
+                                      addKeywordCommands, addCheckCommands};
 
 } // namespace
 
 int main(int argc, char **argv) {
     Tool tool;
-    CLI::App app{"Lists and looks up the products, sensors, bands and keyword suites of a zoracat data root."};
+    CLI::App app{"Lists, looks up and checks the products, sensors, bands and keyword suites of a zoracat data root."};
     app.name("zoracat");
     describe(&app);
     app.require_subcommand(1);
