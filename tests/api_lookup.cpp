@@ -420,13 +420,7 @@ namespace {
 // than the process already holds, so that copying the name cannot succeed.
 void lookUpWithoutStorage() {
     std::string huge(64 << 20, 'n');
-    long pages = 0;
-    if (FILE *statm = fopen("/proc/self/statm", "r")) {
-        if (fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        fclose(statm);
-    }
-    testsupport::limitAddressSpace(static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16 << 20));
+    testsupport::limitAddressSpace(testsupport::addressSpaceBytes() + (16 << 20));
     Record record;
     findProductInfo(huge.c_str(), 7, record.info);
 }
@@ -436,6 +430,8 @@ void lookUpWithoutStorage() {
 TEST(Lookup, RunningOutOfStorageEndsTheProcessWithAMessage) {
     if (testsupport::builtWithAddressSanitizer())
         GTEST_SKIP() << "the address sanitizer's allocator ends the process itself";
+    if (testsupport::runningUnderValgrind())
+        GTEST_SKIP() << "valgrind's allocator does not fail under an address-space limit";
     DataRoot root;
     writeMatchingRoot(root);
     EXPECT_EXIT(lookUpWithoutStorage(), ::testing::ExitedWithCode(1),

@@ -13,6 +13,8 @@
 # In all of them @SAMPLE@ stands for the bundled sample data root, @ROOTS@
 # for the test data roots and @OUT@ for the case's scratch directory (the
 # working directory of the run).
+# ZORACAT_TOOL_RUNNER, when set, is a command put before the tool: the memory
+# check runs the tool under valgrind that way.
 set -eu
 tool=$1 wellformed=$2 case=$3 sample=$4 roots=$5 out=$6
 rm -rf "$out"
@@ -35,7 +37,9 @@ while IFS= read -r argument || [ -n "$argument" ]; do
 done <"$out/args.expanded"
 
 status=0
-(cd "$out" && "$tool" "$@" >"$out/stdout" 2>"$out/stderr") || status=$?
+# The runner is a command with its options: split into words on purpose.
+# shellcheck disable=SC2086
+(cd "$out" && ${ZORACAT_TOOL_RUNNER:-} "$tool" "$@" >"$out/stdout" 2>"$out/stderr") || status=$?
 
 failed=0
 expected=$(cat "$case/status")
