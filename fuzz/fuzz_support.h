@@ -14,7 +14,7 @@
 #define FUZZ_CHECK(condition)                                                                       \
     do {                                                                                            \
         if (!(condition)) {                                                                         \
-            fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);     \
+            fprintf(stderr, "fuzz check failed: %s (line %d)\n", #condition, __LINE__);             \
             abort();                                                                                \
         }                                                                                           \
     } while (0)
