@@ -11,6 +11,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 libdir=$(find "$prefix" -name zoracat.pc -exec dirname {} \; | head -n 1)
 export PKG_CONFIG_PATH=$libdir
 export LD_LIBRARY_PATH=$(dirname "$libdir")
+export ZORADATAROOT=$prefix/share/zoracat/sample
 cc $cflags -o "$work/host-pkgconfig" "$source/host.c" $(pkg-config --cflags --libs zoracat)
 "$work/host-pkgconfig"
 cmake -S "$source" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_FLAGS="$cflags" >/dev/null
