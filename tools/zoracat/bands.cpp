@@ -106,25 +106,21 @@ void printJson(const std::string &sensor, int32_t sensorId, bool evaluation, con
     json.key("total"), json.number(store.total());
     json.key("arrays");
     json.writer().StartObject();
-    for (const char *name : integerArrays) {
-        const int32_t *values = store.total() ? store.integers(name) : nullptr;
+    // One array of the store, integer or float, as a JSON array.
+    auto writeArray = [&](const char *name, const auto *values) {
         json.key(name);
         json.writer().StartArray();
         for (int32_t i = 0; i < store.total(); ++i)
             json.number(values[i]);
         json.writer().EndArray();
-    }
+    };
+    for (const char *name : integerArrays)
+        writeArray(name, store.total() ? store.integers(name) : nullptr);
     std::vector<const char *> floatArrays{wavelengthArray};
     for (const auto &family : sensorfile::keyFamilies)
         floatArrays.push_back(family.queryName);
-    for (const char *name : floatArrays) {
-        const float *values = store.total() ? store.floats(name) : nullptr;
-        json.key(name);
-        json.writer().StartArray();
-        for (int32_t i = 0; i < store.total(); ++i)
-            json.number(values[i]);
-        json.writer().EndArray();
-    }
+    for (const char *name : floatArrays)
+        writeArray(name, store.total() ? store.floats(name) : nullptr);
     json.writer().EndObject();
     json.writer().EndObject();
     json.print();
