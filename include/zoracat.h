@@ -43,6 +43,7 @@
 #ifndef ZORACAT_H
 #define ZORACAT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #define ZORACAT_VERSION_MAJOR 0
@@ -374,6 +375,79 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
  * not defined, the file cannot be loaded or parsed, or it has no
  * "GCMDKeywords" element. */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
+
+
+/* ---------------------------------------------------------------------
+ * The data-root handle interface
+ *
+ * A second interface over the same rules as the calls above, for threads,
+ * services and language bindings.  A zoracat_root is one opened data root:
+ * its files are read at most once per root and kept, immutable, until
+ * zoracat_close().  No call of this interface prints, ends the process,
+ * reads want_verbose or touches the state of the process-wide calls.
+ * Every call that takes an error fills it on any status but ZORACAT_OK and
+ * leaves it alone on success; error may be NULL.  Every call on one root may
+ * be made from any number of threads at once (with different records); two
+ * roots are independent, even for the same directory.
+ * ------------------------------------------------------------------- */
+typedef struct zoracat_root zoracat_root;     /* one opened data root */
+typedef struct zoracat_bands zoracat_bands;   /* one sensor's band characteristics, owned by its root */
+
+typedef enum zoracat_status {
+    ZORACAT_OK = 0,
+    ZORACAT_NOT_FOUND = 1,        /* no such product, suite or array */
+    ZORACAT_ERROR_FILE = 2,       /* a needed file is missing, cannot be read, is not a regular file, or is too large */
+    ZORACAT_ERROR_FORMAT = 3,     /* a file breaks its format where the process-wide calls would end the process or fail */
+    ZORACAT_ERROR_ARGUMENT = 4,   /* NULL where a value is needed; a sensor ID without a data directory where one is needed */
+    ZORACAT_ERROR_MEMORY = 5
+} zoracat_status;
+
+#define ZORACAT_ERROR_PATH_SIZE 4096
+#define ZORACAT_ERROR_MESSAGE_SIZE 1024
+typedef struct zoracat_error {
+    zoracat_status status;
+    int32_t line;                              /* 1-based line in path; 0 when none applies */
+    char path[ZORACAT_ERROR_PATH_SIZE];        /* the file concerned, as opened; "" when none */
+    char message[ZORACAT_ERROR_MESSAGE_SIZE];  /* one line, no newline; never empty after a failure */
+} zoracat_error;
+
+ZORACAT_API zoracat_root *zoracat_open(const char *dataRoot, zoracat_error *error);
+ZORACAT_API void zoracat_close(zoracat_root *root);
+ZORACAT_API const char *zoracat_root_path(const zoracat_root *root);
+
+ZORACAT_API zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId,
+                                                productInfo_str *record, zoracat_error *error);
+ZORACAT_API zoracat_status zoracat_pair_count(zoracat_root *root, size_t *count, zoracat_error *error);
+ZORACAT_API zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, productInfo_str *record,
+                                            zoracat_error *error);
+
+ZORACAT_API zoracat_status zoracat_load_bands(zoracat_root *root, int32_t sensorId, int32_t flags,
+                                              const zoracat_bands **bands, zoracat_error *error);
+ZORACAT_API int32_t zoracat_bands_count(const zoracat_bands *bands, const char *which);
+ZORACAT_API zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name, const void **data,
+                                               int32_t *length, zoracat_error *error);
+
+ZORACAT_API zoracat_status zoracat_keywords(zoracat_root *root, const char *suite, const char **keywords,
+                                            zoracat_error *error);
+
+/* Beyond the calls above, for language bindings and tools that must not
+ * copy a rule of the library:
+ * zoracat_product_names: the names a run for sensorId can ask for, in walk
+ *   order, as `zoracat products --sensor` lists them: an unnumbered pair's
+ *   full name; a band- or integer-numbered pair's template (PREFIX<band>SUFFIX,
+ *   PREFIX<int>SUFFIX); a wavelength-numbered pair once for each of the
+ *   sensor's bands inside its region that the lookup gives, each name once.
+ *   *count texts owned by the root.
+ * zoracat_bands_array_name: the index-th array name that zoracat_bands_array
+ *   takes (0-based), NULL past the last.
+ * zoracat_keyword_list: the keywords of a suite one by one (the texts that
+ *   zoracat_keywords joins with "; "), owned by the root. */
+ZORACAT_API zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names,
+                                                 size_t *count, zoracat_error *error);
+ZORACAT_API const char *zoracat_bands_array_name(size_t index);
+ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *suite,
+                                                const char *const **keywords, size_t *count,
+                                                zoracat_error *error);
 
 #ifdef __cplusplus
 } /* extern "C" */
