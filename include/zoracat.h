@@ -400,7 +400,8 @@ ZORACAT_API const char *getGCMDKeywords(const char *suite);
  * zoracat_close(), even if the file is mended meanwhile.
  *
  * Files.  ZORACAT_ERROR_FILE: the file is missing, cannot be opened or read,
- * is not a regular file, or holds more than 1 GiB.  ZORACAT_ERROR_FORMAT:
+ * is not a regular file (a directory, FIFO, socket or device is never read),
+ * or is larger than 256 MiB.  ZORACAT_ERROR_FORMAT:
  * its content breaks the file's form where the process-wide calls would end
  * the process or fail.
  *
