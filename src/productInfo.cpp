@@ -10,6 +10,7 @@
 #include "catalogRules.h"
 #include "productRecord.h"
 #include "tamrix.h"
+#include "xmlFile.h"
 
 #include <pugixml.hpp>
 
@@ -148,10 +149,12 @@ void initXmlFile() {
     }
     snprintf(productXMLFileName, sizeof productXMLFileName, "%s%s", dataRoot, catalog::catalogueRelativePath);
 
-    pugi::xml_parse_result result = rootNode.load_file(productXMLFileName, pugi::parse_default, pugi::encoding_auto);
-    if (!result) {
+    // Only a regular file is read (a FIFO or device never hangs the load);
+    // the reason printed is pugixml's where true, else the real one.
+    zoracat::XmlFileLoad load = zoracat::loadXmlFile(rootNode, productXMLFileName);
+    if (!load.ok()) {
         printf("%s Line %d: could not open product XML file = %s\n", reportingFile, 299, productXMLFileName);
-        printf("    %s", result.description());
+        printf("    %s", load.description().c_str());
         endProcess();
     }
     productsNode = rootNode.child("products");

@@ -297,17 +297,39 @@ TEST(CatalogueFailures, AFileThatDoesNotParseGivesPugixmlsDescription) {
                         description));
 }
 
+// A catalogue that is there but cannot be read (run unprivileged, so a
+// missing read permission counts) ends the process with the real reason in
+// place of pugixml's, and never hangs on a FIFO or reads a device.
+TEST(CatalogueFailures, AFileThatCannotBeReadGivesTheRealReason) {
+    for (const testsupport::UnreadableKind &kind : testsupport::unreadableKinds()) {
+        DataRoot root;
+        root.openToOthers();
+        writeCatalogue(root, "<products/>");
+        testsupport::makeUnreadable(catalogueOf(root), kind.kind);
+        EXPECT_EXIT(
+            {
+                testsupport::becomeUnprivileged();
+                walkEverything();
+            },
+            ::testing::ExitedWithCode(1),
+            exactly("productInfo.cpp Line 299: could not open product XML file = " + catalogueOf(root) + "\n    " +
+                    kind.reason))
+            << kind.kind;
+    }
+}
+
 TEST(CatalogueFailures, DataRootUnsetOrTooLong) {
     unsetenv("ZORADATAROOT");
     EXPECT_EXIT(walkEverything(), ::testing::ExitedWithCode(1),
                 exactly("ZORADATAROOT environment variable is not defined.\n"));
 
-    // 4076 characters still make a whole path (here of no file) ...
+    // 4076 characters still make a whole path (here one whose first name
+    // is too long for the file system, which the reason says) ...
     std::string longest = "/" + std::string(4075, 'r');
     setenv("ZORADATAROOT", longest.c_str(), 1);
     EXPECT_EXIT(walkEverything(), ::testing::ExitedWithCode(1),
                 exactly("productInfo.cpp Line 299: could not open product XML file = " + longest +
-                        "/common/product.xml\n    File was not found"));
+                        "/common/product.xml\n    File name too long"));
     // ... one more would have to be cut, and is refused.
     setenv("ZORADATAROOT", (longest + "r").c_str(), 1);
     EXPECT_EXIT(walkEverything(), ::testing::ExitedWithCode(1),

@@ -211,6 +211,29 @@ TEST(Rdsensorinfo, FailedLoadsPrintTheirMessageAndKeepTheSensorHeld) {
     EXPECT_EQ(rdsensorinfo(0, 0, "Nbands", nullptr), 7);
 }
 
+// Only an absent subsensor file lets the load fall back to the sensor
+// directory's: one that is there but cannot be read (run unprivileged, so a
+// missing read permission counts) fails the load, named by its own path and
+// with its reason, and a FIFO or device is never read.
+TEST(RdsensorinfoDeathTest, ASubsensorFileThatCannotBeReadFailsTheLoad) {
+    for (const testsupport::UnreadableKind &kind : testsupport::unreadableKinds()) {
+        testsupport::DataRoot root;
+        root.openToOthers();
+        root.write(std::string("modis/") + infoFile, bandsFile({"412", "443"}));
+        std::string subsensor = root.write(std::string("modis/aqua/") + infoFile, bandsFile(tenBands));
+        testsupport::makeUnreadable(subsensor, kind.kind);
+        EXPECT_EXIT(
+            {
+                testsupport::becomeUnprivileged();
+                exit(rdsensorinfo(7, 0, "Nbands", nullptr) == -1 ? 0 : 2);
+            },
+            ::testing::ExitedWithCode(0),
+            testsupport::exactly("-E- rdsensorinfo.cpp line 175: unable to open " + subsensor + " for reading\n    " +
+                                 kind.reason + "\n"))
+            << kind.kind;
+    }
+}
+
 TEST(Rdsensorinfo, PathsTooLongForTheBuffersAreNeverOpened) {
     testsupport::TempDir root;
     // A data root whose file path needs more than 4095 bytes.
@@ -218,8 +241,8 @@ TEST(Rdsensorinfo, PathsTooLongForTheBuffersAreNeverOpened) {
     setenv("ZORADATAROOT", dataRoot.c_str(), 1);
     CaptureStderr();
     EXPECT_EQ(rdsensorinfo(2, 0, "Nbands", nullptr), -1);
-    EXPECT_EQ(GetCapturedStderr(),
-              "-E- rdsensorinfo.cpp line 175: unable to open " + dataRoot + "/octs/zelta_sensor_info.dat for reading\n");
+    EXPECT_EQ(GetCapturedStderr(), "-E- rdsensorinfo.cpp line 175: unable to open " + dataRoot +
+                                       "/octs/zelta_sensor_info.dat for reading\n    File name too long\n");
     unsetenv("ZORADATAROOT");
 }
 
