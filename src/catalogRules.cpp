@@ -228,6 +228,17 @@ std::string fullProductName(const productInfo_str &record) {
     return name;
 }
 
+std::string numberPlaceholder(const productInfo_str &record) {
+    return "<" + std::string(record.paramDesignator ? record.paramDesignator : "none") + ">";
+}
+
+std::string templateProductName(const productInfo_str &record) {
+    if (isUnnumbered(record))
+        return fullProductName(record);
+    return std::string(record.prefix ? record.prefix : "") + numberPlaceholder(record) +
+           (record.suffix ? record.suffix : "");
+}
+
 // ---- matching a full name -------------------------------------------------
 
 Numbering numberingOf(const char *paramDesignator) {
@@ -294,7 +305,12 @@ DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
     return check;
 }
 
-std::string formatDescription(std::string_view format, int32_t number) {
+namespace {
+
+// The description format with each integer conversion replaced by
+// numberField(conversion) and "%%" by "%"; a notAFormat text unchanged.
+template <typename NumberField>
+std::string fillDescription(std::string_view format, NumberField numberField) {
     if (checkDescriptionFormat(format).kind == DescriptionFormatKind::notAFormat)
         return std::string(format);
     std::string description;
@@ -304,10 +320,26 @@ std::string formatDescription(std::string_view format, int32_t number) {
             continue;
         }
         Conversion conversion = parseConversion(format.substr(at));
-        description += conversion.conversion == '%' ? std::string("%") : integerField(conversion, number);
+        description += conversion.conversion == '%' ? std::string("%") : numberField(conversion);
         at += conversion.length - 1;
     }
     return description;
+}
+
+} // namespace
+
+std::string formatDescription(std::string_view format, int32_t number) {
+    return fillDescription(format, [number](const Conversion &conversion) { return integerField(conversion, number); });
+}
+
+std::string formatDescriptionTemplate(std::string_view format, std::string_view placeholder) {
+    return fillDescription(format, [placeholder](const Conversion &) { return std::string(placeholder); });
+}
+
+std::string descriptionTemplate(const productInfo_str &record) {
+    if (isUnnumbered(record))
+        return record.description ? record.description : "";
+    return formatDescriptionTemplate(record.titleFormat ? record.titleFormat : "", numberPlaceholder(record));
 }
 
 std::string descriptionText(const char *elementText) {
