@@ -229,12 +229,16 @@ int32_t findNextAlgorithmHeader() { return endOnFault(catalog::moveToNextPair(cu
 // ---- the walk, names and printing ---------------------------------------------
 
 void getFirstProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return;
     initXmlFile();
     findFirstAlgorithmHeader();
     deliverCurrentPair(info);
 }
 
 int getNextProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return 0;
     if (!findNextAlgorithmHeader())
         return 0;
     deliverCurrentPair(info);
@@ -242,12 +246,16 @@ int getNextProductInfo(productInfo_str *info) {
 }
 
 char *getProductNameFull(productInfo_str *info) {
+    if (info == nullptr)
+        return nullptr;
     std::string name = catalog::fullProductName(*info);
     memcpy(productNameFull, name.c_str(), name.size() + 1); // at most maxNameLength characters
     return productNameFull;
 }
 
 void printProductInfo(const char *fullName, const productInfo_str *info) {
+    if (info == nullptr)
+        return;
     printf("fullProductName=%s\n", textOrNull(fullName));
     for (const productrecord::Field &field : productrecord::fields)
         printf("%s=%s\n", field.name, productrecord::fieldText(*info, field).c_str());
@@ -326,7 +334,7 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
 // sensor as the walk's comparison would, the first match wins, and with no
 // match before the walk's first fault the process ends there.
 int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
-    if (name == nullptr)
+    if (name == nullptr || info == nullptr)
         return 0;
     try {
         ProductAlias alias;

@@ -123,6 +123,8 @@ void replaceWithTrimmedCopy(char *&field, const char *text) {
 }
 
 void clearProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return;
     for (const Field &field : fields) {
         switch (field.type) {
         case Field::Type::text:
@@ -139,6 +141,8 @@ void clearProductInfo(productInfo_str *info) {
 }
 
 void initProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return;
     memset(static_cast<void *>(info), 0, sizeof *info);
     clearProductInfo(info);
 }
@@ -159,6 +163,8 @@ void freeProductInfo(productInfo_str *info) {
 }
 
 void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src) {
+    if (dest == nullptr || src == nullptr || dest == src)
+        return;
     replaceText(dest->productName, src->productName);
     replaceText(dest->paramDesignator, src->paramDesignator);
     dest->paramWaveMin = src->paramWaveMin;
@@ -166,6 +172,10 @@ void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src) {
 }
 
 void copyProductInfo(productInfo_str *dest, const productInfo_str *src) {
+    // A record copied onto itself is already its own copy (releasing its
+    // texts first would read them after they are freed).
+    if (dest == nullptr || src == nullptr || dest == src)
+        return;
     // An empty old description is left unreleased: callers have long been
     // allowed to point it at a literal "" of their own.
     char *oldDescription = dest->description;

@@ -99,6 +99,23 @@ TEST(CatalogueWalk, NextBeforeAnyStepReturnsZeroAndLoadsNothing) {
     EXPECT_STREQ(record->description, "no description");
 }
 
+TEST(CatalogueWalk, NullRecordsReturnWithoutEffect) {
+    useWalkFixture();
+    Record record;
+    getFirstProductInfo(nullptr);
+    EXPECT_EQ(findProductInfo("chlor_a", 0, nullptr), 0); // a name that is found
+    EXPECT_EQ(getNextProductInfo(record.info), 0) << "neither placed the cursor";
+
+    getFirstProductInfo(record.info);
+    EXPECT_EQ(getNextProductInfo(nullptr), 0);
+    EXPECT_EQ(getNextProductInfo(record.info), 1);
+    EXPECT_STREQ(getProductNameFull(record.info), "CHL_ci") << "the cursor did not move";
+    EXPECT_EQ(getProductNameFull(nullptr), nullptr);
+    testing::internal::CaptureStdout();
+    printProductInfo("CHL_ci", nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST(CatalogueWalk, LoadsOnceEvenWhenTheRootChanges) {
     useWalkFixture();
     initXmlFile();
