@@ -3,9 +3,11 @@
 #include "commands.h"
 
 #include "tamrix.h"
+#include "zoracat.h"
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 using namespace zoracat_tool;
 
@@ -27,6 +29,8 @@ int main(int argc, char **argv) {
     app.add_option("--data-root", tool.dataRootOption,
                    "Data root to read (default: $ZORADATAROOT, else the bundled sample data root)");
     app.add_flag("-v,--verbose", tool.verbose, "Let the library print its informational messages");
+    app.set_version_flag("--version", std::string("zoracat ") + zoracatVersion(),
+                         "Print the version of the library in use and exit");
     for (CommandGroup add : commandGroups)
         add(app, tool);
 
@@ -36,6 +40,8 @@ int main(int argc, char **argv) {
         return app.exit(help);
     } catch (const CLI::CallForAllHelp &help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion &version) {
+        return app.exit(version);
     } catch (const CLI::ParseError &error) {
         std::fprintf(stderr, "zoracat: %s (see --help)\n", error.what());
         return exitUsage;
