@@ -30,7 +30,8 @@ for command in $commands; do
   # (up to its .RE).
   entry=$(sed -n "/^\.B $command\b/,/^\.RE/p" "$page" | entries)
   for option in $("$tool" "$command" --help | options); do
-    [ "$option" = '\-h' ] || [ "$option" = '\-\-help' ] && continue
+    # Options that every command takes are the global ones.
+    "$tool" --help | options | grep -qxF -- "$option" && continue
     printf '%s\n' "$entry" | grep -qxF -- "$option" ||
       { echo "man_page: no $option under the command $command" >&2; status=1; }
   done
