@@ -17,13 +17,11 @@
 #include "textPosition.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -212,18 +210,11 @@ void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAlia
 void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::BandSlot &slot) {
     sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
     if (opened.file == nullptr) {
-        int number = errno;
         slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0,
-                               "unable to open " + opened.path + " for reading" +
-                                   (location.sensorPathFits ? ": " + zoracat::errorText(number) : ": the path is too long"));
+                               "unable to open " + opened.path + " for reading: " + opened.reason);
         return;
     }
     std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose);
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
-        slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0, opened.path + " is not a regular file");
-        return;
-    }
     int32_t noCountLine = 0;
     sensorfile::BandSetLoad load = sensorfile::loadBandSet(file.get(), [&](const sensorfile::Finding &finding) {
         if (finding.kind == sensorfile::Finding::Kind::NoValidNbands && finding.key == "Nbands")

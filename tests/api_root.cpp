@@ -232,6 +232,11 @@ TEST(HandleRootErrors, LookupFailures) {
     // MODIS Terra tries its subsensor's file, then the sensor's, which is named.
     expectError(error, zoracat_load_bands(root.get(), modist, 0, &bands, &error), dir.path(),
                 {ZORACAT_ERROR_FILE, "modis/zelta_sensor_info.dat", 0, "unable to open"});
+    // A subsensor file that is there but no regular file is the failure, named by its own path.
+    std::filesystem::create_directories(dir.file("eval/modis/terra/zelta_sensor_info.dat"));
+    dir.write("eval/modis/zelta_sensor_info.dat", "Nbands = 1\nLambda(1) = 443\n");
+    expectError(error, zoracat_load_bands(root.get(), modist, 0x20, &bands, &error), dir.path(),
+                {ZORACAT_ERROR_FILE, "eval/modis/terra/zelta_sensor_info.dat", 0, "Is a directory"});
     expectError(error, zoracat_load_bands(root.get(), 38, 0, &bands, &error), dir.path(),
                 {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory"});
     // A failed load is kept for the root's life: the file written since is not read.
