@@ -317,22 +317,15 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
             return;
         switch (catalog::numberingOf(record->paramDesignator)) {
         case catalog::Numbering::none:
-            slot.names.push_back(catalog::fullProductName(*record));
-            break;
         case catalog::Numbering::plain:
-            slot.names.push_back(text(record->prefix) + "<" + text(record->paramDesignator) + ">" +
-                                 text(record->suffix));
+            slot.names.push_back(catalog::templateProductName(*record));
             break;
         case catalog::Numbering::wavelength: {
             const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
             if (bands == nullptr)
                 return;
-            int32_t bandCount = sensorfile::lookupBandCount(bands->classes);
-            for (int32_t band = 0; band < bandCount; band++) {
-                int32_t wavelength = bands->set.iwave[band];
-                if (wavelength < record->paramWaveMin || wavelength > record->paramWaveMax)
-                    continue;
-                std::string name = text(record->prefix) + decimal(wavelength) + text(record->suffix);
+            for (const std::string &name : catalog::wavelengthProductNames(
+                     *record, bands->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(bands->classes)))) {
                 if (!seen.insert(name).second)
                     continue;
                 zoracat_error error;
