@@ -278,6 +278,10 @@ const BandQuery *bandQueryAt(size_t index);
 // The query of that name, compared byte for byte with the whole text, or null.
 const BandQuery *findBandQuery(std::string_view name);
 
+// The array of set that query names (int32_t elements when isInteger(),
+// float otherwise).
+void *bandQueryValues(const BandSet &set, const BandQuery &query);
+
 // ---- Classification and the band table ----
 
 // Bands up to the first one above 3000 nm are reflective, the rest

@@ -578,20 +578,7 @@ zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name,
     const sensorfile::BandQuery *query = sensorfile::findBandQuery(name);
     if (query == nullptr)
         return report(error, ZORACAT_NOT_FOUND, std::string("no band array \"") + name + "\"");
-    switch (query->source) {
-    case sensorfile::BandQuery::Source::bindx:
-        *data = bands->set.bindx.get();
-        break;
-    case sensorfile::BandQuery::Source::iwave:
-        *data = bands->set.iwave.get();
-        break;
-    case sensorfile::BandQuery::Source::fwave:
-        *data = bands->set.fwave.get();
-        break;
-    case sensorfile::BandQuery::Source::perBand:
-        *data = bands->set.values(query->array);
-        break;
-    }
+    *data = sensorfile::bandQueryValues(bands->set, *query);
     if (length != nullptr)
         *length = sensorfile::lookupBandCount(bands->classes);
     return ZORACAT_OK;
