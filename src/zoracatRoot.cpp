@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <set>
 #include <unistd.h>
@@ -81,13 +82,17 @@ std::string decimal(long long value) {
 }
 
 // Runs a call's body with record storage that throws, turning exhaustion
-// into ZORACAT_ERROR_MEMORY.
+// (and any other exception) into ZORACAT_ERROR_MEMORY.
 template <typename Body> zoracat_status guarded(zoracat_error *error, Body body) {
     try {
         ExhaustionThrows throwing;
         return body();
     } catch (const std::bad_alloc &) {
         return outOfMemory(error);
+    } catch (const std::exception &other) {
+        // No exception may leave a C call: a length past what a string holds
+        // or a thread resource that cannot be had is storage too.
+        return report(error, ZORACAT_ERROR_MEMORY, std::string("out of resources: ") + other.what());
     }
 }
 
