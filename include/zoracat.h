@@ -423,8 +423,8 @@ ZORACAT_API const char *getGCMDKeywords(const char *suite);
  * place, as the process-wide calls join them), the line the 1-based line of
  * the element or line at fault, 0 where none applies.  A NULL pointer where
  * a value is needed (a root, a name, a suite, a record, an output pointer)
- * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion gives
- * ZORACAT_ERROR_MEMORY, never an exit; a load that ran out of memory is not
+ * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion (or another resource
+ * that cannot be had) gives ZORACAT_ERROR_MEMORY, never an exit; a load that ran out of memory is not
  * kept, so a later call tries it again.  Every other failure of a file is
  * kept with the root: the same call gives the same error until
  * zoracat_close(), even if the file is mended meanwhile.
