@@ -70,7 +70,8 @@ TEST(NumberText, GivesTheCLocaleResultsInADecimalCommaLocale) {
     const std::vector<Outcome> standard = outcomes(false);
     EXPECT_EQ(outcomes(true), standard) << "in the C locale itself";
 
-    // The test's environment provides the locale (LOCPATH): it must be there.
+    // The build made the locale (the decimal_comma_locale fixture): it must be there.
+    setenv("LOCPATH", ZORACAT_TEST_LOCPATH, 0);
     ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "LOCPATH=" << (getenv("LOCPATH") ? getenv("LOCPATH") : "");
     ASSERT_STREQ(localeconv()->decimal_point, ",");
     EXPECT_NE(outcomes(false), standard) << "the locale changes what the standard calls read";
