@@ -1,6 +1,7 @@
 // The product catalogue's rules (see catalogRules.h).
 #include "catalogRules.h"
 
+#include "numberReading.h"
 #include "productRecord.h"
 #include "tamrix.h"
 
@@ -15,8 +16,10 @@ namespace {
 bool equals(const char *text, std::string_view expected) { return text != nullptr && text == expected; }
 
 // strtol and strtod in base 10, as the catalogue reads numbers.
-int32_t integerOf(const char *text) { return static_cast<int32_t>(strtol(text, nullptr, 10)); }
-double realOf(const char *text) { return strtod(text, nullptr); }
+int32_t integerOf(const char *text) {
+    return static_cast<int32_t>(zoracat::readNumberText(text, zoracat::NumberForm::integer32).value);
+}
+double realOf(const char *text) { return zoracat::readNumberText(text, zoracat::NumberForm::real).value; }
 
 // Sets field to a trimmed copy of the text of node's child element name,
 // when node has one.
@@ -25,18 +28,6 @@ void readOptionalText(char *&field, pugi::xml_node node, const char *name) {
     if (child)
         replaceWithTrimmedCopy(field, child.child_value());
 }
-
-// The children of a range element and the record field each sets.
-struct RangeValue {
-    const char *element;
-    double productInfo_str::*member;
-};
-
-const RangeValue rangeValues[] = {
-    {"validMin", &productInfo_str::validMin},     {"validMax", &productInfo_str::validMax},
-    {"displayMin", &productInfo_str::displayMin}, {"displayMax", &productInfo_str::displayMax},
-    {"scaleFactor", &productInfo_str::scaleFactor}, {"addOffset", &productInfo_str::addOffset},
-};
 
 // The decimal text of number.  (std::to_string would leak libstdc++'s digit
 // table from the shared library as an exported unique symbol.)
