@@ -1,6 +1,8 @@
 // How a conversion takes a number text (see numberReading.h).
 #include "numberReading.h"
 
+#include "numberText.h"
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -86,13 +88,13 @@ NumberReading readNumberText(std::string_view text, NumberForm form) {
     char *end = nullptr;
     errno = 0;
     if (form == NumberForm::integer32) {
-        long value = std::strtol(begin, &end, 10);
+        long value = cLocaleStrtol(begin, &end, 10);
         const bool fits = errno != ERANGE && value >= INT32_MIN && value <= INT32_MAX;
         reading.value = static_cast<int32_t>(value);
         if (!fits && end != begin)
             reading.fault = Fault::outOfRange;
     } else {
-        double value = std::strtod(begin, &end);
+        double value = cLocaleStrtod(begin, &end);
         reading.value = form == NumberForm::real32 ? static_cast<double>(static_cast<float>(value)) : value;
         if (end != begin && !std::isfinite(reading.value))
             reading.fault = Fault::notFinite;

@@ -4,10 +4,7 @@
 #include "aliasFile.h"
 #include "zoracat.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <iterator>
 #include <set>
 
@@ -107,11 +104,11 @@ void checkAliases(const std::string &dataRoot, const catalog::PairIndex *index,
 
     for (AliasFile &file : files) {
         const std::string path = dataRoot + "/" + file.name;
-        if (access(path.c_str(), F_OK) != 0 && isAbsence(errno)) // absent: skipped, as it should be
+        std::string unreadable;
+        FileContent::State state = probeFile(path, unreadable);
+        if (state == FileContent::State::absent) // skipped, as it should be
             continue;
-        // Skipped too, but hiding every alias it holds.
-        std::string unreadable = whyUnreadable(path);
-        if (!unreadable.empty()) {
+        if (state == FileContent::State::unreadable) { // skipped too, hiding every alias it holds
             report.add(file.name, 0, Severity::error,
                        "cannot be read (" + unreadable + "): the alias loader skips it as if it were absent");
             continue;

@@ -380,18 +380,24 @@ std::vector<SensorWavelengths> checkCharacteristics(const std::string &dataRoot,
             sensorfile::SensorFileLocation location = sensorfile::locateSensorFile(dataRoot.c_str(), sensorId, flags);
             if (!location.hasSensorDir)
                 continue;
+            // A file that is there but cannot be read is no absence: the load
+            // fails on it.  Only a file that can be read is opened, so no
+            // FIFO or device reaches the load.
+            bool readable = true;
+            for (const std::string &path : {location.subsensorPath, location.sensorPath}) {
+                if (path.empty())
+                    continue;
+                std::string reason;
+                if (probeFile(path, reason) != FileContent::State::unreadable)
+                    continue;
+                readable = false;
+                if (unreadable.insert(path).second)
+                    report.add(nameOf(path), 0, Severity::error,
+                               "cannot be read (" + reason + "): rdsensorinfo cannot load it");
+            }
+            if (!readable)
+                continue;
             sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
-            // A file that exists but does not open is no absence: the load
-            // fails on it (or, for a subsensor file, would take the other).
-            for (const std::string &path : {location.subsensorPath, location.sensorPath})
-                if (path != opened.path || opened.file == nullptr) {
-                    if (path.empty() || !unreadable.insert(path).second)
-                        continue;
-                    std::string reason = whyUnreadable(path);
-                    if (!reason.empty())
-                        report.add(nameOf(path), 0, Severity::error,
-                                   "cannot be read (" + reason + "): rdsensorinfo cannot load it");
-                }
             if (opened.file == nullptr)
                 continue;
             const std::string name = nameOf(opened.path);

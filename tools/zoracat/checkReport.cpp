@@ -1,20 +1,15 @@
 // The report and the shared wording of zoracat check (see checkReport.h).
 #include "checkReport.h"
 
+#include "dataFile.h"
 #include "tool.h"
 #include "zoracat.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace zoracat_tool {
 
@@ -78,7 +73,7 @@ std::string numberRange(int64_t first, int64_t last) {
 }
 
 std::string didYouMean(const std::string &name, const std::vector<std::string> &known) {
-    std::vector<std::string> closest = closestNames(name, known, 1, true);
+    std::vector<std::string> closest = closestNames(name, known, 1);
     return closest.empty() ? "" : "; did you mean " + quotedText(closest.front()) + "?";
 }
 
@@ -89,41 +84,26 @@ int32_t registrySensorCount() {
     return count;
 }
 
-bool isAbsence(int error) { return error == ENOENT || error == ENAMETOOLONG; }
-
-std::string whyUnreadable(const std::string &path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return isAbsence(errno) ? "" : std::strerror(errno);
-    struct stat status {};
-    const bool regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    close(fd);
-    return regular ? "" : "not a regular file";
+FileContent::State probeFile(const std::string &path, std::string &reason) {
+    zoracat::DataFile file = zoracat::DataFile::open(path);
+    reason = file.reason();
+    // A path longer than the system takes is never opened by the library
+    // either; the catalogue's finding on the data root's length says so.
+    if (file.isAbsent() || file.error() == ENAMETOOLONG)
+        return FileContent::State::absent;
+    return file.isOpen() ? FileContent::State::read : FileContent::State::unreadable;
 }
 
 FileContent readCheckedFile(const std::string &path) {
     FileContent file;
-    file.reason = whyUnreadable(path); // a FIFO, a device or a directory is never read
-    if (!file.reason.empty()) {
+    zoracat::DataFile read = zoracat::readDataFile(path, file.content);
+    if (read.isOpen())
+        file.state = FileContent::State::read;
+    else if (read.isAbsent())
+        file.state = FileContent::State::absent;
+    else
         file.state = FileContent::State::unreadable;
-        return file;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        file.state = isAbsence(error) ? FileContent::State::absent : FileContent::State::unreadable;
-        file.reason = std::strerror(error);
-        return file;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        file.state = FileContent::State::unreadable;
-        file.reason = "read error";
-        return file;
-    }
-    file.state = FileContent::State::read;
-    file.content = content.str();
+    file.reason = read.reason();
     return file;
 }
 

@@ -67,8 +67,9 @@ std::string didYouMean(const std::string &name, const std::vector<std::string> &
 // The sensor IDs of the registry: 0 up to the first without a name.
 int32_t registrySensorCount();
 
-// A checked file's content, or why it cannot be had: absent (the library
-// skips or never reads it), or unreadable with the reason.
+// A checked file's content, read as the library reads data files
+// (dataFile.h), or why it cannot be had: absent (the library skips or never
+// reads it), or unreadable with the reason.
 struct FileContent {
     enum class State { read, absent, unreadable };
     State state = State::absent;
@@ -78,15 +79,10 @@ struct FileContent {
 
 FileContent readCheckedFile(const std::string &path);
 
-// Why a file that the library would open cannot be read: "" when it can,
-// or when it is absent.  It is opened without blocking, so that a FIFO
-// cannot hang the check, and must be a regular file.
-std::string whyUnreadable(const std::string &path);
-
-// Whether a failure to open a file (its errno) means that there is no such
-// file to read: it does not exist, or its path is longer than the system
-// takes (the library never opens one that long either).
-bool isAbsence(int error);
+// Whether a file that the library would open is there and can be read
+// (read: it can, without reading it), absent, or unreadable, with why
+// (dataFile.h: not a regular file, too large, no permission, ...).
+FileContent::State probeFile(const std::string &path, std::string &reason);
 
 } // namespace zoracat_tool
 
