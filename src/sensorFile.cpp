@@ -388,7 +388,7 @@ private:
             if (line_[0] == '#' || line_[0] == '\n')
                 continue;
             if (strchr(line_, '=') == nullptr) {
-                if (!onlyWhiteSpace(line_)) // a blank line ending in a carriage return, say
+                if (!looksBlankOrComment(line_)) // a blank line ending in a carriage return, an indented comment
                     report(Kind::LineWithoutEquals);
                 continue;
             }
@@ -397,11 +397,12 @@ private:
         }
     }
 
-    static bool onlyWhiteSpace(const char *text) {
-        for (; *text != '\0'; text++)
-            if (!isWhiteSpace(*text))
-                return false;
-        return true;
+    // White space only, or white space and then "#": ignored as the line
+    // looks it should be (a line without "=" is ignored whatever it holds).
+    static bool looksBlankOrComment(const char *text) {
+        while (*text != '\0' && isWhiteSpace(*text))
+            text++;
+        return *text == '\0' || *text == '#';
     }
 
     // Whether more of the file follows.

@@ -206,7 +206,7 @@ std::optional<int32_t> parseBandCount(const char *value);
 
 struct Finding {
     enum class Kind {
-        LineWithoutEquals,      // neither comment, blank nor white space only, but no "=": ignored
+        LineWithoutEquals,      // no "=", and not blank or white space then "#": ignored
         LongLineInPieces,       // more than 78 characters: this piece ends before the line feed
         KeyBeforeNbands,        // a key before the first "Nbands" line: read but not applied
         UnknownKey,             // no key family: empty keys, "f0(1)", "F0(01)", "F0 (1)"

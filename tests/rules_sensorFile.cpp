@@ -468,7 +468,7 @@ TEST(SensorFileLoad, ReportsFindingsWithLineNumbers) {
     auto collect = [&](const Finding &finding) {
         failed.push_back({finding.kind, finding.lineNumber, std::string(finding.key), finding.number});
     };
-    loadText("Nbands = 1\nF0(1) = 1 \r\n \t\r\n\r\n", collect); // blank lines with a carriage return
+    loadText("Nbands = 1\nF0(1) = 1 \r\n \t\r\n\r\n  # indented\n", collect); // blank lines with a carriage return
     EXPECT_TRUE(failed.empty());
     loadText("F0(1) = 1\n\n", collect);
     loadText("x = 1\nNbands = -3\nNbands = 2\n", collect);

@@ -31,11 +31,12 @@ std::string pairName(const productInfo_str &pair) {
     return text(pair.prefix) + "<" + text(pair.paramDesignator) + ">" + text(pair.suffix);
 }
 
-std::string allowedDesignators() {
+// Every value a paramDesignator element may hold.
+std::vector<std::string> designatorNames() {
     std::vector<std::string> values(catalog::plainDesignators.begin(), catalog::plainDesignators.end());
     for (const catalog::WavelengthRegion &region : catalog::wavelengthRegions)
         values.emplace_back(region.name);
-    return joinedList(values, " or ");
+    return values;
 }
 
 template <typename Names> std::vector<std::string> namesOf(const Names &names) {
@@ -185,8 +186,8 @@ private:
             switch (problem.kind) {
             case catalog::ProblemKind::illegalParamDesignator:
                 error(lineOf(problem.node), "\"paramDesignator\" " + quotedText(problem.value) + " is none of " +
-                                                allowedDesignators() +
-                                                didYouMean(problem.value, namesOfDesignators()));
+                                                joinedList(designatorNames(), " or ") +
+                                                didYouMean(problem.value, designatorNames()));
                 break;
             case catalog::ProblemKind::missingCategory:
                 error(lineOf(problem.node), "product " + quotedText(problem.value) + " has no \"category\" element");
@@ -196,13 +197,6 @@ private:
                 break;
             }
         }
-    }
-
-    static std::vector<std::string> namesOfDesignators() {
-        std::vector<std::string> values(catalog::plainDesignators.begin(), catalog::plainDesignators.end());
-        for (const catalog::WavelengthRegion &region : catalog::wavelengthRegions)
-            values.emplace_back(region.name);
-        return values;
     }
 
     void checkProduct(pugi::xml_node productNode) {
@@ -295,6 +289,13 @@ private:
         for (const std::string &problem : flagProblems(pair.flag_values, pair.flag_meanings))
             finding(flagsFromProduct, problem);
 
+        // A type that is no storage type: said once, at the type element
+        // it comes from.
+        if (!isStorageType(text(pair.dataType))) {
+            pugi::xml_node type = algorithmNode.child("type") ? algorithmNode.child("type") : productNode.child("type");
+            if (type && typeFindings_.insert(lineOf(type)).second)
+                warning(lineOf(type), unknownTypeProblem(text(pair.dataType)));
+        }
         std::string fillProblem = fillValueProblem(text(pair.dataType), pair.fillValue);
         if (!fillProblem.empty()) {
             const bool sameFill =
@@ -355,6 +356,8 @@ private:
             case catalog::RangeCondition::always:
                 break;
             case catalog::RangeCondition::never:
+                if (hasUnreadAttribute(range))
+                    break; // a misspelled "min" or "max": said at the attribute
                 warning(lineOf(range), std::string("range with only a \"") + (range.attribute("min") ? "min" : "max") +
                                            "\" attribute never applies: a range needs both \"min\" and \"max\", "
                                            "or neither");
@@ -372,6 +375,14 @@ private:
             }
             }
         }
+    }
+
+    static bool hasUnreadAttribute(pugi::xml_node range) {
+        for (pugi::xml_attribute attribute : range.attributes())
+            if (std::find(std::begin(catalog::rangeAttributeNames), std::end(catalog::rangeAttributeNames),
+                          std::string(attribute.name())) == std::end(catalog::rangeAttributeNames))
+                return true;
+        return false;
     }
 
     // Pairs that no lookup returns, because earlier pairs take every name
@@ -447,6 +458,7 @@ private:
     std::unique_ptr<zoracat::LineIndex> lines_;
     std::map<pugi::xml_node, PairLabel> labels_;
     std::set<std::pair<std::size_t, std::string>> productFindings_;
+    std::set<std::size_t> typeFindings_; // lines of type elements reported
     bool unitsUnchecked_ = false;
 };
 

@@ -85,9 +85,14 @@ private:
         iwave_.assign(bands.iwave.get(), bands.iwave.get() + bands.arraySize);
         fwave_.assign(bands.fwave.get(), bands.fwave.get() + bands.arraySize);
         lambdaLine_.assign(static_cast<std::size_t>(bands.arraySize), 0);
+        int32_t lastCount = 0;
         for (const LoadLine &line : lines_) {
-            if (line.kind == sensorfile::AppliedLine::Kind::Nbands)
-                countLine_ = line.line; // the line that set the final count
+            if (line.kind == sensorfile::AppliedLine::Kind::Nbands) {
+                // The line that set the final count (a later equal one changes nothing).
+                if (countLine_ == 0 || line.bandCount != lastCount)
+                    countLine_ = line.line;
+                lastCount = line.bandCount;
+            }
             else if (line.kind == sensorfile::AppliedLine::Kind::Lambda &&
                      lambdaLine_[static_cast<std::size_t>(line.band)] == 0)
                 lambdaLine_[static_cast<std::size_t>(line.band)] = line.line;
@@ -150,9 +155,9 @@ private:
                 else if (&f == firstPast)
                     error(f.line, key + " is past the band count, " + std::to_string(bandCount) + " (\"Nbands\"" +
                                       (countLine_ ? " on line " + std::to_string(countLine_) : std::string()) + ")" +
-                                      (pastCount > 1 ? ", and so are " + std::to_string(pastCount - 1) +
-                                                           " more \"Lambda\" lines up to line " +
-                                                           std::to_string(lastPastLine)
+                                      (pastCount > 1 ? ", and so " + std::string(pastCount > 2 ? "are " : "is ") +
+                                                           counted(pastCount - 1, "more \"Lambda\" line") +
+                                                           " up to line " + std::to_string(lastPastLine)
                                                      : std::string()) +
                                       ": " + (pastCount > 1 ? "they are" : "it is") + " ignored");
                 break;
@@ -232,10 +237,11 @@ private:
             int32_t last = band;
             while (last + 1 < bandCount_ && !hasWavelength(last + 1))
                 last++;
-            const bool toTheEnd = last + 1 == bandCount_;
-            std::size_t at = toTheEnd ? countLine_ : firstLineOf(band);
-            error(at != 0 ? at : countLine_,
-                  (toTheEnd && countLine_ != 0 ? "\"Nbands\" is " + std::to_string(bandCount_) + ", but " : std::string()) +
+            // Bands past the last that any line sets: the count is too high.
+            const std::size_t firstLine = firstLineOf(band);
+            const bool countTooHigh = last + 1 == bandCount_ && firstLine == 0;
+            error(countTooHigh || firstLine == 0 ? countLine_ : firstLine,
+                  (countTooHigh ? "\"Nbands\" is " + std::to_string(bandCount_) + ", but " : std::string()) +
                       bandWord(band, last) + (band == last ? " has" : " have") +
                       " no \"Lambda\" line: " + (band == last ? "its" : "their") + " wavelength is 0");
             band = last + 1;

@@ -95,19 +95,24 @@ bool isFlagMeaningWord(const std::string &word) {
 
 } // namespace
 
+bool isStorageType(const std::string &typeName) { return findStorageType(typeName) != nullptr; }
+
+std::string unknownTypeProblem(const std::string &typeName) {
+    std::vector<std::string> names;
+    for (const StorageType &known : storageTypes)
+        names.emplace_back(known.name);
+    std::vector<std::string> ruled;
+    for (const catalog::TypeFillValue &rule : catalog::typeFillValues)
+        ruled.emplace_back(rule.typeName);
+    return "data type " + quotedText(typeName) + " is none of " + joinedList(names, " or ") +
+           ": it has no fill-value rule (" + joinedList(ruled) + " have one), and its fill value cannot be checked" +
+           didYouMean(typeName, names);
+}
+
 std::string fillValueProblem(const std::string &typeName, double fillValue) {
     const StorageType *type = findStorageType(typeName);
-    if (type == nullptr) {
-        std::vector<std::string> names;
-        for (const StorageType &known : storageTypes)
-            names.emplace_back(known.name);
-        std::vector<std::string> ruled;
-        for (const catalog::TypeFillValue &rule : catalog::typeFillValues)
-            ruled.emplace_back(rule.typeName);
-        return "data type " + quotedText(typeName) + " is none of " + joinedList(names, " or ") +
-               ": it has no fill-value rule (" + joinedList(ruled) + " have one), so the fill value stays " +
-               number(fillValue) + didYouMean(typeName, names);
-    }
+    if (type == nullptr)
+        return "";
     const std::string fill = "fill value " + number(fillValue);
     if (!type->whole) {
         if (std::isfinite(fillValue) && (fillValue < type->lowest || fillValue > type->limit))

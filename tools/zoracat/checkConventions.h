@@ -32,8 +32,15 @@ private:
     std::map<std::string, bool> parsed_;
 };
 
-// What is wrong with a fill value for a data type, or "".  A type that is
-// no storage type gets the closest one's name.
+// Whether the data type is one whose values are known (byte to double).
+bool isStorageType(const std::string &typeName);
+
+// What is wrong with a data type that is no storage type, with the closest
+// one's name.
+std::string unknownTypeProblem(const std::string &typeName);
+
+// What is wrong with a fill value for a storage type, or "" (also for a
+// type that is no storage type).
 std::string fillValueProblem(const std::string &typeName, double fillValue);
 
 // What is wrong with flag values and meanings (NULL: none), one text each.

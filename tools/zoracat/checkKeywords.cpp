@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace zoracat_tool {
 
@@ -32,7 +33,8 @@ public:
                 continue;
             }
             for (pugi::xml_attribute attribute : child.attributes())
-                if (std::strcmp(attribute.name(), zoracat::suiteNameAttribute) != 0)
+                if (std::strcmp(attribute.name(), zoracat::suiteNameAttribute) != 0 &&
+                    (suitesWithUnreadAttributes.insert(child).second || true))
                     notRead(child, attribute.name(), "attribute " + quotedText(attribute.name()) + " of a suite",
                             {zoracat::suiteNameAttribute});
             for (pugi::xml_node keyword : child.children())
@@ -51,6 +53,12 @@ private:
                     what + " is not read" + didYouMean(name, known));
     }
 
+public:
+    // Suites with an attribute that is not read: a misspelled "name" is said
+    // there, not again as a suite without a name.
+    std::set<pugi::xml_node> suitesWithUnreadAttributes;
+
+private:
     zoracat::LineIndex lines_;
     Report &report_;
 };
@@ -88,8 +96,14 @@ void checkKeywords(const std::string &dataRoot, Report &report) {
                        ": getGCMDKeywords ends the process");
         return;
     }
-    KeywordNames(content, report).check(root);
+    KeywordNames names(content, report);
+    names.check(root);
+    std::set<std::size_t> misnamedLines;
+    for (pugi::xml_node suite : names.suitesWithUnreadAttributes)
+        misnamedLines.insert(zoracat::LineIndex(content).position(static_cast<std::size_t>(suite.offset_debug())).line);
     for (const zoracat::KeywordSuiteListing &suite : zoracat::listKeywordSuites(root, content)) {
+        if (!suite.named && misnamedLines.count(suite.line))
+            continue;
         if (!suite.named)
             report.add(file, suite.line, Severity::warning, "suite without a \"name\" attribute is never found");
         else if (suite.duplicate)
