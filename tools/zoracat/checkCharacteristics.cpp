@@ -85,8 +85,12 @@ private:
         iwave_.assign(bands.iwave.get(), bands.iwave.get() + bands.arraySize);
         fwave_.assign(bands.fwave.get(), bands.fwave.get() + bands.arraySize);
         lambdaLine_.assign(static_cast<std::size_t>(bands.arraySize), 0);
+        firstValueLine_.assign(static_cast<std::size_t>(bands.arraySize), 0);
         int32_t lastCount = 0;
         for (const LoadLine &line : lines_) {
+            if (line.kind == sensorfile::AppliedLine::Kind::PerBand &&
+                firstValueLine_[static_cast<std::size_t>(line.band)] == 0)
+                firstValueLine_[static_cast<std::size_t>(line.band)] = line.line;
             if (line.kind == sensorfile::AppliedLine::Kind::Nbands) {
                 // The line that set the final count (a later equal one changes nothing).
                 if (countLine_ == 0 || line.bandCount != lastCount)
@@ -248,13 +252,8 @@ private:
         }
     }
 
-    // The first line that sets a value of band.
-    std::size_t firstLineOf(int32_t band) const {
-        for (const LoadLine &line : lines_)
-            if (line.kind == sensorfile::AppliedLine::Kind::PerBand && line.band == band)
-                return line.line;
-        return 0;
-    }
+    // The first line that sets a value of band, 0 when none does.
+    std::size_t firstLineOf(int32_t band) const { return firstValueLine_[static_cast<std::size_t>(band)]; }
 
     // Bands in the emissive group that are not above the reflective limit,
     // and wavelengths that do not ascend within each group.
@@ -369,7 +368,8 @@ private:
     sensorfile::BandClasses classes_;
     std::vector<int32_t> iwave_;
     std::vector<float> fwave_;
-    std::vector<std::size_t> lambdaLine_; // by band: the first "Lambda" line, 0 when none
+    std::vector<std::size_t> lambdaLine_;     // by band: the first "Lambda" line, 0 when none
+    std::vector<std::size_t> firstValueLine_; // by band: the first line of a per-band key, 0 when none
     std::size_t countLine_ = 0;
 };
 
