@@ -2,9 +2,11 @@
 #include "checkAliases.h"
 
 #include "aliasFile.h"
+#include "dataFile.h"
 #include "zoracat.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <set>
 
@@ -104,18 +106,21 @@ void checkAliases(const std::string &dataRoot, const catalog::PairIndex *index,
 
     for (AliasFile &file : files) {
         const std::string path = dataRoot + "/" + file.name;
-        std::string unreadable;
-        FileContent::State state = probeFile(path, unreadable);
-        if (state == FileContent::State::absent) // skipped, as it should be
-            continue;
-        if (state == FileContent::State::unreadable) { // skipped too, hiding every alias it holds
-            report.add(file.name, 0, Severity::error,
-                       "cannot be read (" + unreadable + "): the alias loader skips it as if it were absent");
+        file.contents = zoracat::readAliasFile(path, zoracat::EntryLines::counted);
+        if (!file.contents.problems.empty() &&
+            file.contents.problems.front().kind == zoracat::AliasFileProblem::Kind::CannotOpen) {
+            const zoracat::AliasFileProblem &problem = file.contents.problems.front();
+            // Absent: skipped, as it should be.  Too long a path: said by the
+            // catalogue's finding on the data root.
+            if (problem.fileStatus != zoracat::DataFile::Status::absent &&
+                problem.reason != zoracat::errorText(ENAMETOOLONG))
+                report.add(file.name, 0, Severity::error,
+                           "cannot be read (" + problem.reason + "): the alias loader skips it as if it were absent");
+            file.contents = {};
             continue;
         }
         file.present = true;
         report.fileChecked();
-        file.contents = zoracat::readAliasFile(path, zoracat::EntryLines::counted);
         for (const zoracat::AliasFileProblem &problem : file.contents.problems)
             reportAliasProblem(file.name, problem, report);
         for (const zoracat::AliasEntry &entry : file.contents.entries)

@@ -387,25 +387,16 @@ std::vector<SensorWavelengths> checkCharacteristics(const std::string &dataRoot,
             if (!location.hasSensorDir)
                 continue;
             // A file that is there but cannot be read is no absence: the load
-            // fails on it.  Only a file that can be read is opened, so no
-            // FIFO or device reaches the load.
-            bool readable = true;
-            for (const std::string &path : {location.subsensorPath, location.sensorPath}) {
-                if (path.empty())
-                    continue;
-                std::string reason;
-                if (probeFile(path, reason) != FileContent::State::unreadable)
-                    continue;
-                readable = false;
-                if (unreadable.insert(path).second)
-                    report.add(nameOf(path), 0, Severity::error,
-                               "cannot be read (" + reason + "): rdsensorinfo cannot load it");
-            }
-            if (!readable)
-                continue;
+            // fails on it.  (A path longer than the system takes is said by
+            // the catalogue's finding on the data root.)
             sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
-            if (opened.file == nullptr)
+            if (opened.file == nullptr) {
+                if (opened.status != zoracat::DataFile::Status::absent &&
+                    opened.reason != zoracat::errorText(ENAMETOOLONG) && unreadable.insert(opened.path).second)
+                    report.add(nameOf(opened.path), 0, Severity::error,
+                               "cannot be read (" + opened.reason + "): rdsensorinfo cannot load it");
                 continue;
+            }
             const std::string name = nameOf(opened.path);
             auto known = checked.find(name);
             if (known == checked.end()) {

@@ -84,16 +84,6 @@ int32_t registrySensorCount() {
     return count;
 }
 
-FileContent::State probeFile(const std::string &path, std::string &reason) {
-    zoracat::DataFile file = zoracat::DataFile::open(path);
-    reason = file.reason();
-    // A path longer than the system takes is never opened by the library
-    // either; the catalogue's finding on the data root's length says so.
-    if (file.isAbsent() || file.error() == ENAMETOOLONG)
-        return FileContent::State::absent;
-    return file.isOpen() ? FileContent::State::read : FileContent::State::unreadable;
-}
-
 FileContent readCheckedFile(const std::string &path) {
     FileContent file;
     zoracat::DataFile read = zoracat::readDataFile(path, file.content);

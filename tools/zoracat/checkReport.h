@@ -79,10 +79,6 @@ struct FileContent {
 
 FileContent readCheckedFile(const std::string &path);
 
-// Whether a file that the library would open is there and can be read
-// (read: it can, without reading it), absent, or unreadable, with why
-// (dataFile.h: not a regular file, too large, no permission, ...).
-FileContent::State probeFile(const std::string &path, std::string &reason);
 
 } // namespace zoracat_tool
 
