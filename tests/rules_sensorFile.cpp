@@ -444,7 +444,8 @@ TEST(SensorFileLoad, ReportsFindingsWithLineNumbers) {
                              "Nbands = 5\n"                            // 10
                              "Nbands = 9999999999\n"                   // 11
                              "F0(1) = 1\n"                             // 12: fine
-                             "Lambda(1) = 500\n";                      // 13: fine
+                             "Lambda(1) = 500\n"                       // 13: fine
+                             "Nbands = 2\n";                           // 14: the first count again, fine
     struct Expected { Kind kind; int line; std::string key; int64_t number; } expected[] = {
         {Kind::KeyBeforeNbands, 2, "F0(1)", 0},
         {Kind::LineWithoutEquals, 4, "", 0},

@@ -47,7 +47,9 @@ done
 failed=0
 for root in "$sample" "$variant"; do
   status=0
-  "$tool" check --strict --data-root "$root" >"$out/stdout" 2>"$out/stderr" || status=$?
+  # The runner is a command with its options: split into words on purpose.
+  # shellcheck disable=SC2086
+  ${ZORACAT_TOOL_RUNNER:-} "$tool" check --strict --data-root "$root" >"$out/stdout" 2>"$out/stderr" || status=$?
   if [ "$status" != 0 ] || ! grep -q '^zoracat check: 0 errors, 0 warnings, 7 files checked$' "$out/stdout"; then
     echo "zoracat check --strict on $root: exit status $status"
     cat "$out/stdout" "$out/stderr"
