@@ -226,7 +226,8 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
     }
     int32_t noCountLine = 0;
     sensorfile::BandSetLoad load = sensorfile::loadBandSet(file.get(), [&](const sensorfile::Finding &finding) {
-        if (finding.kind == sensorfile::Finding::Kind::NoValidNbands && finding.key == "Nbands")
+        if (finding.kind == sensorfile::Finding::Kind::FirstNbandsBelowOne ||
+            finding.kind == sensorfile::Finding::Kind::FirstNbandsOutOfRange)
             noCountLine = finding.lineNumber;
     });
     switch (load.failure) {
