@@ -2,6 +2,8 @@
 // root, sensor names, name suggestions, tables and JSON output.
 #pragma once
 
+#include "suggestions.h"
+
 #include <CLI/CLI.hpp>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -79,21 +81,6 @@ int32_t resolveSensor(const std::string &text);
 
 // Every sensor name of the registry, by sensor ID.
 std::vector<std::string> registrySensorNames();
-
-// Levenshtein distance, or bound + 1 when it is more than bound (the work
-// stays within bound of the diagonal, so a long text against a short one
-// costs next to nothing); with ignoreCase, ASCII letters compare without case.
-size_t editDistance(const std::string &a, const std::string &b, size_t bound, bool ignoreCase = false);
-
-// The most edits that still look like a typing slip of name: a third of
-// its length, at least 1 and at most 3.
-size_t slipDistance(const std::string &name);
-
-// Up to count candidates within slipDistance of name (letter case aside),
-// nearest first: a match that differs only in case comes first, ties go to
-// the nearer with case and then to candidate order.
-std::vector<std::string> closestNames(const std::string &name, const std::vector<std::string> &candidates,
-                                      size_t count = 3);
 
 // "; closest: a, b, c" or the empty text when there are none.
 std::string closestSuffix(const std::vector<std::string> &closest);
