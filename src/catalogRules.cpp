@@ -1,6 +1,7 @@
 // The product catalogue's rules (see catalogRules.h).
 #include "catalogRules.h"
 
+#include "numberText.h"
 #include "productRecord.h"
 #include "tamrix.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 bool equals(const char *text, std::string_view expected) { return text != nullptr && text == expected; }
 
-// strtol and strtod in base 10, as the catalogue reads numbers.
-int32_t integerOf(const char *text) { return static_cast<int32_t>(strtol(text, nullptr, 10)); }
-double realOf(const char *text) { return strtod(text, nullptr); }
+// strtol and strtod in base 10, as the catalogue reads numbers: in the "C"
+// locale, whatever the host's.
+int32_t integerOf(const char *text) { return static_cast<int32_t>(zoracat::cLocaleStrtol(text, nullptr, 10)); }
+double realOf(const char *text) { return zoracat::cLocaleStrtod(text, nullptr); }
 
 // Sets field to a trimmed copy of the text of node's child element name,
 // when node has one.
@@ -265,7 +267,7 @@ NameTest testFullName(std::string_view name, const NameHeader &header) {
     std::string middle(rest.substr(0, rest.size() - suffix.size()));
     if (!isValidInt(middle.c_str()))
         return {};
-    int32_t number = static_cast<int32_t>(strtol(middle.c_str(), nullptr, 10));
+    int32_t number = integerOf(middle.c_str());
     if (header.numbering == Numbering::plain)
         return {Outcome::match, number};
     if (number < header.waveMin || number > header.waveMax)

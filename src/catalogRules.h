@@ -15,8 +15,9 @@
 //     </product>
 //   </products>
 // Element text is the first text or CDATA child (pugixml's child_value);
-// integers read with strtol and reals with strtod in base 10 (a text that is
-// not a number reads as 0, unreported); names and keywords compare exactly.
+// integers read with strtol and reals with strtod in base 10, as in the "C"
+// locale whatever the host's (a text that is not a number reads as 0,
+// unreported); names and keywords compare exactly.
 #pragma once
 
 #include "productRecord.h"
