@@ -1,5 +1,6 @@
 #include "tool.h"
 
+#include "catalogRules.h"
 #include "zoracat.h"
 
 #include <algorithm>
@@ -8,10 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -42,16 +41,6 @@ std::string bundledDataRoot() {
     return "";
 }
 
-bool libraryCallActive = false;
-
-void noteLibraryExit() {
-    if (!libraryCallActive)
-        return;
-    std::fflush(stdout); // the library's own message comes first
-    std::fputs("zoracat: the library stopped on a missing or broken data file; run \"zoracat check\" for a full report\n",
-               stderr);
-}
-
 } // namespace
 
 const std::string &Tool::useDataRoot() {
@@ -68,16 +57,73 @@ const std::string &Tool::useDataRoot() {
         dataRoot_ = bundledDataRoot();
         origin = "the bundled sample data root";
         if (dataRoot_.empty())
-            fail(exitNotFound, "no data root: give --data-root DIR or set ZORADATAROOT");
+            zoracat_tool::fail(exitNotFound, "no data root: give --data-root DIR or set ZORADATAROOT");
     }
     std::error_code error;
     if (!fs::is_directory(dataRoot_, error))
-        fail(exitNotFound, "data root " + dataRoot_ + " is not a directory");
+        zoracat_tool::fail(exitNotFound, "data root " + dataRoot_ + " is not a directory");
     if (!origin.empty())
-        std::fprintf(stderr, "zoracat: data root %s (%s)\n", dataRoot_.c_str(), origin.c_str());
-    setenv("ZORADATAROOT", dataRoot_.c_str(), 1);
+        std::fprintf(stderr, "zoracat: data root %s (%s)\n", printable(dataRoot_).c_str(), origin.c_str());
     return dataRoot_;
 }
+
+Tool::~Tool() { zoracat_close(root_); }
+
+zoracat_root *Tool::root() {
+    if (root_ != nullptr)
+        return root_;
+    const std::string &dataRoot = useDataRoot();
+    zoracat_error error;
+    root_ = zoracat_open(dataRoot.c_str(), &error);
+    if (root_ == nullptr)
+        fail(error);
+    note("catalogue " + relative(dataRoot + catalog::catalogueRelativePath));
+    return root_;
+}
+
+namespace {
+
+// The start of every path inside dataRoot as the library forms them (the
+// data root and a "/", not doubled when the data root ends in one).
+std::string insideOf(const std::string &dataRoot) {
+    return dataRoot.empty() || dataRoot.back() == '/' ? dataRoot : dataRoot + "/";
+}
+
+} // namespace
+
+std::string Tool::relative(const std::string &path) const {
+    std::string inside = insideOf(dataRoot_);
+    if (!inside.empty() && path.compare(0, inside.size(), inside) == 0)
+        return path.substr(inside.size());
+    return path;
+}
+
+void Tool::fail(const zoracat_error &error) const {
+    // The messages name files as opened: say them relative to the data root.
+    std::string message = error.message, inside = insideOf(dataRoot_);
+    for (size_t at; !inside.empty() && (at = message.find(inside)) != std::string::npos;)
+        message.erase(at, inside.size());
+    std::string file = relative(error.path);
+    std::string location;
+    if (!file.empty() && (error.line > 0 || message.find(file) == std::string::npos)) {
+        location = file + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": ";
+        std::string tail = " in " + file; // said by the location already
+        if (message.size() > tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+            message.erase(message.size() - tail.size());
+    }
+    if (error.status == ZORACAT_ERROR_FORMAT)
+        message += " (\"zoracat check\" reports every problem of the data root)";
+    zoracat_tool::fail(exitNotFound, location + message);
+}
+
+void Tool::note(const std::string &text) const {
+    if (verbose)
+        std::fprintf(stderr, "zoracat: %s\n", printable(text).c_str());
+}
+
+Record::Record() : info_(allocateProductInfo()) {}
+Record::Record(const Record &other) : info_(allocateProductInfo()) { copyProductInfo(info_, other.info_); }
+Record::~Record() { freeProductInfo(info_); }
 
 const CLI::Validator nonEmpty(
     [](const std::string &value) { return value.empty() ? std::string("an empty value is not allowed") : std::string(); },
@@ -86,30 +132,6 @@ const CLI::Validator nonEmpty(
 CLI::App *describe(CLI::App *command) {
     command->footer(exitStatusFooter);
     return command;
-}
-
-LibraryCall::LibraryCall() {
-    static const bool registered = (std::atexit(noteLibraryExit) == 0);
-    (void)registered;
-    libraryCallActive = true;
-}
-
-LibraryCall::~LibraryCall() { libraryCallActive = false; }
-
-QuietStandardError::QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-    int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0)
-        dup2(null, STDERR_FILENO);
-    if (null >= 0)
-        close(null);
-}
-
-QuietStandardError::~QuietStandardError() {
-    if (saved_ < 0)
-        return;
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
 }
 
 std::vector<std::string> registrySensorNames() {

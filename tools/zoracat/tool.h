@@ -4,6 +4,8 @@
 
 #include "suggestions.h"
 
+#include "zoracat.h"
+
 #include <CLI/CLI.hpp>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -27,21 +29,57 @@ struct Failure {
 };
 [[noreturn]] void fail(int status, const std::string &message);
 
-// The state of one run: the global options and the chosen command.
+// The state of one run: the global options, the chosen command and the
+// opened data root.
 struct Tool {
     std::string dataRootOption;   // --data-root, empty when not given
-    bool verbose = false;         // --verbose: the library's informational output
+    bool verbose = false;         // --verbose: which files answered, on standard error
     std::function<int()> command; // set by the subcommand that the line chose
 
-    // Settles the data root (--data-root, else ZORADATAROOT, else the bundled
-    // sample root), points ZORADATAROOT at it for the library and, when it
-    // was not given by --data-root, says on standard error which one is used.
-    // Fails with status 1 when there is none or it is not a directory.
-    // Returns the data root.
+    Tool() = default;
+    Tool(const Tool &) = delete;
+    Tool &operator=(const Tool &) = delete;
+    ~Tool();
+
+    // Settles the data root (--data-root, else ZORADATAROOT when set and not
+    // empty, else the bundled sample root) and, when it was not given by
+    // --data-root, says on standard error which one is used.  Fails with
+    // status 1 when there is none or it is not a directory.  Returns the
+    // data root.
     const std::string &useDataRoot();
+
+    // The data root opened through the handle interface (its catalogue
+    // read); fails with status 1 and the root's error.
+    zoracat_root *root();
+
+    // A failure of the handle interface, as the tool reports it:
+    // "FILE:LINE: TEXT" with FILE relative to the data root; status 1.
+    [[noreturn]] void fail(const zoracat_error &error) const;
+
+    // path relative to the data root where it lies inside it.
+    std::string relative(const std::string &path) const;
+
+    // With --verbose: one informational line on standard error.
+    void note(const std::string &text) const;
 
 private:
     std::string dataRoot_;
+    zoracat_root *root_ = nullptr;
+};
+
+// A product record owned by the tool.
+class Record {
+public:
+    Record();
+    Record(const Record &other);
+    Record(Record &&other) noexcept : info_(other.info_) { other.info_ = nullptr; }
+    Record &operator=(const Record &) = delete;
+    ~Record();
+    productInfo_str *get() const { return info_; }
+    const productInfo_str *operator->() const { return info_; }
+
+private:
+    productInfo_str *info_;
 };
 
 // A check for option values that may not be empty ("--sensor ''").
@@ -49,30 +87,6 @@ extern const CLI::Validator nonEmpty;
 
 // Gives a (sub)command the shared help footer with the exit statuses.
 CLI::App *describe(CLI::App *command);
-
-// Arms, for its lifetime, a note on standard error for the case that the
-// library ends the process on a broken catalogue or keyword file (it prints
-// its own message first): the note points at "zoracat check".
-class LibraryCall {
-public:
-    LibraryCall();
-    ~LibraryCall();
-    LibraryCall(const LibraryCall &) = delete;
-    LibraryCall &operator=(const LibraryCall &) = delete;
-};
-
-// Sends standard error to the null device for its lifetime (library
-// messages that would only repeat what the tool reports).
-class QuietStandardError {
-public:
-    QuietStandardError();
-    ~QuietStandardError();
-    QuietStandardError(const QuietStandardError &) = delete;
-    QuietStandardError &operator=(const QuietStandardError &) = delete;
-
-private:
-    int saved_;
-};
 
 // The sensor ID of text as sensorName2SensorId reads it (name in any case,
 // or decimal ID).  An unknown sensor fails with status 2 and the closest
