@@ -10,6 +10,7 @@
 #include "zoracatRoot.h"
 
 #include "catalogRules.h"
+#include "dataFile.h"
 #include "keywordFile.h"
 #include "productRecord.h"
 #include "tamrix.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <set>
 #include <sys/stat.h>
@@ -29,10 +29,6 @@
 namespace {
 
 using zoracat::Failure;
-
-// The most a data file may hold; a larger one is refused as too large
-// rather than read into memory.
-constexpr off_t maxDataFileSize = off_t(1) << 30;
 
 // A numbered pair keeps at most this many records by number (a host asking
 // for ever new integers of an "int" pair must not grow the root without
@@ -86,11 +82,6 @@ std::string decimal(long long value) {
     return text;
 }
 
-std::string systemError(int number) {
-    char buffer[256];
-    return strerror_r(number, buffer, sizeof buffer); // the GNU form, which returns the text
-}
-
 // Runs a call's body with record storage that throws, turning exhaustion
 // into ZORACAT_ERROR_MEMORY.
 template <typename Body> zoracat_status guarded(zoracat_error *error, Body body) {
@@ -104,52 +95,13 @@ template <typename Body> zoracat_status guarded(zoracat_error *error, Body body)
 
 // ---- files ----------------------------------------------------------------
 
-// Reads a whole regular file into text.  The file is opened without
-// blocking (a FIFO would otherwise hang the open) and must be a regular file
-// of at most maxDataFileSize bytes.
+// Reads a whole data file (a regular file within the size limit) into text.
 bool readRegularFile(const std::string &path, std::string &text, Failure &failed) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        failed = failure(ZORACAT_ERROR_FILE, path, 0, "cannot open " + path + ": " + systemError(errno));
-        return false;
-    }
-    struct stat status;
-    bool ok = false;
-    if (fstat(descriptor, &status) != 0) {
-        failed = failure(ZORACAT_ERROR_FILE, path, 0, "cannot read " + path + ": " + systemError(errno));
-    } else if (!S_ISREG(status.st_mode)) {
-        failed = failure(ZORACAT_ERROR_FILE, path, 0, path + " is not a regular file");
-    } else if (status.st_size > maxDataFileSize) {
-        failed = failure(ZORACAT_ERROR_FILE, path, 0,
-                         path + " is too large (" + decimal(status.st_size) + " bytes, more than " +
-                             decimal(maxDataFileSize) + ")");
-    } else {
-        try {
-            text.assign(static_cast<size_t>(status.st_size), '\0');
-            size_t done = 0;
-            ok = true;
-            while (done < text.size()) {
-                ssize_t got = read(descriptor, &text[done], text.size() - done);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0) {
-                    failed = failure(ZORACAT_ERROR_FILE, path, 0, "cannot read " + path + ": " + systemError(errno));
-                    ok = false;
-                    break;
-                }
-                if (got == 0) {
-                    text.resize(done); // the file shrank meanwhile
-                    break;
-                }
-                done += static_cast<size_t>(got);
-            }
-        } catch (...) {
-            close(descriptor);
-            throw;
-        }
-    }
-    close(descriptor);
-    return ok;
+    zoracat::DataFile file = zoracat::readDataFile(path, text);
+    if (file.isOpen())
+        return true;
+    failed = failure(ZORACAT_ERROR_FILE, path, 0, path + ": " + file.reason());
+    return false;
 }
 
 // The 1-based line of a byte offset of text; 0 when the offset is unknown.
@@ -263,7 +215,7 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
         int number = errno;
         slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0,
                                "unable to open " + opened.path + " for reading" +
-                                   (location.sensorPathFits ? ": " + systemError(number) : ": the path is too long"));
+                                   (location.sensorPathFits ? ": " + zoracat::errorText(number) : ": the path is too long"));
         return;
     }
     std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose);

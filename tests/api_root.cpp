@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -162,7 +163,7 @@ TEST(HandleRootErrors, OpenFailures) {
         const char *catalogue; // nullptr: none
         ExpectedError expected;
     } cases[] = {
-        {"missing catalogue", nullptr, {ZORACAT_ERROR_FILE, "common/product.xml", 0, "cannot open"}},
+        {"missing catalogue", nullptr, {ZORACAT_ERROR_FILE, "common/product.xml", 0, "No such file"}},
         {"not XML", "<products>\n<product>\n</products>\n",
          {ZORACAT_ERROR_FORMAT, "common/product.xml", 3, "not well-formed XML"}},
         {"no products element", "<catalogue/>\n", {ZORACAT_ERROR_FORMAT, "common/product.xml", 0, "products tag"}},
@@ -182,7 +183,7 @@ TEST(HandleRootErrors, OpenFailures) {
     std::filesystem::create_directories(dir.file("common/product.xml"));
     zoracat_error error{};
     EXPECT_EQ(zoracat_open(dir.path().c_str(), &error), nullptr);
-    expectError(error, error.status, dir.path(), {ZORACAT_ERROR_FILE, "common/product.xml", 0, "not a regular file"});
+    expectError(error, error.status, dir.path(), {ZORACAT_ERROR_FILE, "common/product.xml", 0, "Is a directory"});
 }
 
 TEST(HandleRootErrors, NullAndUnsetArguments) {
@@ -297,7 +298,7 @@ TEST(HandleRootErrors, KeywordFileFailures) {
         const char *file; // nullptr: none
         ExpectedError expected;
     } cases[] = {
-        {"missing", nullptr, {ZORACAT_ERROR_FILE, "common/GCMDKeywords.xml", 0, "cannot open"}},
+        {"missing", nullptr, {ZORACAT_ERROR_FILE, "common/GCMDKeywords.xml", 0, "No such file"}},
         {"not XML", "<GCMDKeywords>\n<suite name=\"a\">\n</GCMDKeywords>\n",
          {ZORACAT_ERROR_FORMAT, "common/GCMDKeywords.xml", 3, "not well-formed"}},
         {"no GCMDKeywords element", "<keywords/>\n",
@@ -315,6 +316,32 @@ TEST(HandleRootErrors, KeywordFileFailures) {
         zoracat_error error{};
         expectError(error, zoracat_keywords(root.get(), "a", &keywords, &error), dir.path(), c.expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A catalogue without read permission, met by an unprivileged user (root
+// reads every file).
+TEST(HandleRootErrors, AnUnreadableCatalogueIsAFileError) {
+    TempDir dir;
+    dir.openToOthers();
+    std::string catalogue = dir.write("common/product.xml", goodCatalogue);
+    chmod(dir.file("common").c_str(), 0755);
+    chmod(catalogue.c_str(), 0);
+    EXPECT_EXIT(
+        {
+            testsupport::becomeUnprivileged();
+            zoracat_error error{};
+            zoracat_root *root = zoracat_open(dir.path().c_str(), &error);
+            bool expected = root == nullptr && error.status == ZORACAT_ERROR_FILE && error.path == catalogue &&
+                            std::string(error.message).find("Permission denied") != std::string::npos;
+            if (!expected)
+                fprintf(stderr, "%d %s\n", error.status, error.message);
+            exit(expected ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
