@@ -46,10 +46,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#define ZORACAT_VERSION_MAJOR 0
-#define ZORACAT_VERSION_MINOR 1
-#define ZORACAT_VERSION_PATCH 0
-#define ZORACAT_VERSION_STRING "0.1.0"
+/* ZORACAT_VERSION_MAJOR, _MINOR, _PATCH (integers) and ZORACAT_VERSION_STRING
+ * ("MAJOR.MINOR.PATCH"): the version of these headers, from the generated
+ * header installed beside this one. */
+#include "zoracat_version.h"
 
 #if defined(_WIN32)
 #define ZORACAT_API

@@ -2,9 +2,12 @@
 #include "check.h"
 #include "commands.h"
 
+#include "zoracat.h"
+
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string>
 
 using namespace zoracat_tool;
 
@@ -95,6 +98,8 @@ int main(int argc, char **argv) {
     app.name("zoracat");
     describe(&app);
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("zoracat ") + zoracatVersion(),
+                         "Print the version of the library in use and exit");
     for (CommandGroup add : commandGroups)
         add(app, tool);
     addGlobalOptions(app, tool);
@@ -109,6 +114,8 @@ int main(int argc, char **argv) {
         return app.exit(help);
     } catch (const CLI::CallForAllHelp &help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion &version) {
+        return app.exit(version);
     } catch (const CLI::ParseError &error) {
         return usageError(error.what());
     }
