@@ -51,7 +51,10 @@ struct Characteristics {
 Characteristics readCharacteristics(Tool &tool, int32_t sensorId, int32_t flags) {
     Characteristics store;
     zoracat_error error;
-    if (zoracat_load_bands(tool.root(), sensorId, flags, &store.bands, &error) != ZORACAT_OK)
+    zoracat_status status = zoracat_load_bands(tool.root(), sensorId, flags, &store.bands, &error);
+    if (status == ZORACAT_ERROR_FILE)
+        tool.failWithoutBands(error, sensorId, flags);
+    if (status != ZORACAT_OK)
         tool.fail(error);
     tool.note("band file " + tool.relative(store.bands->path));
     store.reflective = zoracat_bands_count(store.bands, "Nbands");

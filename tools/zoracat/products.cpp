@@ -97,17 +97,6 @@ void writeRecordJson(Json &json, const std::string &fullName, const productInfo_
     json.writer().EndObject();
 }
 
-// The failure of a lookup that needed the sensor's bands and could not
-// read them (the library's message says so): with every band file tried.
-[[noreturn]] void failWithoutBands(Tool &tool, int32_t sensorId, zoracat_error error) {
-    std::string tried;
-    for (const std::string &path : zoracat::bandFilePaths(*tool.root(), sensorId, 0))
-        tried += (tried.empty() ? "" : ", ") + tool.relative(path);
-    std::string message = std::string(error.message) + " (band files tried: " + tried + ")";
-    snprintf(error.message, sizeof error.message, "%s", message.c_str());
-    tool.fail(error);
-}
-
 struct ProductsOptions {
     std::string sensor;
     bool json = false;
@@ -125,7 +114,7 @@ int listProducts(Tool &tool, const ProductsOptions &options) {
         bool ok;
         std::vector<std::string> names = productNames(tool, sensorId, error, ok);
         if (!ok && error.status == ZORACAT_ERROR_FILE)
-            failWithoutBands(tool, sensorId, error);
+            tool.failWithoutBands(error, sensorId, 0);
         if (!ok)
             tool.fail(error);
         // The names a lookup does not give (a band- or integer-numbered
@@ -208,7 +197,7 @@ int showProduct(Tool &tool, const ProductOptions &options) {
         fail(exitNotFound, "no product \"" + options.name + "\" for " + sensorId2SensorName(sensorId) +
                                closestSuffix(closestNames(options.name, knownNames(tool, sensorId))));
     case ZORACAT_ERROR_FILE:
-        failWithoutBands(tool, sensorId, error);
+        tool.failWithoutBands(error, sensorId, 0);
     default:
         tool.fail(error);
     }

@@ -1,7 +1,7 @@
 #include "tool.h"
 
 #include "catalogRules.h"
-#include "zoracat.h"
+#include "zoracatRoot.h"
 
 #include <algorithm>
 #include <cctype>
@@ -114,6 +114,15 @@ void Tool::fail(const zoracat_error &error) const {
     if (error.status == ZORACAT_ERROR_FORMAT)
         message += " (\"zoracat check\" reports every problem of the data root)";
     zoracat_tool::fail(exitNotFound, location + message);
+}
+
+void Tool::failWithoutBands(zoracat_error error, int32_t sensorId, int32_t flags) {
+    std::string tried;
+    for (const std::string &path : zoracat::bandFilePaths(*root(), sensorId, flags))
+        tried += (tried.empty() ? "" : ", ") + relative(path);
+    std::string message = std::string(error.message) + " (band files tried: " + tried + ")";
+    std::snprintf(error.message, sizeof error.message, "%s", message.c_str());
+    fail(error);
 }
 
 void Tool::note(const std::string &text) const {

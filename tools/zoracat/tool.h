@@ -56,6 +56,10 @@ struct Tool {
     // "FILE:LINE: TEXT" with FILE relative to the data root; status 1.
     [[noreturn]] void fail(const zoracat_error &error) const;
 
+    // A failure to read a sensor's band file, as fail() reports it, with
+    // every band file tried for sensorId and flags named after the message.
+    [[noreturn]] void failWithoutBands(zoracat_error error, int32_t sensorId, int32_t flags);
+
     // path relative to the data root where it lies inside it.
     std::string relative(const std::string &path) const;
 
