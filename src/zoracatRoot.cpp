@@ -330,8 +330,7 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
             slot.names.push_back(catalog::fullProductName(*record));
             break;
         case catalog::Numbering::plain:
-            slot.names.push_back(text(record->prefix) + "<" + text(record->paramDesignator) + ">" +
-                                 text(record->suffix));
+            slot.names.push_back(catalog::templateProductName(*record));
             break;
         case catalog::Numbering::wavelength: {
             const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
