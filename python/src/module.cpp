@@ -9,6 +9,7 @@
 // exceptions) come from zoracat._types.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <structmember.h>
 
 #include <chrono>
 #include <cstddef>
@@ -254,9 +255,28 @@ productInfo_str &threadRecord() {
     return slot.record;
 }
 
-// The attribute names of the Product dataclass as interned Python texts:
-// "full_name" first, then the record's fields.
-std::vector<PyObject *> *productAttributes = nullptr;
+// Where each field of a Product instance lives: Product is a frozen dataclass
+// with __slots__, and the offsets are those of its member descriptors,
+// "full_name" first, then the record's fields in record order.
+std::vector<Py_ssize_t> *productSlots = nullptr;
+
+void findProductSlots(py::handle product) {
+    auto slots = std::make_unique<std::vector<Py_ssize_t>>();
+    auto slotOf = [&](const char *attribute) {
+        py::object descriptor = py::reinterpret_borrow<py::dict>(
+            reinterpret_cast<PyTypeObject *>(product.ptr())->tp_dict)[attribute];
+        if (!PyObject_TypeCheck(descriptor.ptr(), &PyMemberDescr_Type))
+            throw std::runtime_error(std::string("zoracat.Product has no slot for ") + attribute);
+        const PyMemberDef *member = reinterpret_cast<PyMemberDescrObject *>(descriptor.ptr())->d_member;
+        if (member->type != T_OBJECT_EX)
+            throw std::runtime_error(std::string("zoracat.Product's slot ") + attribute + " holds no object");
+        slots->push_back(member->offset);
+    };
+    slotOf("full_name");
+    for (const RecordField &field : recordFields)
+        slotOf(field.attribute);
+    productSlots = slots.release();
+}
 
 PyObject *newFieldValue(const productInfo_str &record, const RecordField &field) {
     switch (field.kind) {
@@ -271,26 +291,21 @@ PyObject *newFieldValue(const productInfo_str &record, const RecordField &field)
 }
 
 // A Product of a filled record.  The frozen dataclass's __init__ sets each
-// field through object.__setattr__, which would cost more than the lookup;
-// the instance is made as its __init__ would leave it, straight into its
-// attribute dictionary.
+// field through object.__setattr__, which would cost several times the
+// lookup itself; the instance is made as its __init__ would leave it, each
+// value stored straight into its slot.
 py::object makeProduct(productInfo_str &record) {
     auto *type = reinterpret_cast<PyTypeObject *>(python().product.ptr());
     py::object product = py::reinterpret_steal<py::object>(type->tp_alloc(type, 0));
     if (!product)
         throw py::error_already_set();
-    py::object dict = py::reinterpret_steal<py::object>(PyObject_GenericGetDict(product.ptr(), nullptr));
-    if (!dict)
-        throw py::error_already_set();
     auto store = [&](size_t index, PyObject *value) {
-        if (value == nullptr || PyDict_SetItem(dict.ptr(), (*productAttributes)[index], value) != 0) {
-            Py_XDECREF(value);
+        if (value == nullptr)
             throw py::error_already_set();
-        }
-        Py_DECREF(value);
+        *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(product.ptr()) + (*productSlots)[index]) = value;
     };
-    // The record's full name: the library's rule, through its one
-    // buffer, read while the GIL keeps other Python threads out of it.
+    // The record's full name: the library's rule, through its one buffer,
+    // read while the GIL keeps other Python threads out of it.
     store(0, newText(getProductNameFull(&record)));
     size_t index = 1;
     for (const RecordField &field : recordFields)
@@ -543,6 +558,79 @@ private:
     std::string path_;
 };
 
+// ---- Root.product as a plain fast-call method ---------------------------
+
+// Root.product skips pybind11's general dispatcher, which alone would cost a
+// good part of the lookup it wraps.  The arguments bound as Python binds them.
+bool bindArguments(const char *function, const char *const *names, Py_ssize_t size, PyObject *const *args,
+                   Py_ssize_t count, PyObject *keywordNames, PyObject **values) {
+    if (count > size) {
+        PyErr_Format(PyExc_TypeError, "%s() takes %zd positional arguments but %zd were given", function, size, count);
+        return false;
+    }
+    for (Py_ssize_t index = 0; index < count; ++index)
+        values[index] = args[index];
+    Py_ssize_t keywords = keywordNames != nullptr ? PyTuple_GET_SIZE(keywordNames) : 0;
+    for (Py_ssize_t keyword = 0; keyword < keywords; ++keyword) {
+        PyObject *keywordName = PyTuple_GET_ITEM(keywordNames, keyword);
+        Py_ssize_t index = 0;
+        while (index < size && PyUnicode_CompareWithASCIIString(keywordName, names[index]) != 0)
+            ++index;
+        if (index == size) {
+            PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function, keywordName);
+            return false;
+        }
+        if (values[index] != nullptr) {
+            PyErr_Format(PyExc_TypeError, "%s() got multiple values for argument '%s'", function, names[index]);
+            return false;
+        }
+        values[index] = args[count + keyword];
+    }
+    for (Py_ssize_t index = 0; index < size; ++index)
+        if (values[index] == nullptr) {
+            PyErr_Format(PyExc_TypeError, "%s() missing required argument '%s'", function, names[index]);
+            return false;
+        }
+    return true;
+}
+
+// The C++ exception of a call as the Python exception pybind11 would raise.
+void setPythonError() {
+    try {
+        throw;
+    } catch (py::error_already_set &error) {
+        error.restore();
+    } catch (py::builtin_exception &error) {
+        error.set_error();
+    } catch (std::bad_alloc &) {
+        PyErr_NoMemory();
+    } catch (std::exception &error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    }
+}
+
+PyObject *rootProduct(PyObject *self, PyObject *const *args, Py_ssize_t count, PyObject *keywordNames) {
+    static const char *const names[] = {"name", "sensor"};
+    PyObject *values[2] = {nullptr, nullptr};
+    if (!bindArguments("product", names, 2, args, count, keywordNames, values))
+        return nullptr;
+    try {
+        // The method belongs to Root's type, so self is a Root instance.
+        auto *root = reinterpret_cast<py::detail::instance *>(self)->get_value_and_holder().value_ptr<Root>();
+        if (root == nullptr)
+            throw py::type_error("the Root is not initialised");
+        return root->product(values[0], values[1]).release().ptr();
+    } catch (...) {
+        setPythonError();
+        return nullptr;
+    }
+}
+
+PyMethodDef rootProductMethod = {
+    "product", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(rootProduct)), METH_FASTCALL | METH_KEYWORDS,
+    "product(name, sensor) -> Product\n\nThe pair that the full product name gives for the sensor (a sensor ID, or "
+    "a sensor name in any letter case), aliases included.  NotFound when there is none."};
+
 } // namespace
 
 PYBIND11_MODULE(_zoracat, module) {
@@ -563,18 +651,17 @@ PYBIND11_MODULE(_zoracat, module) {
     // on).
     module.def("_bind", [](py::object product, py::object sensor, py::object error, py::object notFound,
                            py::object fileError, py::object formatError, py::object argumentError) {
+        findProductSlots(product);
         boundClasses = new PythonClasses{product, sensor, error, notFound, fileError, formatError, argumentError};
     });
-    productAttributes = new std::vector<PyObject *>{PyUnicode_InternFromString("full_name")};
-    for (const RecordField &field : recordFields)
-        productAttributes->push_back(PyUnicode_InternFromString(field.attribute));
 
     module.def("sensors", &allSensors, "Every sensor of the registry, by sensor ID.");
     module.def("sensor", &sensorOf, py::arg("name_or_id"),
                "The sensor of a sensor ID or a sensor name (any letter case); NotFound for none.");
     module.def("array_names", &arrayNames, "The array names that Bands takes.");
 
-    py::class_<Bands>(module, "Bands", "One sensor's band characteristics, owned by its root.")
+    py::class_<Bands> bands(module, "Bands", "One sensor's band characteristics, owned by its root.");
+    bands
         .def_property_readonly("count", [](const Bands &bands) { return bands.count("Nbands"); },
                                "The reflective bands (\"Nbands\").")
         .def_property_readonly("count_ir", [](const Bands &bands) { return bands.count("NbandsIR"); },
@@ -593,11 +680,13 @@ PYBIND11_MODULE(_zoracat, module) {
         .def_static("names", &arrayNames, "Every array name that bands[name] takes.")
         .def_property_readonly("_address", &Bands::address);
 
-    py::class_<Root>(module, "Root", "One opened data root.")
+    py::class_<Root> root(module, "Root", "One opened data root.");
+    root.attr("product") = py::reinterpret_steal<py::object>(
+        PyDescr_NewMethod(reinterpret_cast<PyTypeObject *>(root.ptr()), &rootProductMethod));
+    root
         .def(py::init<py::object>(), py::arg("path") = py::none())
         .def_property_readonly("path", &Root::path)
         .def_property_readonly("closed", &Root::closed)
-        .def("product", &Root::product, py::arg("name"), py::arg("sensor"))
         .def("products", &Root::products)
         .def("product_names", &Root::productNames, py::arg("sensor"))
         .def("bands", &Root::bands, py::arg("sensor"), py::arg("eval") = false)
@@ -610,4 +699,7 @@ PYBIND11_MODULE(_zoracat, module) {
                  return "<zoracat.Root " + root.lastPath() + (root.closed() ? " (closed)>" : ">");
              })
         .def("_time_find_product", &Root::timeFindProduct);
+    // Shown, and found, as the package's own.
+    root.attr("__module__") = "zoracat";
+    bands.attr("__module__") = "zoracat";
 }

@@ -70,6 +70,7 @@ Product = dataclasses.make_dataclass(
     [("full_name", str)] + [(attribute, _TYPES[kind]) for attribute, _, kind in _zoracat.RECORD_FIELDS],
     namespace={"as_dict": _as_dict},
     frozen=True,
+    slots=True,
 )
 Product.__module__ = __name__.rsplit(".", 1)[0]  # shown and pickled as zoracat.Product
 Product.__doc__ = "One product/algorithm pair of the catalogue, as the library delivers it."
