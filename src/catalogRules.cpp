@@ -1,6 +1,7 @@
 // The product catalogue's rules (see catalogRules.h).
 #include "catalogRules.h"
 
+#include "numberText.h"
 #include "productRecord.h"
 #include "tamrix.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 bool equals(const char *text, std::string_view expected) { return text != nullptr && text == expected; }
 
-// strtol and strtod in base 10, as the catalogue reads numbers.
-int32_t integerOf(const char *text) { return static_cast<int32_t>(strtol(text, nullptr, 10)); }
-double realOf(const char *text) { return strtod(text, nullptr); }
+// strtol and strtod in base 10, as the catalogue reads numbers: in the "C"
+// locale, whatever the host's.
+int32_t integerOf(const char *text) { return static_cast<int32_t>(zoracat::cLocaleStrtol(text, nullptr, 10)); }
+double realOf(const char *text) { return zoracat::cLocaleStrtod(text, nullptr); }
 
 // Sets field to a trimmed copy of the text of node's child element name,
 // when node has one.
@@ -226,6 +228,17 @@ std::string fullProductName(const productInfo_str &record) {
     return name;
 }
 
+std::string numberPlaceholder(const productInfo_str &record) {
+    return "<" + std::string(record.paramDesignator ? record.paramDesignator : "none") + ">";
+}
+
+std::string templateProductName(const productInfo_str &record) {
+    if (isUnnumbered(record))
+        return fullProductName(record);
+    return std::string(record.prefix ? record.prefix : "") + numberPlaceholder(record) +
+           (record.suffix ? record.suffix : "");
+}
+
 // ---- matching a full name -------------------------------------------------
 
 Numbering numberingOf(const char *paramDesignator) {
@@ -254,7 +267,7 @@ NameTest testFullName(std::string_view name, const NameHeader &header) {
     std::string middle(rest.substr(0, rest.size() - suffix.size()));
     if (!isValidInt(middle.c_str()))
         return {};
-    int32_t number = static_cast<int32_t>(strtol(middle.c_str(), nullptr, 10));
+    int32_t number = integerOf(middle.c_str());
     if (header.numbering == Numbering::plain)
         return {Outcome::match, number};
     if (number < header.waveMin || number > header.waveMax)
@@ -292,7 +305,12 @@ DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
     return check;
 }
 
-std::string formatDescription(std::string_view format, int32_t number) {
+namespace {
+
+// The description format with each integer conversion replaced by
+// numberField(conversion) and "%%" by "%"; a notAFormat text unchanged.
+template <typename NumberField>
+std::string fillDescription(std::string_view format, NumberField numberField) {
     if (checkDescriptionFormat(format).kind == DescriptionFormatKind::notAFormat)
         return std::string(format);
     std::string description;
@@ -302,10 +320,26 @@ std::string formatDescription(std::string_view format, int32_t number) {
             continue;
         }
         Conversion conversion = parseConversion(format.substr(at));
-        description += conversion.conversion == '%' ? std::string("%") : integerField(conversion, number);
+        description += conversion.conversion == '%' ? std::string("%") : numberField(conversion);
         at += conversion.length - 1;
     }
     return description;
+}
+
+} // namespace
+
+std::string formatDescription(std::string_view format, int32_t number) {
+    return fillDescription(format, [number](const Conversion &conversion) { return integerField(conversion, number); });
+}
+
+std::string formatDescriptionTemplate(std::string_view format, std::string_view placeholder) {
+    return fillDescription(format, [placeholder](const Conversion &) { return std::string(placeholder); });
+}
+
+std::string descriptionTemplate(const productInfo_str &record) {
+    if (isUnnumbered(record))
+        return record.description ? record.description : "";
+    return formatDescriptionTemplate(record.titleFormat ? record.titleFormat : "", numberPlaceholder(record));
 }
 
 std::string descriptionText(const char *elementText) {

@@ -15,10 +15,12 @@
 //     </product>
 //   </products>
 // Element text is the first text or CDATA child (pugixml's child_value);
-// integers read with strtol and reals with strtod in base 10 (a text that is
-// not a number reads as 0, unreported); names and keywords compare exactly.
+// integers read with strtol and reals with strtod in base 10, as in the "C"
+// locale whatever the host's (a text that is not a number reads as 0,
+// unreported); names and keywords compare exactly.
 #pragma once
 
+#include "productRecord.h"
 #include "zoracat.h"
 
 #include <pugixml.hpp>
@@ -84,7 +86,7 @@ bool isPlainDesignator(std::string_view value);
 bool isKnownDesignator(std::string_view value);
 
 // The record's fill value before any type or fillValue element.
-inline constexpr double defaultFillValue = -32767.0;
+inline constexpr double defaultFillValue = productrecord::defaultFillValue;
 
 // The fill value that a type gives a record whose fill value is still the
 // default.
@@ -190,6 +192,15 @@ bool isUnnumbered(const productInfo_str &record);
 // the empty text; the result is cut to maxNameLength.
 std::string fullProductName(const productInfo_str &record);
 
+// The text that stands for a numbered record's number where no number is
+// given: its designator in angle brackets ("<wave>", "<band>", "<int>").
+std::string numberPlaceholder(const productInfo_str &record);
+
+// The name of a pair read without a number, as listings show it: the full
+// name when unnumbered, else prefix + numberPlaceholder + suffix
+// ("Rrs_<wave>"; not cut).
+std::string templateProductName(const productInfo_str &record);
+
 // ---- matching a full name -------------------------------------------------
 
 // How a pair is numbered, as far as its full names go.
@@ -256,6 +267,16 @@ DescriptionFormatCheck checkDescriptionFormat(std::string_view format);
 // taken as maxDescriptionWidth).  A notAFormat text is returned unchanged.
 // The text never reaches printf as a format.
 std::string formatDescription(std::string_view format, int32_t number);
+
+// The description format with placeholder in place of its number: as
+// formatDescription, but the integer conversion (flags and width included)
+// gives placeholder as it stands.  A notAFormat text is returned unchanged.
+std::string formatDescriptionTemplate(std::string_view format, std::string_view placeholder);
+
+// The description of a pair read without a number, as listings show it: the
+// description when unnumbered, else the format (titleFormat) filled in with
+// numberPlaceholder ("Reflectance at <wave> nm").
+std::string descriptionTemplate(const productInfo_str &record);
 
 // The description text T of a description element's text: its first
 // maxNameLength bytes, then trimmed of leading and trailing blanks.

@@ -246,35 +246,8 @@ char *getProductNameFull(productInfo_str *info) {
 
 void printProductInfo(const char *fullName, const productInfo_str *info) {
     printf("fullProductName=%s\n", textOrNull(fullName));
-    printf("description=%s\n", textOrNull(info->description));
-    printf("units=%s\n", textOrNull(info->units));
-    printf("palette=%s\n", textOrNull(info->palette));
-    printf("paramDesignator=%s\n", textOrNull(info->paramDesignator));
-    printf("paramWaveMin=%d\n", info->paramWaveMin);
-    printf("paramWaveMax=%d\n", info->paramWaveMax);
-    printf("standardName=%s\n", textOrNull(info->standardName));
-    printf("category=%s\n", textOrNull(info->category));
-    printf("dataType=%s\n", textOrNull(info->dataType));
-    printf("prefix=%s\n", textOrNull(info->prefix));
-    printf("suffix=%s\n", textOrNull(info->suffix));
-    printf("algorithmName=%s\n", textOrNull(info->algorithmName));
-    printf("productName=%s\n", textOrNull(info->productName));
-    printf("cat_ix=%d\n", info->cat_ix);
-    printf("prod_ix=%d\n", info->prod_ix);
-    printf("rank=%d\n", info->rank);
-    printf("fillValue=%g\n", info->fillValue);
-    printf("validMin=%g\n", info->validMin);
-    printf("validMax=%g\n", info->validMax);
-    printf("displayScale=%s\n", textOrNull(info->displayScale));
-    printf("displayMin=%g\n", info->displayMin);
-    printf("displayMax=%g\n", info->displayMax);
-    printf("scaleFactor=%g\n", info->scaleFactor);
-    printf("addOffset=%g\n", info->addOffset);
-    printf("flag_values=%s\n", textOrNull(info->flag_values));
-    printf("flag_meanings=%s\n", textOrNull(info->flag_meanings));
-    printf("reference=%s\n", textOrNull(info->reference));
-    printf("comment=%s\n", textOrNull(info->comment));
-    printf("titleFormat=%s\n", textOrNull(info->titleFormat));
+    for (const productrecord::Field &field : productrecord::fields)
+        printf("%s=%s\n", field.name, productrecord::fieldText(*info, field).c_str());
 }
 
 // ---- the lookup by name -------------------------------------------------------

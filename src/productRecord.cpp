@@ -6,54 +6,92 @@
 #include "tamrix.h"
 
 #include <cfloat>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+namespace productrecord {
+
 namespace {
 
-// The record's text fields in field order, with the text clearProductInfo()
-// gives each (nullptr: unset).  The one list that clearing, copying and
-// releasing walk.
-struct TextField {
-    char *productInfo_str::*member;
-    const char *defaultText;
-};
+using R = productInfo_str;
 
-const TextField textFields[] = {
-    {&productInfo_str::description, "no description"},
-    {&productInfo_str::units, ""},
-    {&productInfo_str::palette, "default"},
-    {&productInfo_str::paramDesignator, "none"},
-    {&productInfo_str::standardName, nullptr},
-    {&productInfo_str::category, "Miscellaneous"},
-    {&productInfo_str::dataType, "float"},
-    {&productInfo_str::prefix, nullptr},
-    {&productInfo_str::suffix, nullptr},
-    {&productInfo_str::algorithmName, ""},
-    {&productInfo_str::productName, ""},
-    {&productInfo_str::displayScale, "linear"},
-    {&productInfo_str::flag_values, nullptr},
-    {&productInfo_str::flag_meanings, nullptr},
-    {&productInfo_str::reference, nullptr},
-    {&productInfo_str::comment, nullptr},
-    {&productInfo_str::titleFormat, "no format string"},
-};
-static_assert(sizeof textFields / sizeof textFields[0] == 17, "a record has 17 text fields");
+constexpr Field text(const char *name, char *R::*member, const char *defaultText) {
+    return {name, Field::Type::text, member, nullptr, nullptr, defaultText, 0.0};
+}
+constexpr Field integer(const char *name, int32_t R::*member, int32_t defaultValue) {
+    return {name, Field::Type::integer, nullptr, member, nullptr, nullptr, static_cast<double>(defaultValue)};
+}
+constexpr Field real(const char *name, double R::*member, double defaultValue) {
+    return {name, Field::Type::real, nullptr, nullptr, member, nullptr, defaultValue};
+}
 
-void setNumberDefaults(productInfo_str *info) {
-    info->paramWaveMin = -1;
-    info->paramWaveMax = -1;
-    info->cat_ix = -1;
-    info->prod_ix = -1;
-    info->rank = 2;
-    info->fillValue = -32767.0;
-    // The largest finite 32-bit float, widened exactly.
-    info->validMin = -static_cast<double>(FLT_MAX);
-    info->validMax = static_cast<double>(FLT_MAX);
-    info->displayMin = 0.0;
-    info->displayMax = 0.0;
-    info->scaleFactor = 1.0;
-    info->addOffset = 0.0;
+// The largest finite 32-bit float, widened exactly.
+constexpr double largestFloat = static_cast<double>(FLT_MAX);
+
+} // namespace
+
+const std::array<Field, fieldCount> fields = {{
+    text("description", &R::description, "no description"),
+    text("units", &R::units, ""),
+    text("palette", &R::palette, "default"),
+    text("paramDesignator", &R::paramDesignator, "none"),
+    integer("paramWaveMin", &R::paramWaveMin, -1),
+    integer("paramWaveMax", &R::paramWaveMax, -1),
+    text("standardName", &R::standardName, nullptr),
+    text("category", &R::category, "Miscellaneous"),
+    text("dataType", &R::dataType, "float"),
+    text("prefix", &R::prefix, nullptr),
+    text("suffix", &R::suffix, nullptr),
+    text("algorithmName", &R::algorithmName, ""),
+    text("productName", &R::productName, ""),
+    integer("cat_ix", &R::cat_ix, -1),
+    integer("prod_ix", &R::prod_ix, -1),
+    integer("rank", &R::rank, 2),
+    real("fillValue", &R::fillValue, defaultFillValue),
+    real("validMin", &R::validMin, -largestFloat),
+    real("validMax", &R::validMax, largestFloat),
+    text("displayScale", &R::displayScale, "linear"),
+    real("displayMin", &R::displayMin, 0.0),
+    real("displayMax", &R::displayMax, 0.0),
+    real("scaleFactor", &R::scaleFactor, 1.0),
+    real("addOffset", &R::addOffset, 0.0),
+    text("flag_values", &R::flag_values, nullptr),
+    text("flag_meanings", &R::flag_meanings, nullptr),
+    text("reference", &R::reference, nullptr),
+    text("comment", &R::comment, nullptr),
+    text("titleFormat", &R::titleFormat, "no format string"),
+}};
+
+std::string fieldText(const productInfo_str &record, const Field &field) {
+    char number[64];
+    switch (field.type) {
+    case Field::Type::text: {
+        const char *value = record.*field.text;
+        return value ? value : "(null)";
+    }
+    case Field::Type::integer:
+        snprintf(number, sizeof number, "%d", record.*field.integer);
+        return number;
+    case Field::Type::real:
+        snprintf(number, sizeof number, "%g", record.*field.real);
+        return number;
+    }
+    return "";
+}
+
+} // namespace productrecord
+
+namespace {
+
+using productrecord::Field;
+using productrecord::fields;
+
+// Releases every text field of info (those set) and leaves them NULL.
+void releaseTexts(productInfo_str *info) {
+    for (const Field &field : fields)
+        if (field.type == Field::Type::text)
+            releaseText(info->*field.text);
 }
 
 } // namespace
@@ -85,9 +123,19 @@ void replaceWithTrimmedCopy(char *&field, const char *text) {
 }
 
 void clearProductInfo(productInfo_str *info) {
-    for (const TextField &field : textFields)
-        replaceText(info->*field.member, field.defaultText);
-    setNumberDefaults(info);
+    for (const Field &field : fields) {
+        switch (field.type) {
+        case Field::Type::text:
+            replaceText(info->*field.text, field.defaultText);
+            break;
+        case Field::Type::integer:
+            info->*field.integer = static_cast<int32_t>(field.defaultNumber);
+            break;
+        case Field::Type::real:
+            info->*field.real = field.defaultNumber;
+            break;
+        }
+    }
 }
 
 void initProductInfo(productInfo_str *info) {
@@ -106,8 +154,7 @@ productInfo_str *allocateProductInfo(void) {
 void freeProductInfo(productInfo_str *info) {
     if (info == nullptr)
         return;
-    for (const TextField &field : textFields)
-        free(info->*field.member);
+    releaseTexts(info);
     free(info);
 }
 
@@ -124,10 +171,10 @@ void copyProductInfo(productInfo_str *dest, const productInfo_str *src) {
     char *oldDescription = dest->description;
     if (oldDescription != nullptr && oldDescription[0] == '\0')
         dest->description = nullptr;
-    for (const TextField &field : textFields)
-        free(dest->*field.member);
+    releaseTexts(dest);
     // Numbers by value, then a fresh copy of every text.
     *dest = *src;
-    for (const TextField &field : textFields)
-        dest->*field.member = duplicateText(src->*field.member);
+    for (const Field &field : fields)
+        if (field.type == Field::Type::text)
+            dest->*field.text = duplicateText(src->*field.text);
 }

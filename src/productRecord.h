@@ -5,6 +5,11 @@
 
 #include "zoracat.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 // A heap copy of text that the caller owns (released with free()); NULL for
 // NULL.  When the copy cannot be allocated, the process ends with exit status
 // 1 after "-E- allocateMemory: cannot allocate N bytes for productInfo text"
@@ -23,3 +28,36 @@ void replaceWithTrimmedCopy(char *&field, const char *text);
 
 // Releases the old string of field (when set) and leaves it NULL.
 void releaseText(char *&field);
+
+// ---- the record's fields ----------------------------------------------------
+
+namespace productrecord {
+
+// The fill value of a record before any type or fillValue element.
+inline constexpr double defaultFillValue = -32767.0;
+
+// One field of the record: its name (as printProductInfo and the tool's JSON
+// write it), its member and the value clearProductInfo() gives it.  Exactly
+// one of text, integer and real is set.
+struct Field {
+    enum class Type { text, integer, real };
+    const char *name;
+    Type type;
+    char *productInfo_str::*text;
+    int32_t productInfo_str::*integer;
+    double productInfo_str::*real;
+    const char *defaultText; // text fields: nullptr for an unset (NULL) default
+    double defaultNumber;    // integer and real fields
+};
+
+// Every field of the record in declaration order (17 texts, 5 integers, 7
+// reals): the one list that clearing, copying, releasing, printing and the
+// tool's JSON walk.
+inline constexpr std::size_t fieldCount = 29;
+extern const std::array<Field, fieldCount> fields;
+
+// The field's value as printProductInfo prints it: a text as it stands
+// ("(null)" for NULL), an integer in decimal, a real with "%g".
+std::string fieldText(const productInfo_str &record, const Field &field);
+
+} // namespace productrecord

@@ -2,11 +2,12 @@
 // into a band set, classification and the band table.
 #include "sensorFile.h"
 
+#include "numberText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <clocale>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -173,26 +174,20 @@ bool isWhiteSpace(char c) {
     return isspace(byte) != 0;
 }
 
-bool decimalPointIsDot() {
-    const char *point = localeconv()->decimal_point;
-    return point != nullptr && strcmp(point, ".") == 0;
-}
-
-float parseBandValue(const char *value, bool pointIsDot) {
-    // from_chars reads the same numbers as strtod, rounded the same way, but
-    // faster; it takes neither "+", hexadecimal nor the locale's decimal
-    // point, and reports overflow instead of giving infinity, so those go to
-    // strtod.
+float parseBandValue(const char *value) {
+    // from_chars reads the same numbers as strtod in the "C" locale, rounded
+    // the same way, but faster; it takes neither "+" nor hexadecimal, and
+    // reports overflow instead of giving infinity, so those go to strtod.
     const char *digits = value + (value[0] == '-' ? 1 : 0);
     bool plainDecimal = (isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.') &&
                         !(digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'));
-    if (pointIsDot && plainDecimal) {
+    if (plainDecimal) {
         double number = 0;
         std::from_chars_result result = std::from_chars(value, value + strlen(value), number);
         if (result.ec == std::errc())
             return static_cast<float>(number);
     }
-    return static_cast<float>(strtod(value, nullptr));
+    return static_cast<float>(zoracat::cLocaleStrtod(value, nullptr));
 }
 
 ParsedKey parseKey(std::string_view key) {
@@ -292,7 +287,7 @@ int32_t roundWavelength(float wavelength) {
 
 std::optional<int32_t> parseBandCount(const char *value) {
     errno = 0;
-    long long count = strtoll(value, nullptr, 10);
+    long long count = zoracat::cLocaleStrtoll(value, nullptr, 10);
     if (errno == ERANGE || count < INT32_MIN || count > INT32_MAX)
         return std::nullopt;
     return static_cast<int32_t>(count);
@@ -317,7 +312,7 @@ public:
             countLineRead_ = true;
             std::optional<int32_t> count = parseBandCount(value_);
             if (!count)
-                report(Kind::NbandsOutOfRange, strtoll(value_, nullptr, 10));
+                report(Kind::NbandsOutOfRange, zoracat::cLocaleStrtoll(value_, nullptr, 10));
             return count;
         }
         return std::nullopt;
@@ -348,7 +343,7 @@ public:
                     report(Kind::BandNumberOutOfRange, parsed.number);
                 } else {
                     int32_t band = parsed.number - 1;
-                    set.fwave[band] = parseBandValue(value_, pointIsDot_);
+                    set.fwave[band] = parseBandValue(value_);
                     finder.setWavelength(band, roundWavelength(set.fwave[band]));
                 }
                 break;
@@ -362,7 +357,7 @@ public:
                 if (band == INT32_MAX)
                     report(Kind::NoBandForNumber, parsed.number);
                 else
-                    set.values(parsed.array)[band] = parseBandValue(value_, pointIsDot_);
+                    set.values(parsed.array)[band] = parseBandValue(value_);
                 break;
             }
             }
@@ -409,7 +404,7 @@ private:
     void applyBandCount(BandSet &set) {
         std::optional<int32_t> count = parseBandCount(value_);
         if (!count) {
-            report(Kind::NbandsOutOfRange, strtoll(value_, nullptr, 10));
+            report(Kind::NbandsOutOfRange, zoracat::cLocaleStrtoll(value_, nullptr, 10));
         } else if (*count > set.arraySize) {
             report(Kind::NbandsBeyondArrays, *count);
             set.bandCount = set.arraySize;
@@ -433,7 +428,6 @@ private:
     int lineNumber_ = 0;
     bool atLineStart_ = true;
     bool countLineRead_ = false;
-    bool pointIsDot_ = decimalPointIsDot();
 };
 
 } // namespace

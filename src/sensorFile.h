@@ -192,14 +192,13 @@ bool isWhiteSpace(char c);
 
 // A value as the file gives it: the standard floating-point conversion of
 // its leading number (decimal or exponent notation; 0 when it does not
-// begin with one), as a 32-bit float.  pointIsDot tells whether the
-// locale's decimal point is "." (decimalPointIsDot()), which allows a faster
-// conversion with the same result.
-float parseBandValue(const char *value, bool pointIsDot);
-bool decimalPointIsDot();
+// begin with one), as a 32-bit float.  Read as in the "C" locale, whatever
+// the host's: the decimal point is always ".".
+float parseBandValue(const char *value);
 
 // A count as "Nbands" gives it: the leading base-10 integer of the value
-// (optional sign; 0 when the value does not begin with a number), or
+// (optional sign; 0 when the value does not begin with a number; read as in
+// the "C" locale), or
 // nothing when that integer lies outside the signed 32-bit range.
 std::optional<int32_t> parseBandCount(const char *value);
 

@@ -264,7 +264,7 @@ TEST(SensorFileLoad, ValuesConvertAsTheStandardConversionDoes) {
     };
     for (const char *value : values) {
         float expected = static_cast<float>(strtod(value, nullptr));
-        float got = parseBandValue(value, decimalPointIsDot());
+        float got = parseBandValue(value);
         if (std::isnan(expected))
             EXPECT_TRUE(std::isnan(got)) << value;
         else

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -29,6 +31,11 @@ public:
     TempDir &operator=(const TempDir &) = delete;
 
     const std::string &path() const { return path_; }
+
+    // Lets other users traverse the directory and read what it holds (made
+    // 0700 by mkdtemp), for a part of a test that runs unprivileged.
+    void openToOthers() const { chmod(path_.c_str(), 0755); }
+
     std::string file(const std::string &relative) const { return path_ + "/" + relative; }
 
     // Writes text to a file below the directory, creating its directories.
@@ -90,6 +97,22 @@ inline size_t addressSpaceBytes() {
 inline void limitAddressSpace(rlim_t bytes) {
     struct rlimit limit = {bytes, bytes};
     setrlimit(RLIMIT_AS, &limit);
+}
+
+// Runs the rest of the current process (a death-test child) as the
+// unprivileged user and group 65534 with no supplementary groups, as
+// `setpriv --reuid=65534 --regid=65534 --clear-groups` would, when it runs
+// as root: root reads every file, so a test of an unreadable file must not
+// run as root.  For any other user it changes nothing (such a user cannot
+// read a file without read permission anyway).  Files the process must
+// still reach need to be open to others (see TempDir::openToOthers).
+inline void becomeUnprivileged() {
+    if (geteuid() != 0)
+        return;
+    const uid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+        setresuid(nobody, nobody, nobody) != 0)
+        std::abort();
 }
 
 #ifdef ZORACAT_TEST_DATA
