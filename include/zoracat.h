@@ -382,13 +382,40 @@ ZORACAT_API const char *getGCMDKeywords(const char *suite);
  *
  * A second interface over the same rules as the calls above, for threads,
  * services and language bindings.  A zoracat_root is one opened data root:
- * its files are read at most once per root and kept, immutable, until
- * zoracat_close().  No call of this interface prints, ends the process,
- * reads want_verbose or touches the state of the process-wide calls.
- * Every call that takes an error fills it on any status but ZORACAT_OK and
- * leaves it alone on success; error may be NULL.  Every call on one root may
- * be made from any number of threads at once (with different records); two
- * roots are independent, even for the same directory.
+ * its files are read at most once per root, on first need, and kept,
+ * immutable, until zoracat_close().  No call of this interface prints, ends
+ * the process, reads want_verbose or touches the state of the process-wide
+ * calls (nor reads ZORADATAROOT, except zoracat_open(NULL, ...)).
+ *
+ * Errors.  Every call that takes an error fills it on any status but
+ * ZORACAT_OK and leaves it alone on success; error may be NULL.  The path is
+ * the file concerned as it was opened (the data root joined with the file's
+ * place, as the process-wide calls join them), the line the 1-based line of
+ * the element or line at fault, 0 where none applies.  A NULL pointer where
+ * a value is needed (a root, a name, a suite, a record, an output pointer)
+ * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion gives
+ * ZORACAT_ERROR_MEMORY, never an exit; a load that ran out of memory is not
+ * kept, so a later call tries it again.  Every other failure of a file is
+ * kept with the root: the same call gives the same error until
+ * zoracat_close(), even if the file is mended meanwhile.
+ *
+ * Files.  ZORACAT_ERROR_FILE: the file is missing, cannot be opened or read,
+ * is not a regular file (a directory, FIFO, socket or device is never read),
+ * or is larger than 256 MiB.  ZORACAT_ERROR_FORMAT:
+ * its content breaks the file's form where the process-wide calls would end
+ * the process or fail.
+ *
+ * Threads.  Every call on one root may be made from any number of threads at
+ * once (each with its own record and error).  Threads that need the same
+ * file at the same moment wait for one read; after that, lookups, the walk,
+ * band and keyword reads take no lock.  Two roots are independent, even for
+ * the same directory.  zoracat_close() must not race with other calls on
+ * the same root.
+ *
+ * Ownership.  Records are the caller's (prepared, as for findProductInfo);
+ * they are filled by deep copy and hold nothing of the root.  Every other
+ * pointer a root hands out (its path, band sets and their arrays, keyword
+ * texts, name lists) is read-only and lives until zoracat_close(root).
  * ------------------------------------------------------------------- */
 typedef struct zoracat_root zoracat_root;     /* one opened data root */
 typedef struct zoracat_bands zoracat_bands;   /* one sensor's band characteristics, owned by its root */
@@ -411,22 +438,101 @@ typedef struct zoracat_error {
     char message[ZORACAT_ERROR_MESSAGE_SIZE];  /* one line, no newline; never empty after a failure */
 } zoracat_error;
 
+/* Opens the data root dataRoot (NULL: the value of ZORADATAROOT) and reads
+ * and parses its catalogue, dataRoot + "/common/product.xml", now.  Returns
+ * the new root, or NULL after filling error:
+ *   ZORACAT_ERROR_ARGUMENT  dataRoot is "" or NULL with ZORADATAROOT unset or
+ *                           empty; a root longer than 4076 characters (its
+ *                           catalogue path would not fit 4096 bytes)
+ *   ZORACAT_ERROR_FILE      the catalogue is missing or cannot be read
+ *   ZORACAT_ERROR_FORMAT    it is not well-formed XML (line: where the parser
+ *                           stopped), or has no top-level products element
+ * The other files are read on first need.  Release the root with
+ * zoracat_close(). */
 ZORACAT_API zoracat_root *zoracat_open(const char *dataRoot, zoracat_error *error);
+
+/* Releases the root and everything it handed out.  NULL is harmless. */
 ZORACAT_API void zoracat_close(zoracat_root *root);
+
+/* The data root as opened (ZORADATAROOT's value for NULL); NULL for NULL. */
 ZORACAT_API const char *zoracat_root_path(const zoracat_root *root);
 
+/* Looks the full product name up for sensorId and fills record (a prepared
+ * record) with the pair found: the result findProductInfo(name, sensorId,
+ * record) gives in a fresh process, whatever was asked before.  Aliases are
+ * those of sensorId only (none for -1, the shared file's only for an ID
+ * outside the registry); the pairs are tested in file order; the record is
+ * the same, an alias's prefix and suffix included.
+ *   ZORACAT_OK              found; record filled
+ *   ZORACAT_NOT_FOUND       no pair matches; record untouched
+ *   ZORACAT_ERROR_FORMAT    a faulty entry stands before any match, or the
+ *                           pair found lacks its category or description
+ *                           (path: the catalogue; line: the entry's)
+ *   ZORACAT_ERROR_FILE      the answer depends on whether the sensor has a
+ *                           band at the name's wavelength, and its band file
+ *                           (zoracat_load_bands, flags 0) cannot be read or
+ *                           used (no valid "Nbands"): path names that file.
+ *                           The process-wide lookup would answer "not found".
+ *   ZORACAT_ERROR_ARGUMENT  root, name or record NULL; that band question for
+ *                           a sensor ID without a data directory
+ *   ZORACAT_ERROR_MEMORY    record may then hold any of its old or new texts
+ * Unnumbered and band- or integer-numbered names never ask the sensor. */
 ZORACAT_API zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId,
                                                 productInfo_str *record, zoracat_error *error);
+
+/* The number of pairs a full walk (getFirstProductInfo, then
+ * getNextProductInfo until 0) reaches, into *count.  When the walk ends on a
+ * faulty entry (where the process-wide walk ends the process), *count is the
+ * number of pairs before it and ZORACAT_ERROR_FORMAT names the entry. */
 ZORACAT_API zoracat_status zoracat_pair_count(zoracat_root *root, size_t *count, zoracat_error *error);
+
+/* Fills record (a prepared record) with the pair the index-th step of the
+ * process-wide walk gives (0-based, file order): read without a number
+ * (prod_ix -1 for a numbered pair).  ZORACAT_NOT_FOUND past the last pair;
+ * ZORACAT_ERROR_FORMAT where that step would end the process (the pair
+ * lacks its category or description, or index reaches the faulty entry that
+ * ends the walk). */
 ZORACAT_API zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, productInfo_str *record,
                                             zoracat_error *error);
 
+/* The band characteristics that rdsensorinfo(sensorId, flags, ...) would
+ * load: the same file (DATAROOT/[eval/]SENSORDIR/[SUBDIR/]
+ * zelta_sensor_info.dat, eval/ for the flags bit 0x20, the only bit that
+ * counts; the subsensor's file first), the same values.  Loaded once per
+ * root and per (sensor ID, eval bit), immutable, valid until
+ * zoracat_close().  *bands is set on success only.
+ *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
+ *   ZORACAT_ERROR_FILE      neither file can be opened (path: the sensor
+ *                           directory's), or it is not a regular file
+ *   ZORACAT_ERROR_FORMAT    no "Nbands" line (line 0) or a first count below
+ *                           1 or outside the 32-bit range (its line), or a
+ *                           count above 100000
+ *   ZORACAT_ERROR_MEMORY    the arrays cannot be allocated */
 ZORACAT_API zoracat_status zoracat_load_bands(zoracat_root *root, int32_t sensorId, int32_t flags,
                                               const zoracat_bands **bands, zoracat_error *error);
+
+/* The count "Nbands" (reflective bands), "NbandsIR" (emissive) or
+ * "NbandsVIS" (visible) of bands, as rdsensorinfo gives it; -1 for another
+ * name or a NULL argument.  Safe from any thread. */
 ZORACAT_API int32_t zoracat_bands_count(const zoracat_bands *bands, const char *which);
+
+/* The per-band array name of bands, by the names rdsensorinfo takes:
+ * int32_t elements for "Bindx", "iwave" and "Lambda" (the same array as
+ * "iwave"), float for "fwave", "Fobar", "Tau_r", ... (zoracat_bands_array_name
+ * lists them all).  *data receives the array, *length (length may be NULL)
+ * the number of bands it holds for a reader: Nbands + NbandsIR, or 0 when
+ * that is below 1.  ZORACAT_NOT_FOUND for another name (names compare byte
+ * for byte).  The array belongs to the root.  Safe from any thread. */
 ZORACAT_API zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name, const void **data,
                                                int32_t *length, zoracat_error *error);
 
+/* The keywords of the suite, joined with "; ": the text getGCMDKeywords
+ * gives for it, from DATAROOT/common/GCMDKeywords.xml read once per root.
+ * *keywords is owned by the root.
+ *   ZORACAT_NOT_FOUND       no suite of that name, or it holds no keyword
+ *   ZORACAT_ERROR_FILE      the keyword file is missing or cannot be read
+ *   ZORACAT_ERROR_FORMAT    not well-formed XML (the parser's line), or no
+ *                           GCMDKeywords element */
 ZORACAT_API zoracat_status zoracat_keywords(zoracat_root *root, const char *suite, const char **keywords,
                                             zoracat_error *error);
 
@@ -442,9 +548,16 @@ ZORACAT_API zoracat_status zoracat_keywords(zoracat_root *root, const char *suit
  *   takes (0-based), NULL past the last.
  * zoracat_keyword_list: the keywords of a suite one by one (the texts that
  *   zoracat_keywords joins with "; "), owned by the root. */
+
+/* The list is made once per root and sensor.  ZORACAT_ERROR_ARGUMENT for a
+ * sensor ID without a data directory; the errors of zoracat_get_pair for a
+ * faulty catalogue, and those of zoracat_find_product (band file) once a
+ * wavelength-numbered pair is met. */
 ZORACAT_API zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names,
                                                  size_t *count, zoracat_error *error);
+/* Safe from any thread; the texts live as long as the library. */
 ZORACAT_API const char *zoracat_bands_array_name(size_t index);
+/* *keywords receives *count texts; the statuses of zoracat_keywords. */
 ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *suite,
                                                 const char *const **keywords, size_t *count,
                                                 zoracat_error *error);

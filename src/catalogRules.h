@@ -351,7 +351,21 @@ struct CursorFault {
     std::string name;
     bool firstProduct = false;
     Problem problem{};
+    // Where the fault stands, for a line number (node.offset_debug()): the
+    // products element (noProduct), the node found (notAProductNode,
+    // notAnAlgorithmNode), the product (noAlgorithm), problem.node
+    // (headerProblem).
+    pugi::xml_node node;
 };
+
+// One-line English descriptions of a problem and of a cursor fault, in the
+// catalogue's own words (without the process-wide messages' location and
+// file name), e.g.
+//   "paramDesignator" node has illegal value "deep"
+//   Need to define "category" in product "chl"
+//   could not find first algorithm tag for product=chl
+std::string describeProblem(const Problem &problem);
+std::string describeCursorFault(const CursorFault &fault);
 
 struct CursorMove {
     enum class Outcome { atPair, pastLastPair, fault };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace productrecord {
 
@@ -94,14 +95,39 @@ void releaseTexts(productInfo_str *info) {
             releaseText(info->*field.text);
 }
 
+// Set while an ExhaustionThrows lives on this thread.
+thread_local bool exhaustionThrows = false;
+
+// A zero-filled block for record storage: allocateMemory's, which ends the
+// process when it cannot be had, or one that throws instead.
+void *recordStorage(size_t size, const char *label) {
+    if (!exhaustionThrows)
+        return allocateMemory(size, label);
+    void *block = calloc(size ? size : 1, 1);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
 } // namespace
+
+ExhaustionThrows::ExhaustionThrows() : previous_(exhaustionThrows) { exhaustionThrows = true; }
+ExhaustionThrows::~ExhaustionThrows() { exhaustionThrows = previous_; }
 
 char *duplicateText(const char *text) {
     if (text == nullptr)
         return nullptr;
     size_t size = strlen(text) + 1;
-    char *copy = static_cast<char *>(allocateMemory(size, "productInfo text"));
+    char *copy = static_cast<char *>(recordStorage(size, "productInfo text"));
     memcpy(copy, text, size);
+    return copy;
+}
+
+char *trimmedCopy(const char *text) {
+    if (!exhaustionThrows)
+        return trimBlanksDup(text);
+    char *copy = duplicateText(text != nullptr ? text : "");
+    trimBlanks(copy);
     return copy;
 }
 
@@ -117,7 +143,7 @@ void replaceText(char *&field, const char *text) {
 }
 
 void replaceWithTrimmedCopy(char *&field, const char *text) {
-    char *copy = trimBlanksDup(text);
+    char *copy = trimmedCopy(text);
     free(field);
     field = copy;
 }
@@ -146,8 +172,13 @@ void initProductInfo(productInfo_str *info) {
 productInfo_str *allocateProductInfo(void) {
     // allocateMemory never returns without a zero-filled block, so the clear
     // below finds only NULL texts.
-    productInfo_str *info = static_cast<productInfo_str *>(allocateMemory(sizeof(productInfo_str), "productInfo"));
-    clearProductInfo(info);
+    productInfo_str *info = static_cast<productInfo_str *>(recordStorage(sizeof(productInfo_str), "productInfo"));
+    try {
+        clearProductInfo(info);
+    } catch (...) { // only under ExhaustionThrows
+        freeProductInfo(info);
+        throw;
+    }
     return info;
 }
 
@@ -166,15 +197,27 @@ void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src) {
 }
 
 void copyProductInfo(productInfo_str *dest, const productInfo_str *src) {
+    // Every copy is made before dest changes, so that a copy that throws
+    // (under ExhaustionThrows) leaves dest as it was.
+    char *copies[productrecord::fieldCount] = {};
+    try {
+        for (size_t i = 0; i < fields.size(); i++)
+            if (fields[i].type == Field::Type::text)
+                copies[i] = duplicateText(src->*fields[i].text);
+    } catch (...) {
+        for (char *copy : copies)
+            free(copy);
+        throw;
+    }
     // An empty old description is left unreleased: callers have long been
     // allowed to point it at a literal "" of their own.
     char *oldDescription = dest->description;
     if (oldDescription != nullptr && oldDescription[0] == '\0')
         dest->description = nullptr;
     releaseTexts(dest);
-    // Numbers by value, then a fresh copy of every text.
+    // Numbers by value, then the fresh copies of the texts.
     *dest = *src;
-    for (const Field &field : fields)
-        if (field.type == Field::Type::text)
-            dest->*field.text = duplicateText(src->*field.text);
+    for (size_t i = 0; i < fields.size(); i++)
+        if (fields[i].type == Field::Type::text)
+            dest->*fields[i].text = copies[i];
 }

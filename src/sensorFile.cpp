@@ -473,6 +473,48 @@ BandClasses classifyBands(const int32_t *iwave, int32_t bandCount) {
     return classes;
 }
 
+namespace {
+
+constexpr std::array<BandQuery, bandQueryCount> makeBandQueries() {
+    std::array<BandQuery, bandQueryCount> queries{{
+        {"Bindx", BandQuery::Source::bindx, BandArray::Fo},
+        {"iwave", BandQuery::Source::iwave, BandArray::Fo},
+        {"Lambda", BandQuery::Source::iwave, BandArray::Fo},
+        {"fwave", BandQuery::Source::fwave, BandArray::Fo},
+    }};
+    for (size_t i = 0; i < perBandFamilyCount; i++)
+        queries[4 + i] = {keyFamilies[i].queryName, BandQuery::Source::perBand, keyFamilies[i].array};
+    return queries;
+}
+
+constexpr std::array<BandQuery, bandQueryCount> bandQueries = makeBandQueries();
+
+} // namespace
+
+const BandQuery *bandQueryAt(size_t index) { return index < bandQueries.size() ? &bandQueries[index] : nullptr; }
+
+const BandQuery *findBandQuery(std::string_view name) {
+    for (const BandQuery &query : bandQueries)
+        if (name == query.name)
+            return &query;
+    return nullptr;
+}
+
+int32_t lookupBandCount(const BandClasses &classes) {
+    int64_t bandCount = int64_t(classes.reflective) + classes.emissive;
+    return bandCount > 0 ? static_cast<int32_t>(bandCount) : 0;
+}
+
+bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength) {
+    int32_t bandCount = lookupBandCount(classes);
+    if (iwave == nullptr)
+        return false;
+    for (int32_t band = 0; band < bandCount; band++)
+        if (iwave[band] == wavelength)
+            return true;
+    return false;
+}
+
 std::string formatBandTable(const BandSet &bands, const BandClasses &classes) {
     std::string table;
     char row[512]; // a row of the widest values (%8.3f of 3.4e38) takes under 200 characters

@@ -248,6 +248,27 @@ struct BandSetLoad {
 // changes the result.  The file is not closed.
 BandSetLoad loadBandSet(FILE *file, const FindingObserver &observer = {});
 
+// ---- Queries by name ----
+
+// The arrays of a band set by the names that rdsensorinfo takes: "Bindx",
+// "iwave" and "Lambda" (int32_t), "fwave" and each family's queryName
+// (float), in that order.
+struct BandQuery {
+    enum class Source { bindx, iwave, fwave, perBand };
+    const char *name;
+    Source source;
+    BandArray array; // perBand only
+    bool isInteger() const { return source == Source::bindx || source == Source::iwave; }
+};
+
+constexpr size_t bandQueryCount = 4 + perBandFamilyCount;
+
+// The index-th query (0-based), or null past the last.
+const BandQuery *bandQueryAt(size_t index);
+
+// The query of that name, compared byte for byte with the whole text, or null.
+const BandQuery *findBandQuery(std::string_view name);
+
 // ---- Classification and the band table ----
 
 // Bands up to the first one above 3000 nm are reflective, the rest
@@ -261,6 +282,16 @@ struct BandClasses {
 };
 
 BandClasses classifyBands(const int32_t *iwave, int32_t bandCount);
+
+// The bands that the lookup and the listings see: reflective + emissive, or
+// 0 when that sum is below 1.
+int32_t lookupBandCount(const BandClasses &classes);
+
+// The band question of the product lookup: whether one of the sensor's band
+// wavelengths equals wavelength.  The wavelengths are the first
+// reflective + emissive entries of iwave (the count the queries "iwave" and
+// "NbandsIR" give together); a sum of 0 or less holds none.
+bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength);
 
 // The table that a verbose load prints: the reflective bands with their
 // wavelength and main coefficients, an empty line, then (when there are
