@@ -51,7 +51,8 @@ def test_faulty_pair_is_a_format_error_where_the_walk_meets_it(make_root):
     for call in (root.products, lambda: root.product("sst", 0)):
         with pytest.raises(zoracat.FormatError) as caught:
             call()
-        assert caught.value.path.endswith("common/product.xml") and caught.value.line == 6
+        assert caught.value.path.endswith("common/product.xml")
+        assert caught.value.line == 9  # the illegal paramDesignator
     root.close()
 
 
