@@ -46,10 +46,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#define ZORACAT_VERSION_MAJOR 0
-#define ZORACAT_VERSION_MINOR 1
-#define ZORACAT_VERSION_PATCH 0
-#define ZORACAT_VERSION_STRING "0.1.0"
+/* ZORACAT_VERSION_MAJOR, _MINOR, _PATCH (integers) and ZORACAT_VERSION_STRING
+ * ("MAJOR.MINOR.PATCH"): the version of these headers, from the generated
+ * header installed beside this one. */
+#include "zoracat_version.h"
 
 #if defined(_WIN32)
 #define ZORACAT_API
@@ -115,11 +115,12 @@ ZORACAT_API const char *zoracatVersion(void);
 /* Gives every field its default (see the struct): each text field that is
  * set is released and receives a fresh copy of its default (or NULL where
  * the default is NULL).  Every text field must be NULL or owned by the
- * record. */
+ * record.  A NULL info is harmless (nothing happens). */
 ZORACAT_API void clearProductInfo(productInfo_str *info);
 
 /* Prepares storage whose content is arbitrary (a local or a member): zeroes
- * it, then clears it.  Does not release what the storage held before. */
+ * it, then clears it.  Does not release what the storage held before.  A
+ * NULL info is harmless (nothing happens). */
 ZORACAT_API void initProductInfo(productInfo_str *info);
 
 /* A new heap record with all defaults, its storage from tamrix's
@@ -132,11 +133,13 @@ ZORACAT_API productInfo_str *allocateProductInfo(void);
  * storage (release their texts with free()). */
 ZORACAT_API void freeProductInfo(productInfo_str *info);
 
-/* Makes dest (a prepared record, not src) a deep copy of src: every text a
- * fresh copy (NULL for NULL), every number by value; src is not changed.
+/* Makes dest (a prepared record) a deep copy of src: every text a fresh
+ * copy (NULL for NULL), every number by value; src is not changed.
  * dest's old texts are released, except an old description that is the
  * empty text: that one is left alone (a caller may have pointed it at a
- * literal ""), so a heap "" stored there stays the caller's to free. */
+ * literal ""), so a heap "" stored there stays the caller's to free.
+ * Copying a record onto itself (dest == src) changes nothing, and so does
+ * a NULL dest or src. */
 ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *src);
 
 /* ---------------------------------------------------------------------
@@ -157,7 +160,14 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
  *     fit 4096 bytes, and a cut path could name another file):
  *     "-E- productInfo.cpp: ZORADATAROOT is N characters long, more than the
  *     4076 that the product XML file path allows"
- *   the file cannot be loaded or parsed (line 299, then pugixml's reason),
+ *   the file cannot be loaded or parsed (line 299, then on a second line,
+ *   after four blanks and without a line end, the reason: pugixml's
+ *   description where it is true, "File was not found" for a file that does
+ *   not exist and the parser's text for one that does not parse, otherwise
+ *   the real reason the file cannot be read, e.g. "Permission denied",
+ *   "Too many levels of symbolic links", "Is a directory", "Is a FIFO, not
+ *   a regular file", "Is larger than the 256 MiB limit"; only a regular
+ *   file is ever read, so no file can block or spin the load),
  *   no top-level products element (306), no product in it (796), a product
  *   without an algorithm (805 for the first, 831 for a later one), an
  *   illegal paramDesignator value (433), a product without category, an
@@ -173,14 +183,16 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
 
 /* Loads the catalogue if needed and fills info (a prepared record) with the
  * first product/algorithm pair.  Ends the process when the catalogue cannot
- * be loaded or is malformed (see above). */
+ * be loaded or is malformed (see above).  A NULL info returns at once:
+ * nothing is loaded and the cursor does not move. */
 ZORACAT_API void getFirstProductInfo(productInfo_str *info);
 
 /* Moves to the next pair and fills info: 1 when a pair was delivered, 0 when
  * the walk is over (info untouched; every further call returns 0 until a new
  * walk or lookup).  Continues from wherever the last walk step or
  * findProductInfo() left the shared cursor; before any it returns 0 and
- * loads nothing.  Ends the process when it reaches a malformed entry. */
+ * loads nothing.  Ends the process when it reaches a malformed entry.  A
+ * NULL info returns 0 at once, without moving the cursor. */
 ZORACAT_API int getNextProductInfo(productInfo_str *info);
 
 /* The full product name of info: prefix + suffix when paramDesignator is
@@ -188,17 +200,20 @@ ZORACAT_API int getNextProductInfo(productInfo_str *info);
  * suffix counts as the empty text, a NULL paramDesignator as "none"; a name
  * longer than 511 characters is cut to its first 511.  The text lives in
  * one 512-byte library buffer that the next call overwrites (the same
- * address each time); do not free it. */
+ * address each time); do not free it.  A NULL info gives NULL (the buffer
+ * is left alone). */
 ZORACAT_API char *getProductNameFull(productInfo_str *info);
 
 /* Prints fullName and every field of info on standard output, thirty
  * "field=value" lines in field order after "fullProductName=" (NULL texts,
- * fullName included, as "(null)"; reals in %g form). */
+ * fullName included, as "(null)"; reals in %g form).  A NULL info prints
+ * nothing. */
 ZORACAT_API void printProductInfo(const char *fullName, const productInfo_str *info);
 
 /* Looks the full product name up for the sensor sensorId and fills info (a
  * prepared record) with the pair found: 1 when found, 0 when not (info is
- * then untouched).  A NULL name finds nothing and reads nothing.
+ * then untouched).  A NULL name or a NULL info finds nothing and reads
+ * nothing: 0 at once, the cursor and the alias map as they were.
  *
  * 1. Aliases first: findProductAlias(name, sensorId, ...) (loading the
  *    sensor's alias files if needed).  For an alias the catalogue is searched
@@ -284,8 +299,8 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  * sensorId is not the sensor held, the call loads its file
  *     $ZORADATAROOT/[eval/]SENSORDIR/[SUBDIR/]zelta_sensor_info.dat
  * (eval/ when flags has the bit 0x20, the only bit that counts; the
- * subsensor directory's file first, then the sensor directory's) and
- * remembers the sensor.  A call for the sensor held reads no file and prints
+ * subsensor directory's file first, then the sensor directory's, but only
+ * when the subsensor file does not exist) and remembers the sensor.  A call for the sensor held reads no file and prints
  * nothing, whatever its flags.  Before any load the sensor held is -999,
  * with counts 0 and NULL arrays.
  *
@@ -313,16 +328,28 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  * when out is given and name is NULL or not in the list (a sensor that the
  * call loaded stays loaded).
  *
- * Lifetimes.  The arrays belong to the library and are read-only.  Each
- * load makes new arrays and keeps the old ones: an array address stays valid,
- * with its content, for the life of the process, even after other sensors
- * are loaded.  A count address is the library's own count, which every
+ * Lifetimes.  The arrays belong to the library and are read-only.  A load
+ * makes new arrays and keeps the old ones: an array address stays valid,
+ * with its content, for the life of the process (exit handlers included),
+ * even after other sensors are loaded.  A load of a file that is unchanged
+ * since an earlier load read it (same device, inode, size and modification
+ * time) installs that load's arrays again instead, so switching between
+ * sensors does not grow the memory: it grows with the number of distinct
+ * files read.  A count address is the library's own count, which every
  * later load overwrites.
  *
  * Failures print a message and return -1, leaving the sensor held and its
  * data exactly as they were: ZORADATAROOT not set; the file cannot be
- * opened at either path (on standard error; a path longer than 4095 bytes is
- * never opened, so it fails here too); no "Nbands" line, or a first count
+ * opened, on standard error: when neither file exists,
+ *     -E- rdsensorinfo.cpp line 175: unable to open PATH for reading
+ *   naming the sensor directory's path; when the file tried is there but
+ *   cannot be read (no read permission, a symbolic link loop, a directory,
+ *   FIFO, socket or device, larger than 256 MiB, or a path longer than 4095
+ *   bytes, which is never opened), the same line naming that file (the
+ *   subsensor file is never passed over for the sensor directory's), then
+ *   its reason on a line of its own, e.g. "    Permission denied" or
+ *   "    Is a FIFO, not a regular file"; only a regular file is ever read,
+ *   so no file can block or spin the load; no "Nbands" line, or a first count
  * below 1 or outside the 32-bit range; the arrays for the count cannot be
  * allocated, which includes every count above 100000 (no sensor comes near
  * it, and a hostile count would have the library claim hundreds of
@@ -373,7 +400,10 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
  * The file is parsed again on every call.  Ends the process with exit
  * status 1, after a "-E- " message on standard output, when ZORADATAROOT is
  * not defined, the file cannot be loaded or parsed, or it has no
- * "GCMDKeywords" element. */
+ * "GCMDKeywords" element.  The reason that ends the load message is
+ * pugixml's description where it is true ("File was not found", the
+ * parser's text), otherwise the real reason the file cannot be read (as for
+ * the catalogue: only a regular file of at most 256 MiB is ever read). */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
 
 
@@ -580,7 +610,8 @@ class xml_node;
 
 /* Copies the header (productName, paramDesignator, paramWaveMin,
  * paramWaveMax) of src into dest: dest's old texts released, fresh copies
- * (NULL for NULL) stored; nothing else changes. */
+ * (NULL for NULL) stored; nothing else changes.  dest == src, a NULL dest
+ * and a NULL src change nothing. */
 ZORACAT_API void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src);
 
 /* Catalogue reading steps (the walk and the lookup are built from them).
@@ -678,9 +709,13 @@ ZORACAT_API int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, i
  *       -E- productAlias.cpp: alias file F: entry "chl": "prefix" is missing (1 entry skipped)
  *     and the load goes on with the next file.  Well-formed and missing
  *     files print nothing; nothing ever goes to standard output.
- * A file that is missing or fails the read test (access R_OK), and a path
- * whose expansion fails (ZORADATAROOT not defined) or does not fit the
- * 4096-byte path buffer, is skipped silently: a path is never cut.
+ * A file that is missing or fails the read test (access R_OK: no read
+ * permission, a symbolic link loop), and a path whose expansion fails
+ * (ZORADATAROOT not defined) or does not fit the 4096-byte path buffer, is
+ * skipped silently: a path is never cut.  Only a regular file of at most
+ * 256 MiB is read: a directory, FIFO, socket or device, or a larger file,
+ * is reported in the same one line with its reason and skipped, e.g.
+ *       -E- productAlias.cpp: alias file F: Is a FIFO, not a regular file (file ignored)
  * ------------------------------------------------------------------- */
 
 /* One alias entry: the catalogue full name it stands for, and the prefix and

@@ -149,6 +149,8 @@ void replaceWithTrimmedCopy(char *&field, const char *text) {
 }
 
 void clearProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return;
     for (const Field &field : fields) {
         switch (field.type) {
         case Field::Type::text:
@@ -165,6 +167,8 @@ void clearProductInfo(productInfo_str *info) {
 }
 
 void initProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return;
     memset(static_cast<void *>(info), 0, sizeof *info);
     clearProductInfo(info);
 }
@@ -190,6 +194,8 @@ void freeProductInfo(productInfo_str *info) {
 }
 
 void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src) {
+    if (dest == nullptr || src == nullptr || dest == src)
+        return;
     replaceText(dest->productName, src->productName);
     replaceText(dest->paramDesignator, src->paramDesignator);
     dest->paramWaveMin = src->paramWaveMin;
@@ -197,6 +203,10 @@ void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src) {
 }
 
 void copyProductInfo(productInfo_str *dest, const productInfo_str *src) {
+    // A record copied onto itself is already its own copy (releasing its
+    // texts first would read them after they are freed).
+    if (dest == nullptr || src == nullptr || dest == src)
+        return;
     // Every copy is made before dest changes, so that a copy that throws
     // (under ExhaustionThrows) leaves dest as it was.
     char *copies[productrecord::fieldCount] = {};

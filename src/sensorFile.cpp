@@ -225,28 +225,54 @@ SensorFileLocation locateSensorFile(const char *dataRoot, int32_t sensorId, int3
     location.hasSensorDir = true;
     std::string base = std::string(dataRoot) + ((flags & evaluationFlag) != 0 ? "/eval/" : "/") + sensorDir + "/";
     if (const char *subsensorDir = subsensorId2SubsensorDir(sensorId2SubsensorId(sensorId))) {
-        std::string subsensorPath = base + subsensorDir + "/" + fileName;
-        if (fits(subsensorPath))
-            location.subsensorPath = std::move(subsensorPath);
+        location.subsensorPath = base + subsensorDir + "/" + fileName;
+        location.subsensorPathFits = fits(location.subsensorPath);
     }
     location.sensorPath = base + fileName;
     location.sensorPathFits = fits(location.sensorPath);
     return location;
 }
 
-OpenedSensorFile openSensorFile(const SensorFileLocation &location) {
+namespace {
+
+// Opens path, or says why it cannot be read.
+OpenedSensorFile openOne(const std::string &path, bool pathFits) {
     OpenedSensorFile opened;
-    if (!location.subsensorPath.empty()) {
-        opened.file = fopen(location.subsensorPath.c_str(), "r");
-        if (opened.file != nullptr) {
-            opened.path = location.subsensorPath;
-            return opened;
+    opened.path = path;
+    if (!pathFits) {
+        opened.status = zoracat::DataFile::Status::cannotOpen;
+        opened.reason = zoracat::errorText(ENAMETOOLONG);
+        return opened;
+    }
+    zoracat::DataFile file = zoracat::DataFile::open(path);
+    opened.status = file.status();
+    opened.reason = file.reason();
+    opened.identity = file.identity();
+    if (file.isOpen()) {
+        opened.file = file.releaseStream();
+        if (opened.file == nullptr) {
+            opened.status = file.status();
+            opened.reason = file.reason();
         }
     }
-    opened.path = location.sensorPath;
-    if (location.hasSensorDir && location.sensorPathFits)
-        opened.file = fopen(location.sensorPath.c_str(), "r");
     return opened;
+}
+
+} // namespace
+
+OpenedSensorFile openSensorFile(const SensorFileLocation &location) {
+    if (!location.hasSensorDir) {
+        OpenedSensorFile none;
+        none.path = location.sensorPath;
+        none.reason = zoracat::errorText(ENOENT);
+        return none;
+    }
+    if (!location.subsensorPath.empty()) {
+        OpenedSensorFile subsensor = openOne(location.subsensorPath, location.subsensorPathFits);
+        if (subsensor.status != zoracat::DataFile::Status::absent)
+            return subsensor;
+    }
+    return openOne(location.sensorPath, location.sensorPathFits);
 }
 
 std::optional<BandSet> allocateBandSet(int32_t arraySize) {

@@ -6,6 +6,7 @@
 // store of one sensor, its messages and its queries live in rdsensorinfo.cpp.
 #pragma once
 
+#include "dataFile.h"
 #include "zoracat.h"
 
 #include <array>
@@ -123,25 +124,33 @@ ParsedKey parseKey(std::string_view key);
 // directory + "/" + fileName) is tried first, the sensor path (base +
 // fileName) second.
 struct SensorFileLocation {
-    bool hasSensorDir = false;  // false: the sensor ID has no directory name
-    std::string subsensorPath;  // empty: no subsensor directory, or the path is too long to try
-    std::string sensorPath;     // the path that a failure to open names
-    bool sensorPathFits = true; // false: longer than pathBufferSize allows, so never opened
+    bool hasSensorDir = false;     // false: the sensor ID has no directory name
+    std::string subsensorPath;     // empty: the sensor has no subsensor directory
+    bool subsensorPathFits = true; // false: longer than pathBufferSize allows, so never opened
+    std::string sensorPath;        // the path that a failure to open an absent file names
+    bool sensorPathFits = true;    // false: longer than pathBufferSize allows, so never opened
 };
 
 SensorFileLocation locateSensorFile(const char *dataRoot, int32_t sensorId, int32_t flags);
 
-// The file that was opened (file is null when neither path could be opened:
-// then path is the sensor path, which the open message names).  The caller
-// closes the file.
+// The file that was opened, or why none was.  The caller closes the file.
 struct OpenedSensorFile {
-    FILE *file = nullptr;
-    std::string path;
+    FILE *file = nullptr;   // null when no file could be opened
+    std::string path;       // the file opened; on failure the file the open message names
+    zoracat::DataFile::Status status = zoracat::DataFile::Status::absent; // ok when file is set
+    std::string reason;     // on failure: why path cannot be read ("No such file or directory", ...)
+    zoracat::FileIdentity identity; // of the file opened
 };
 
-// Opens the subsensor path if it can, else the sensor path.  A path that
-// does not fit the path buffers is not opened (a cut path could name
-// another file), so the sensor path's failure is reported instead.
+// Opens the file through the data-file reader (a regular file within its
+// limit; a FIFO, directory, socket or device is never read).  The subsensor
+// path first; the sensor path only when the subsensor file is absent
+// (ENOENT): a subsensor file that is there but cannot be read (no
+// permission, a symbolic link loop, not a regular file, too large) is the
+// failure, named by its own path.  A path that does not fit the path
+// buffers is never opened (a cut path could name another file): it fails
+// with "File name too long".  When neither file exists, the failure names
+// the sensor path.
 OpenedSensorFile openSensorFile(const SensorFileLocation &location);
 
 // ---- Band sets ----

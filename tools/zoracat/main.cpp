@@ -3,10 +3,12 @@
 #include "commands.h"
 
 #include "tamrix.h"
+#include "zoracat.h"
 
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string>
 
 using namespace zoracat_tool;
 
@@ -97,6 +99,8 @@ int main(int argc, char **argv) {
     app.name("zoracat");
     describe(&app);
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("zoracat ") + zoracatVersion(),
+                         "Print the version of the library in use and exit");
     for (CommandGroup add : commandGroups)
         add(app, tool);
     addGlobalOptions(app, tool);
@@ -111,6 +115,8 @@ int main(int argc, char **argv) {
         return app.exit(help);
     } catch (const CLI::CallForAllHelp &help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion &version) {
+        return app.exit(version);
     } catch (const CLI::ParseError &error) {
         return usageError(error.what());
     }
