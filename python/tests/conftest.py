@@ -39,7 +39,9 @@ class ErrorStruct(ctypes.Structure):
                 ("path", ctypes.c_char * 4096), ("message", ctypes.c_char * 1024)]
 
 
-_TEXT, _INT, _REAL = ctypes.c_char_p, ctypes.c_int32, ctypes.c_double
+_TEXT, _INT, _REAL = ctypes.c_void_p, ctypes.c_int32, ctypes.c_double
+_free = ctypes.CDLL(None).free
+_free.argtypes = [ctypes.c_void_p]
 
 
 class RecordStruct(ctypes.Structure):
@@ -57,8 +59,13 @@ class RecordStruct(ctypes.Structure):
         values = {"fullName": full_name}
         for name, kind in self._fields_:
             value = getattr(self, name)
-            values[name] = value.decode() if isinstance(value, bytes) else value
+            values[name] = (None if value is None else ctypes.string_at(value).decode()) if kind is _TEXT else value
         return values
+
+    def release_texts(self):
+        for name, kind in self._fields_:
+            if kind is _TEXT:
+                _free(getattr(self, name))
 
 
 def loaded_library_path():
@@ -99,14 +106,15 @@ class CInterface:
         return root
 
     def _record(self, call):
-        # The texts stay with the record: a test process may leak them.
         record = RecordStruct()
         self.lib.initProductInfo(ctypes.byref(record))
-        error = ErrorStruct()
-        status = call(ctypes.byref(record), ctypes.byref(error))
-        if status != 0:
-            return status
-        return record.as_dict(self.lib.getProductNameFull(ctypes.byref(record)).decode())
+        try:
+            status = call(ctypes.byref(record), None)
+            if status != 0:
+                return status
+            return record.as_dict(self.lib.getProductNameFull(ctypes.byref(record)).decode())
+        finally:
+            record.release_texts()
 
     def find_product(self, root, name, sensor_id):
         return self._record(lambda record, error: self.lib.zoracat_find_product(
