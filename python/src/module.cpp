@@ -304,9 +304,9 @@ py::object makeProduct(productInfo_str &record) {
             throw py::error_already_set();
         *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(product.ptr()) + (*productSlots)[index]) = value;
     };
-    // The record's full name: the library's rule, through its one buffer,
-    // read while the GIL keeps other Python threads out of it.
-    store(0, newText(getProductNameFull(&record)));
+    char fullName[512]; // holds every full name (at most 511 characters)
+    zoracat_full_name(&record, fullName, sizeof fullName);
+    store(0, newText(fullName));
     size_t index = 1;
     for (const RecordField &field : recordFields)
         store(index++, newFieldValue(record, field));

@@ -44,6 +44,17 @@ def test_extension_links_the_shared_library():
         pathlib.Path(os.environ["ZORACAT_LIBRARY_DIR"]).resolve()
 
 
+def test_extension_calls_only_the_handle_interface_and_the_registry():
+    listing = subprocess.run(["nm", "--dynamic", "--undefined-only", zoracat._zoracat.__file__], check=True,
+                             capture_output=True, text=True).stdout
+    calls = {line.split()[-1].split("@")[0] for line in listing.splitlines() if "@ZORACAT_0" in line}
+    assert "zoracat_find_product" in calls
+    registry = ("sensorId2", "subsensorId2", "sensorName2SensorId")
+    # besides: the version, and the preparation of the records the lookups fill
+    others = calls - {call for call in calls if call.startswith(("zoracat_",) + registry)}
+    assert others == {"zoracatVersion", "initProductInfo"}
+
+
 def test_installed_package(tmp_path):
     build_dir = os.environ.get("ZORACAT_BUILD_DIR")
     if not build_dir:
