@@ -351,6 +351,18 @@ public:
         return view;
     }
 
+    // Every band, reflective and emissive: the length of the arrays, as the
+    // interface gives it.
+    int32_t length() const {
+        const void *data = nullptr;
+        int32_t length = 0;
+        zoracat_error error;
+        zoracat_status status = zoracat_bands_array(bands_, "iwave", &data, &length, &error);
+        if (status != ZORACAT_OK)
+            raise(status, error);
+        return length;
+    }
+
     // The address of the bands in the library, for tests that compare with
     // the C interface.
     uintptr_t address() const { return reinterpret_cast<uintptr_t>(bands_); }
@@ -669,10 +681,7 @@ PYBIND11_MODULE(_zoracat, module) {
         .def_property_readonly("count_vis", [](const Bands &bands) { return bands.count("NbandsVIS"); },
                                "The visible bands (\"NbandsVIS\").")
         .def_property_readonly("sensor", [](const Bands &bands) { return makeSensor(bands.sensorId()); })
-        .def("__len__",
-             [](py::handle self) {
-                 return py::len(self.cast<const Bands &>().array(py::str("iwave"), self));
-             })
+        .def("__len__", &Bands::length)
         .def("__getitem__", [](py::handle self, py::handle name) { return self.cast<const Bands &>().array(name, self); })
         .def_property_readonly("wavelengths",
                                [](py::handle self) { return self.cast<const Bands &>().array(py::str("fwave"), self); },
