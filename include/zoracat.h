@@ -699,8 +699,11 @@ ZORACAT_API zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, pr
  * root and per (sensor ID, eval bit), immutable, valid until
  * zoracat_close().  *bands is set on success only.
  *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
- *   ZORACAT_ERROR_FILE      neither file can be opened (path: the sensor
- *                           directory's), or it is not a regular file
+ *   ZORACAT_ERROR_FILE      neither file exists (path: the sensor
+ *                           directory's), or the first that exists cannot
+ *                           be read: no permission, not a regular file, too
+ *                           large, a path over 4095 bytes (path: that file;
+ *                           the message gives the reason)
  *   ZORACAT_ERROR_FORMAT    no "Nbands" line (line 0) or a first count below
  *                           1 or outside the 32-bit range (its line), or a
  *                           count above 100000
