@@ -699,8 +699,11 @@ ZORACAT_API zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, pr
  * root and per (sensor ID, eval bit), immutable, valid until
  * zoracat_close().  *bands is set on success only.
  *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
- *   ZORACAT_ERROR_FILE      neither file can be opened (path: the sensor
- *                           directory's), or it is not a regular file
+ *   ZORACAT_ERROR_FILE      neither file exists (path: the sensor
+ *                           directory's), or the first that exists cannot
+ *                           be read: no permission, not a regular file, too
+ *                           large, a path over 4095 bytes (path: that file;
+ *                           the message gives the reason)
  *   ZORACAT_ERROR_FORMAT    no "Nbands" line (line 0) or a first count below
  *                           1 or outside the 32-bit range (its line), or a
  *                           count above 100000
@@ -758,6 +761,15 @@ ZORACAT_API const char *zoracat_bands_array_name(size_t index);
 ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *suite,
                                                 const char *const **keywords, size_t *count,
                                                 zoracat_error *error);
+
+/* The full product name of record, as getProductNameFull() gives it (at most
+ * 511 characters), written into the caller's name buffer of size bytes
+ * instead of the library's one buffer, so that any number of threads may
+ * ask at once: cut to size - 1 characters and always terminated when size
+ * is above 0 (512 bytes always hold it).  Returns the length of the whole
+ * name, as snprintf does; 0, with name "", for a NULL record or when
+ * storage runs out. */
+ZORACAT_API size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size);
 
 #ifdef __cplusplus
 } /* extern "C" */
