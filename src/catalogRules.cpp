@@ -18,13 +18,134 @@ bool equals(const char *text, std::string_view expected) { return text != nullpt
 int32_t integerOf(const char *text) { return static_cast<int32_t>(strtol(text, nullptr, 10)); }
 double realOf(const char *text) { return strtod(text, nullptr); }
 
-// Sets field to a trimmed copy of the text of node's child element name,
-// when node has one.
-void readOptionalText(char *&field, pugi::xml_node node, const char *name) {
-    pugi::xml_node child = node.child(name);
-    if (child)
-        replaceWithTrimmedCopy(field, child.child_value());
+// A record's text as a view; NULL counts as the empty text.
+std::string_view textOf(const char *text) { return text ? std::string_view(text) : std::string_view(); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string_view trimmed(std::string_view text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        begin++;
+    while (end > begin && isBlank(text[end - 1]))
+        end--;
+    return text.substr(begin, end - begin);
 }
+
+// A text made of two parts, as default prefixes and suffixes are.
+struct JoinedText {
+    std::string_view first;
+    std::string_view second;
+};
+
+JoinedText defaultPrefixParts(std::string_view productName, bool numbered) {
+    if (productName.size() >= maxNameLength)
+        return {productName.substr(0, maxNameLength), {}};
+    return {productName, numbered ? "_" : ""};
+}
+
+JoinedText defaultSuffixParts(std::string_view algorithmName) {
+    return algorithmName.empty() ? JoinedText{} : JoinedText{"_", algorithmName};
+}
+
+// How a read gives a record's text field its value: as a heap copy that the
+// record owns (the old one released), or as a copy in the arena of a
+// borrowed record.  The reading rules below are written once, over either.
+class TextStore {
+public:
+    TextStore() = default; // the record owns its texts
+    explicit TextStore(TextArena &arena) : arena_(&arena) {}
+
+    void set(char *&field, std::string_view text) const { set(field, JoinedText{text, {}}); }
+    void set(char *&field, JoinedText text) const {
+        if (arena_ != nullptr) {
+            field = arena_->copy(text.first, text.second);
+            return;
+        }
+        // Before the release: the text may lie in the field itself.
+        char *copy = static_cast<char *>(allocateMemory(text.first.size() + text.second.size() + 1, "productInfo text"));
+        if (!text.first.empty())
+            memcpy(copy, text.first.data(), text.first.size());
+        if (!text.second.empty())
+            memcpy(copy + text.first.size(), text.second.data(), text.second.size());
+        copy[text.first.size() + text.second.size()] = '\0';
+        free(field);
+        field = copy;
+    }
+    // A fresh copy of text, or NULL for NULL.
+    void copy(char *&field, const char *text) const {
+        if (text != nullptr)
+            set(field, std::string_view(text));
+        else
+            release(field);
+    }
+    void release(char *&field) const {
+        if (arena_ == nullptr)
+            free(field);
+        field = nullptr;
+    }
+
+private:
+    TextArena *arena_ = nullptr;
+};
+
+// Sets field to a trimmed copy of the text of child, when there is one.
+void readOptionalText(char *&field, const TextStore &texts, pugi::xml_node child) {
+    if (child)
+        texts.set(field, trimmedView(child.child_value()));
+}
+
+// The names of the children that product and algorithm elements are read
+// from.  Items finds the first child of each (what node.child(name) gives)
+// in one pass over an element's children.
+enum class Item {
+    standardName,
+    units,
+    palette,
+    category,
+    displayScale,
+    type,
+    flag_values,
+    flag_meanings,
+    reference,
+    comment,
+    paramDesignator,
+    range,
+    prefix,
+    suffix,
+    cat_ix,
+    rank,
+    fillValue,
+    description,
+    prod_ix,
+    count
+};
+
+const char *const itemNames[] = {
+    "standardName", "units",           "palette", "category", "displayScale", "type",   "flag_values",
+    "flag_meanings", "reference",      "comment", "paramDesignator", "range", "prefix", "suffix",
+    "cat_ix",       "rank",            "fillValue", "description", "prod_ix",
+};
+static_assert(sizeof itemNames / sizeof itemNames[0] == static_cast<std::size_t>(Item::count), "a name per item");
+
+class Items {
+public:
+    explicit Items(pugi::xml_node element) {
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            const char *name = child.name();
+            for (std::size_t item = 0; item < std::size_t(Item::count); item++)
+                if (itemNames[item][0] == name[0] && std::strcmp(itemNames[item], name) == 0) {
+                    if (!first_[item])
+                        first_[item] = child;
+                    break;
+                }
+        }
+    }
+    pugi::xml_node operator[](Item item) const { return first_[std::size_t(item)]; }
+
+private:
+    pugi::xml_node first_[std::size_t(Item::count)];
+};
 
 // The children of a range element and the record field each sets.
 struct RangeValue {
@@ -32,7 +153,8 @@ struct RangeValue {
     double productInfo_str::*member;
 };
 
-const RangeValue rangeValues[] = {
+constexpr std::size_t rangeValueCount = 6;
+const RangeValue rangeValues[rangeValueCount] = {
     {"validMin", &productInfo_str::validMin},     {"validMax", &productInfo_str::validMax},
     {"displayMin", &productInfo_str::displayMin}, {"displayMax", &productInfo_str::displayMax},
     {"scaleFactor", &productInfo_str::scaleFactor}, {"addOffset", &productInfo_str::addOffset},
@@ -118,53 +240,88 @@ std::optional<double> fillValueForType(std::string_view typeName) {
     return std::nullopt;
 }
 
-void applyType(productInfo_str &record, const char *typeText) {
-    replaceWithTrimmedCopy(record.dataType, typeText);
+namespace {
+
+void applyType(productInfo_str &record, const TextStore &texts, const char *typeText) {
+    texts.set(record.dataType, trimmedView(typeText));
     if (record.fillValue != defaultFillValue)
         return;
     if (std::optional<double> fill = fillValueForType(record.dataType))
         record.fillValue = *fill;
 }
 
+} // namespace
+
+void applyType(productInfo_str &record, const char *typeText) { applyType(record, TextStore(), typeText); }
+
+std::string_view trimmedView(const char *text) { return trimmed(textOf(text)); }
+
 // ---- numbering and ranges ----------------------------------------------
 
-Problems applyParamDesignators(productInfo_str &record, pugi::xml_node node) {
-    Problems problems;
-    pugi::xml_node first = node.child("paramDesignator");
+namespace {
+
+// The numbering rules with the first paramDesignator child of an element
+// (an empty node: the record is left unchanged).
+void applyNumbering(productInfo_str &record, const TextStore &texts, pugi::xml_node first, Problems &problems) {
     if (!first)
-        return problems;
-    replaceText(record.paramDesignator, "none");
+        return;
+    texts.set(record.paramDesignator, "none");
     record.paramWaveMin = -1;
     record.paramWaveMax = -1;
     for (pugi::xml_node element = first; element; element = element.next_sibling("paramDesignator")) {
-        char *value = trimBlanksDup(element.child_value());
+        std::string_view value = trimmedView(element.child_value());
         if (isPlainDesignator(value)) {
-            free(record.paramDesignator);
-            record.paramDesignator = value; // the trimmed copy itself
+            texts.set(record.paramDesignator, value);
             record.paramWaveMin = -1;
             record.paramWaveMax = -1;
             break;
         }
         if (const WavelengthRegion *region = findWavelengthRegion(value)) {
             if (!equals(record.paramDesignator, wavelengthDesignator))
-                replaceText(record.paramDesignator, wavelengthDesignator);
+                texts.set(record.paramDesignator, wavelengthDesignator);
             if (record.paramWaveMin == -1 || record.paramWaveMin > region->lowest)
                 record.paramWaveMin = region->lowest;
             if (record.paramWaveMax < region->highest)
                 record.paramWaveMax = region->highest;
         } else {
-            problems.push_back({ProblemKind::illegalParamDesignator, value, "", element});
+            problems.push_back({ProblemKind::illegalParamDesignator, std::string(value), "", element});
         }
-        free(value);
     }
+}
+
+// The range rules from the first range child of an element.
+void applyRangesFrom(productInfo_str &record, pugi::xml_node firstRange, int32_t wavelength) {
+    for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range"))
+        if (rangeCondition(range) == RangeCondition::always)
+            applySingleRange(record, range);
+    for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range"))
+        if (rangeHoldsWavelength(range, wavelength)) {
+            applySingleRange(record, range);
+            break;
+        }
+}
+
+} // namespace
+
+Problems applyParamDesignators(productInfo_str &record, pugi::xml_node node) {
+    Problems problems;
+    applyNumbering(record, TextStore(), node.child("paramDesignator"), problems);
     return problems;
 }
 
 void applySingleRange(productInfo_str &record, pugi::xml_node rangeNode) {
-    for (const RangeValue &value : rangeValues) {
-        pugi::xml_node child = rangeNode.child(value.element);
-        if (child)
-            record.*value.member = realOf(child.child_value());
+    // The first child of each value's name, found in one pass.
+    bool seen[rangeValueCount] = {};
+    for (pugi::xml_node child = rangeNode.first_child(); child; child = child.next_sibling()) {
+        const char *name = child.name();
+        for (std::size_t value = 0; value < rangeValueCount; value++)
+            if (std::strcmp(rangeValues[value].element, name) == 0) {
+                if (!seen[value]) {
+                    seen[value] = true;
+                    record.*rangeValues[value].member = realOf(child.child_value());
+                }
+                break;
+            }
     }
 }
 
@@ -187,29 +344,19 @@ bool rangeHoldsWavelength(pugi::xml_node rangeNode, int32_t wavelength) {
 }
 
 void applyRanges(productInfo_str &record, pugi::xml_node node, int32_t wavelength) {
-    for (pugi::xml_node range = node.child("range"); range; range = range.next_sibling("range"))
-        if (rangeCondition(range) == RangeCondition::always)
-            applySingleRange(record, range);
-    for (pugi::xml_node range = node.child("range"); range; range = range.next_sibling("range"))
-        if (rangeHoldsWavelength(range, wavelength)) {
-            applySingleRange(record, range);
-            break;
-        }
+    applyRangesFrom(record, node.child("range"), wavelength);
 }
 
 // ---- names --------------------------------------------------------------
 
 std::string defaultPrefix(std::string_view productName, bool numbered) {
-    std::string prefix(productName);
-    if (numbered)
-        prefix += '_';
-    if (prefix.size() > maxNameLength)
-        prefix.resize(maxNameLength);
-    return prefix;
+    JoinedText parts = defaultPrefixParts(productName, numbered);
+    return std::string(parts.first) + std::string(parts.second);
 }
 
 std::string defaultSuffix(std::string_view algorithmName) {
-    return algorithmName.empty() ? std::string() : "_" + std::string(algorithmName);
+    JoinedText parts = defaultSuffixParts(algorithmName);
+    return std::string(parts.first) + std::string(parts.second);
 }
 
 bool isUnnumbered(const productInfo_str &record) {
@@ -293,79 +440,172 @@ DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
 }
 
 std::string formatDescription(std::string_view format, int32_t number) {
-    if (checkDescriptionFormat(format).kind == DescriptionFormatKind::notAFormat)
-        return std::string(format);
     std::string description;
+    formatDescriptionInto(description, format, number);
+    return description;
+}
+
+void formatDescriptionInto(std::string &description, std::string_view format, int32_t number) {
+    description.clear();
+    if (checkDescriptionFormat(format).kind == DescriptionFormatKind::notAFormat) {
+        description.assign(format);
+        return;
+    }
     for (std::size_t at = 0; at < format.size(); at++) {
         if (format[at] != '%') {
             description += format[at];
             continue;
         }
         Conversion conversion = parseConversion(format.substr(at));
-        description += conversion.conversion == '%' ? std::string("%") : integerField(conversion, number);
+        if (conversion.conversion == '%')
+            description += '%';
+        else
+            description += integerField(conversion, number);
         at += conversion.length - 1;
     }
-    return description;
 }
 
-std::string descriptionText(const char *elementText) {
-    char buffer[maxNameLength + 1];
-    strncpy(buffer, elementText, maxNameLength);
-    buffer[maxNameLength] = '\0';
-    trimBlanks(buffer);
-    return buffer;
+std::string_view descriptionView(const char *elementText) {
+    // The text as a 512-byte buffer holds it, then trimmed.
+    return trimmed(std::string_view(elementText, strnlen(elementText, maxNameLength)));
 }
+
+std::string descriptionText(const char *elementText) { return std::string(descriptionView(elementText)); }
+
 
 // ---- reading products and algorithms ------------------------------------
 
+namespace {
+
+void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pugi::xml_node productNode,
+                            Problems &problems) {
+    texts.set(product.productName, trimmedView(productNode.attribute("name").value()));
+    texts.set(product.paramDesignator, "none");
+    applyNumbering(product, texts, productNode.child("paramDesignator"), problems);
+}
+
+// Everything of a product after the clear (the defaults).
+void readProductItems(productInfo_str &product, const TextStore &texts, pugi::xml_node productNode, int32_t number,
+                      Problems &problems) {
+    Items items(productNode);
+    texts.set(product.productName, trimmedView(productNode.attribute("name").value()));
+    readOptionalText(product.standardName, texts, items[Item::standardName]);
+    readOptionalText(product.units, texts, items[Item::units]);
+    readOptionalText(product.palette, texts, items[Item::palette]);
+    if (pugi::xml_node category = items[Item::category])
+        texts.set(product.category, trimmedView(category.child_value()));
+    else
+        problems.push_back({ProblemKind::missingCategory, std::string(textOf(product.productName)), "", productNode});
+    readOptionalText(product.displayScale, texts, items[Item::displayScale]);
+    if (pugi::xml_node type = items[Item::type])
+        applyType(product, texts, type.child_value());
+    readOptionalText(product.flag_values, texts, items[Item::flag_values]);
+    readOptionalText(product.flag_meanings, texts, items[Item::flag_meanings]);
+    readOptionalText(product.reference, texts, items[Item::reference]);
+    readOptionalText(product.comment, texts, items[Item::comment]);
+    applyNumbering(product, texts, items[Item::paramDesignator], problems);
+    if (!isUnnumbered(product))
+        product.prod_ix = number;
+    applyRangesFrom(product, items[Item::range], number);
+}
+
+// The algorithm's name, numbering, prefix and suffix, on top of its
+// product's header (already in algorithm), from the algorithm's element and
+// its first paramDesignator, prefix and suffix children.
+void readAlgorithmHeaderItems(productInfo_str &algorithm, const TextStore &texts, pugi::xml_node algorithmNode,
+                              pugi::xml_node designators, pugi::xml_node prefix, pugi::xml_node suffix,
+                              Problems &problems) {
+    texts.set(algorithm.algorithmName, trimmedView(algorithmNode.attribute("name").value()));
+    applyNumbering(algorithm, texts, designators, problems);
+    if (prefix)
+        texts.set(algorithm.prefix, trimmedView(prefix.child_value()));
+    else
+        texts.set(algorithm.prefix, defaultPrefixParts(textOf(algorithm.productName), !isUnnumbered(algorithm)));
+    if (suffix)
+        texts.set(algorithm.suffix, trimmedView(suffix.child_value()));
+    else
+        texts.set(algorithm.suffix, defaultSuffixParts(textOf(algorithm.algorithmName)));
+}
+
+// Everything of an algorithm on top of its product's record (already in
+// algorithm); description is a buffer for the filled-in description.
+void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std::string &description,
+                        pugi::xml_node algorithmNode, int32_t number, Problems &problems) {
+    Items items(algorithmNode);
+    readAlgorithmHeaderItems(algorithm, texts, algorithmNode, items[Item::paramDesignator], items[Item::prefix],
+                             items[Item::suffix], problems);
+    algorithm.cat_ix = integerOf(items[Item::cat_ix].child_value());
+    if (pugi::xml_node rank = items[Item::rank])
+        algorithm.rank = integerOf(rank.child_value());
+    readOptionalText(algorithm.units, texts, items[Item::units]);
+    if (pugi::xml_node fillValue = items[Item::fillValue])
+        algorithm.fillValue = realOf(fillValue.child_value());
+
+    pugi::xml_node descriptionNode = items[Item::description];
+    std::string_view text;
+    if (descriptionNode) {
+        text = descriptionView(descriptionNode.child_value());
+        texts.set(algorithm.titleFormat, text);
+    } else {
+        problems.push_back({ProblemKind::missingDescription, std::string(textOf(algorithm.productName)),
+                            std::string(textOf(algorithm.algorithmName)), algorithmNode});
+    }
+    if (isUnnumbered(algorithm)) {
+        if (pugi::xml_node prodIx = items[Item::prod_ix])
+            algorithm.prod_ix = integerOf(prodIx.child_value());
+        if (descriptionNode)
+            texts.set(algorithm.description, text);
+    } else {
+        algorithm.prod_ix = number;
+        if (descriptionNode) {
+            formatDescriptionInto(description, text, number);
+            texts.set(algorithm.description, description);
+        }
+    }
+
+    readOptionalText(algorithm.flag_values, texts, items[Item::flag_values]);
+    readOptionalText(algorithm.flag_meanings, texts, items[Item::flag_meanings]);
+    readOptionalText(algorithm.reference, texts, items[Item::reference]);
+    readOptionalText(algorithm.comment, texts, items[Item::comment]);
+    if (pugi::xml_node type = items[Item::type])
+        applyType(algorithm, texts, type.child_value());
+    applyRangesFrom(algorithm, items[Item::range], number);
+}
+
+// The algorithm header as the cursor reads it: the product's header, then
+// the algorithm's own items.
+void readAlgorithmHeaderOnto(productInfo_str &algorithm, const TextStore &texts, const productInfo_str &productHeader,
+                             pugi::xml_node algorithmNode, Problems &problems) {
+    texts.copy(algorithm.productName, productHeader.productName);
+    texts.copy(algorithm.paramDesignator, productHeader.paramDesignator);
+    algorithm.paramWaveMin = productHeader.paramWaveMin;
+    algorithm.paramWaveMax = productHeader.paramWaveMax;
+    texts.release(algorithm.algorithmName);
+    texts.release(algorithm.prefix);
+    texts.release(algorithm.suffix);
+    readAlgorithmHeaderItems(algorithm, texts, algorithmNode, algorithmNode.child("paramDesignator"),
+                             algorithmNode.child("prefix"), algorithmNode.child("suffix"), problems);
+}
+
+} // namespace
+
 Problems readProductHeader(productInfo_str &product, pugi::xml_node productNode) {
-    replaceWithTrimmedCopy(product.productName, productNode.attribute("name").value());
-    replaceText(product.paramDesignator, "none");
-    return applyParamDesignators(product, productNode);
+    Problems problems;
+    readProductHeaderItems(product, TextStore(), productNode, problems);
+    return problems;
 }
 
 Problems readProduct(productInfo_str &product, pugi::xml_node productNode, int32_t number) {
     Problems problems;
     clearProductInfo(&product);
-    replaceWithTrimmedCopy(product.productName, productNode.attribute("name").value());
-    readOptionalText(product.standardName, productNode, "standardName");
-    readOptionalText(product.units, productNode, "units");
-    readOptionalText(product.palette, productNode, "palette");
-    if (pugi::xml_node category = productNode.child("category"))
-        replaceWithTrimmedCopy(product.category, category.child_value());
-    else
-        problems.push_back({ProblemKind::missingCategory, product.productName, "", productNode});
-    readOptionalText(product.displayScale, productNode, "displayScale");
-    if (pugi::xml_node type = productNode.child("type"))
-        applyType(product, type.child_value());
-    readOptionalText(product.flag_values, productNode, "flag_values");
-    readOptionalText(product.flag_meanings, productNode, "flag_meanings");
-    readOptionalText(product.reference, productNode, "reference");
-    readOptionalText(product.comment, productNode, "comment");
-    Problems numbering = applyParamDesignators(product, productNode);
-    problems.insert(problems.end(), numbering.begin(), numbering.end());
-    if (!isUnnumbered(product))
-        product.prod_ix = number;
-    applyRanges(product, productNode, number);
+    readProductItems(product, TextStore(), productNode, number, problems);
     return problems;
 }
 
 Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &productHeader,
                              pugi::xml_node algorithmNode) {
-    copyProductInfoHeader(&algorithm, &productHeader);
-    releaseText(algorithm.algorithmName);
-    releaseText(algorithm.prefix);
-    releaseText(algorithm.suffix);
-    algorithm.algorithmName = trimBlanksDup(algorithmNode.attribute("name").value());
-    Problems problems = applyParamDesignators(algorithm, algorithmNode);
-    if (pugi::xml_node prefix = algorithmNode.child("prefix"))
-        algorithm.prefix = trimBlanksDup(prefix.child_value());
-    else
-        algorithm.prefix = duplicateText(defaultPrefix(algorithm.productName, !isUnnumbered(algorithm)).c_str());
-    if (pugi::xml_node suffix = algorithmNode.child("suffix"))
-        algorithm.suffix = trimBlanksDup(suffix.child_value());
-    else
-        algorithm.suffix = duplicateText(defaultSuffix(algorithm.algorithmName).c_str());
+    Problems problems;
+    readAlgorithmHeaderOnto(algorithm, TextStore(), productHeader, algorithmNode, problems);
     return problems;
 }
 
@@ -377,42 +617,43 @@ Problems readAlgorithm(productInfo_str &algorithm, const productInfo_str &produc
     if (algorithm.description != nullptr && algorithm.description[0] == '\0')
         releaseText(algorithm.description);
     copyProductInfo(&algorithm, &product);
-    Problems problems = readAlgorithmHeader(algorithm, product, algorithmNode);
-    algorithm.cat_ix = integerOf(algorithmNode.child_value("cat_ix"));
-    if (pugi::xml_node rank = algorithmNode.child("rank"))
-        algorithm.rank = integerOf(rank.child_value());
-    readOptionalText(algorithm.units, algorithmNode, "units");
-    if (pugi::xml_node fillValue = algorithmNode.child("fillValue"))
-        algorithm.fillValue = realOf(fillValue.child_value());
-
-    pugi::xml_node descriptionNode = algorithmNode.child("description");
-    std::string text;
-    if (descriptionNode) {
-        text = descriptionText(descriptionNode.child_value());
-        replaceText(algorithm.titleFormat, text.c_str());
-    } else {
-        problems.push_back(
-            {ProblemKind::missingDescription, algorithm.productName, algorithm.algorithmName, algorithmNode});
-    }
-    if (isUnnumbered(algorithm)) {
-        if (pugi::xml_node prodIx = algorithmNode.child("prod_ix"))
-            algorithm.prod_ix = integerOf(prodIx.child_value());
-        if (descriptionNode)
-            replaceText(algorithm.description, text.c_str());
-    } else {
-        algorithm.prod_ix = number;
-        if (descriptionNode)
-            replaceText(algorithm.description, formatDescription(text, number).c_str());
-    }
-
-    readOptionalText(algorithm.flag_values, algorithmNode, "flag_values");
-    readOptionalText(algorithm.flag_meanings, algorithmNode, "flag_meanings");
-    readOptionalText(algorithm.reference, algorithmNode, "reference");
-    readOptionalText(algorithm.comment, algorithmNode, "comment");
-    if (pugi::xml_node type = algorithmNode.child("type"))
-        applyType(algorithm, type.child_value());
-    applyRanges(algorithm, algorithmNode, number);
+    Problems problems;
+    std::string description;
+    readAlgorithmItems(algorithm, TextStore(), description, algorithmNode, number, problems);
     return problems;
+}
+
+// ---- records whose texts a read borrows -----------------------------------
+
+char *TextArena::copy(std::string_view first, std::string_view second) {
+    const std::size_t size = first.size() + second.size() + 1;
+    while (current_ < blocks_.size() && blocks_[current_].size - used_ < size) {
+        current_++;
+        used_ = 0;
+    }
+    if (current_ == blocks_.size()) {
+        constexpr std::size_t blockSize = 4096;
+        std::size_t bytes = size > blockSize ? size : blockSize;
+        blocks_.push_back({{static_cast<char *>(allocateMemory(bytes, "catalogue texts")), free}, bytes});
+    }
+    char *text = blocks_[current_].bytes.get() + used_;
+    used_ += size;
+    if (!first.empty())
+        memcpy(text, first.data(), first.size());
+    if (!second.empty())
+        memcpy(text + first.size(), second.data(), second.size());
+    text[first.size() + second.size()] = '\0';
+    return text;
+}
+
+void TextArena::reset() {
+    current_ = 0;
+    used_ = 0;
+}
+
+BorrowedRecord::BorrowedRecord() {
+    memset(static_cast<void *>(&record), 0, sizeof record);
+    setNumberDefaults(record);
 }
 
 // ---- pairs ----------------------------------------------------------------
@@ -438,6 +679,7 @@ Problems readPairHeader(productInfo_str &product, productInfo_str &algorithm, pu
     return problems;
 }
 
+
 namespace {
 
 CursorMove atPair() { return {CursorMove::Outcome::atPair, {}}; }
@@ -456,54 +698,96 @@ CursorMove faulted(const Problems &problems) {
     return move;
 }
 
+// The two records a move reads headers into, and how each stores its texts
+// (an arena, when there is one, is emptied before each header read).
+struct HeaderRecords {
+    productInfo_str *product;
+    productInfo_str *algorithm;
+    TextArena *productArena = nullptr;
+    TextArena *algorithmArena = nullptr;
+
+    TextStore productTexts() const { return productArena ? TextStore(*productArena) : TextStore(); }
+    TextStore algorithmTexts() const { return algorithmArena ? TextStore(*algorithmArena) : TextStore(); }
+};
+
+HeaderRecords ownedRecords(productInfo_str *product, productInfo_str *algorithm) { return {product, algorithm}; }
+
+HeaderRecords borrowedRecords(BorrowedRecord &product, BorrowedRecord &algorithm) {
+    return {&product.record, &algorithm.record, &product.arena, &algorithm.arena};
+}
+
 // Enters the product at cursor.productNode: checks it, reads its header and
 // goes to its first algorithm.
-CursorMove enterProduct(PairCursor &cursor, productInfo_str *product, bool firstProduct) {
+CursorMove enterProduct(PairCursor &cursor, const HeaderRecords &records, bool firstProduct) {
     if (!isProductNode(cursor.productNode))
         return faulted(CursorFault::Kind::notAProductNode, cursor.productNode.name());
-    Problems problems = readProductHeader(*product, cursor.productNode);
+    if (records.productArena)
+        records.productArena->reset();
+    Problems problems;
+    readProductHeaderItems(*records.product, records.productTexts(), cursor.productNode, problems);
     if (!problems.empty())
         return faulted(problems);
     cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
     if (!cursor.algorithmNode)
-        return faulted(CursorFault::Kind::noAlgorithm, product->productName, firstProduct);
+        return faulted(CursorFault::Kind::noAlgorithm, records.product->productName, firstProduct);
     return atPair();
 }
 
 // Checks the algorithm at cursor.algorithmNode and reads its header.
-CursorMove enterAlgorithm(const PairCursor &cursor, const productInfo_str *product, productInfo_str *algorithm) {
+CursorMove enterAlgorithm(const PairCursor &cursor, const HeaderRecords &records) {
     if (!isAlgorithmNode(cursor.algorithmNode))
         return faulted(CursorFault::Kind::notAnAlgorithmNode, cursor.algorithmNode.name());
-    Problems problems = readAlgorithmHeader(*algorithm, *product, cursor.algorithmNode);
+    if (records.algorithmArena)
+        records.algorithmArena->reset();
+    Problems problems;
+    readAlgorithmHeaderOnto(*records.algorithm, records.algorithmTexts(), *records.product, cursor.algorithmNode,
+                            problems);
     if (!problems.empty())
         return faulted(problems);
     return atPair();
+}
+
+CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, const HeaderRecords &records) {
+    cursor.productNode = firstProductNode(productsNode);
+    if (!cursor.productNode)
+        return faulted(CursorFault::Kind::noProduct);
+    CursorMove move = enterProduct(cursor, records, true);
+    if (move.outcome != CursorMove::Outcome::atPair)
+        return move;
+    return enterAlgorithm(cursor, records);
+}
+
+CursorMove moveToNextPair(PairCursor &cursor, const HeaderRecords &records) {
+    cursor.algorithmNode = nextAlgorithmNode(cursor.algorithmNode);
+    if (!cursor.algorithmNode) {
+        cursor.productNode = nextProductNode(cursor.productNode);
+        if (!cursor.productNode)
+            return {CursorMove::Outcome::pastLastPair, {}};
+        CursorMove move = enterProduct(cursor, records, false);
+        if (move.outcome != CursorMove::Outcome::atPair)
+            return move;
+    }
+    return enterAlgorithm(cursor, records);
 }
 
 } // namespace
 
 CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, productInfo_str *product,
                            productInfo_str *algorithm) {
-    cursor.productNode = firstProductNode(productsNode);
-    if (!cursor.productNode)
-        return faulted(CursorFault::Kind::noProduct);
-    CursorMove move = enterProduct(cursor, product, true);
-    if (move.outcome != CursorMove::Outcome::atPair)
-        return move;
-    return enterAlgorithm(cursor, product, algorithm);
+    return moveToFirstPair(cursor, productsNode, ownedRecords(product, algorithm));
 }
 
 CursorMove moveToNextPair(PairCursor &cursor, productInfo_str *product, productInfo_str *algorithm) {
-    cursor.algorithmNode = nextAlgorithmNode(cursor.algorithmNode);
-    if (!cursor.algorithmNode) {
-        cursor.productNode = nextProductNode(cursor.productNode);
-        if (!cursor.productNode)
-            return {CursorMove::Outcome::pastLastPair, {}};
-        CursorMove move = enterProduct(cursor, product, false);
-        if (move.outcome != CursorMove::Outcome::atPair)
-            return move;
-    }
-    return enterAlgorithm(cursor, product, algorithm);
+    return moveToNextPair(cursor, ownedRecords(product, algorithm));
+}
+
+CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, BorrowedRecord &product,
+                           BorrowedRecord &algorithm) {
+    return moveToFirstPair(cursor, productsNode, borrowedRecords(product, algorithm));
+}
+
+CursorMove moveToNextPair(PairCursor &cursor, BorrowedRecord &product, BorrowedRecord &algorithm) {
+    return moveToNextPair(cursor, borrowedRecords(product, algorithm));
 }
 
 Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
@@ -511,6 +795,22 @@ Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xm
     Problems problems = readProduct(product, productNode, number);
     Problems more = readAlgorithm(algorithm, product, algorithmNode, number);
     problems.insert(problems.end(), more.begin(), more.end());
+    return problems;
+}
+
+Problems readPair(BorrowedRecord &pair, pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number) {
+    pair.arena.reset();
+    const TextStore texts(pair.arena);
+    productInfo_str &record = pair.record;
+    // The product read starts from the cleared record ...
+    for (const ProductTextField &field : productTextFields)
+        record.*field.member = field.defaultText ? pair.arena.copy(field.defaultText) : nullptr;
+    setNumberDefaults(record);
+    Problems problems;
+    readProductItems(record, texts, productNode, number, problems);
+    // ... and the algorithm read from a copy of the product's record, which
+    // here is the record itself.
+    readAlgorithmItems(record, texts, pair.scratch, algorithmNode, number, problems);
     return problems;
 }
 

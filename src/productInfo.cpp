@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -41,6 +42,26 @@ char productNameFull[catalog::maxNameLength + 1];
 // The index of the loaded catalogue's pairs by name, built by the first
 // lookup.  The catalogue never changes once loaded, so neither does it.
 std::unique_ptr<catalog::PairIndex> pairIndex;
+
+// The walk and the lookup read into borrowed records (no heap copy per
+// text) and deliver with one deep copy: the moves' headers, and the pair
+// delivered.
+catalog::BorrowedRecord walkProductHeader;
+catalog::BorrowedRecord walkAlgorithmHeader;
+catalog::BorrowedRecord deliveredPair;
+
+// The work records are brought up to date only when something reads them
+// (the reading steps, the cursor's own moves, compareAlgorithmHeader): what
+// the walk and the lookup would have left in them is noted here instead.
+// pendingRead: the full read of a pair with a number, which replaces
+// whatever they held; pendingHeaders: then the header read of a pair, on
+// top (a lookup that found nothing leaves the last pair's headers).
+struct PendingRead {
+    catalog::PairCursor pair;
+    int32_t number;
+};
+std::optional<PendingRead> pendingRead;
+std::optional<catalog::PairCursor> pendingHeaders;
 
 [[noreturn]] void endProcess() { exit(1); }
 
@@ -117,11 +138,29 @@ bool endOnFault(const catalog::CursorMove &move) {
 
 const char *textOrNull(const char *text) { return text ? text : "(null)"; }
 
-// Reads the current pair's full record (no number) into the caller's record.
-void deliverCurrentPair(productInfo_str *info) {
-    readProduct(-1);
-    readAlgorithm(-1);
-    copyProductInfo(info, algorithmInfo);
+// Makes the work records hold what the walk and the lookup have left in them.
+void settleWorkRecords() {
+    if (pendingRead) {
+        PendingRead read = *pendingRead;
+        pendingRead.reset();
+        endOnProblem(catalog::readPair(*productInfo, *algorithmInfo, read.pair.productNode, read.pair.algorithmNode,
+                                       read.number));
+    }
+    if (pendingHeaders) {
+        catalog::PairCursor pair = *pendingHeaders;
+        pendingHeaders.reset();
+        endOnProblem(catalog::readPairHeader(*productInfo, *algorithmInfo, pair.productNode, pair.algorithmNode));
+    }
+}
+
+// Reads the pair at the cursor with number into the caller's record, as
+// readProduct(number) then readAlgorithm(number) and a copy of the
+// algorithm work record would; the work records are left to be settled.
+void deliverPair(productInfo_str *info, int32_t number) {
+    endOnProblem(catalog::readPair(deliveredPair, cursor.productNode, cursor.algorithmNode, number));
+    copyProductInfo(info, &deliveredPair.record);
+    pendingRead = PendingRead{cursor, number};
+    pendingHeaders.reset();
 }
 
 } // namespace
@@ -195,21 +234,25 @@ void readRange(productInfo_str *info, pugi::xml_node node, int32_t wavelength) {
 
 void readProductHeader() {
     requireLoaded();
+    settleWorkRecords();
     endOnProblem(catalog::readProductHeader(*productInfo, cursor.productNode));
 }
 
 void readProduct(int32_t wavelength) {
     requireLoaded();
+    settleWorkRecords();
     endOnProblem(catalog::readProduct(*productInfo, cursor.productNode, wavelength));
 }
 
 void readAlgorithmHeader() {
     requireLoaded();
+    settleWorkRecords();
     endOnProblem(catalog::readAlgorithmHeader(*algorithmInfo, *productInfo, cursor.algorithmNode));
 }
 
 void readAlgorithm(int32_t wavelength) {
     requireLoaded();
+    settleWorkRecords();
     endOnProblem(catalog::readAlgorithm(*algorithmInfo, *productInfo, cursor.algorithmNode, wavelength));
 }
 
@@ -218,23 +261,34 @@ void readAlgorithm(int32_t wavelength) {
 // The work records exist whenever the products element does: the moves
 // read into them only once they have found a product.
 void findFirstAlgorithmHeader() {
+    settleWorkRecords();
     endOnFault(catalog::moveToFirstPair(cursor, productsNode, productInfo, algorithmInfo));
 }
 
-int32_t findNextAlgorithmHeader() { return endOnFault(catalog::moveToNextPair(cursor, productInfo, algorithmInfo)); }
+int32_t findNextAlgorithmHeader() {
+    settleWorkRecords();
+    return endOnFault(catalog::moveToNextPair(cursor, productInfo, algorithmInfo));
+}
 
 // ---- the walk, names and printing ---------------------------------------------
 
+// The walk moves the cursor as findFirstAlgorithmHeader and
+// findNextAlgorithmHeader do (the same checks and faults), with headers read
+// into borrowed records: the full read that follows replaces whatever the
+// work records would hold.
 void getFirstProductInfo(productInfo_str *info) {
     initXmlFile();
-    findFirstAlgorithmHeader();
-    deliverCurrentPair(info);
+    endOnFault(catalog::moveToFirstPair(cursor, productsNode, walkProductHeader, walkAlgorithmHeader));
+    deliverPair(info, -1);
 }
 
 int getNextProductInfo(productInfo_str *info) {
-    if (!findNextAlgorithmHeader())
+    // Within a product a move reads only the algorithm's header, whose
+    // checks do not depend on the product's: the borrowed product header may
+    // be another product's when the cursor was last moved by other means.
+    if (!endOnFault(catalog::moveToNextPair(cursor, walkProductHeader, walkAlgorithmHeader)))
         return 0;
-    deliverCurrentPair(info);
+    deliverPair(info, -1);
     return 1;
 }
 
@@ -320,12 +374,6 @@ const catalog::PairIndex &loadedPairIndex() {
     return *pairIndex;
 }
 
-// Puts the cursor on an indexed pair as a move there does: its nodes, and
-// its headers in the work records (the index has checked both nodes).
-void placeCursorAt(const catalog::PairIndex::Pair &pair) {
-    cursor = pair.nodes;
-    endOnProblem(catalog::readPairHeader(*productInfo, *algorithmInfo, cursor.productNode, cursor.algorithmNode));
-}
 
 } // namespace
 
@@ -333,6 +381,7 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
     requireLoaded();
     if (name == nullptr)
         return 0;
+    settleWorkRecords();
     try {
         catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(*algorithmInfo));
         if (!acceptsName(test, sensorId))
@@ -361,10 +410,10 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
         for (const catalog::PairIndex::Candidate &candidate : index.candidates(searchName)) {
             if (!acceptsName(candidate.test, sensorId))
                 continue;
-            placeCursorAt(index.pairs()[candidate.position]);
-            readProduct(candidate.test.number);
-            readAlgorithm(candidate.test.number);
-            copyProductInfo(info, algorithmInfo);
+            // The cursor stands at the pair, whose headers the index has
+            // checked; the full read replaces what they would leave.
+            cursor = index.pairs()[candidate.position].nodes;
+            deliverPair(info, candidate.test.number);
             if (isAlias) {
                 replaceText(info->prefix, alias.prefix.c_str());
                 replaceText(info->suffix, alias.suffix.c_str());
@@ -376,7 +425,7 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
         // The walk has passed the last pair: its headers stay in the work
         // records, and the cursor is empty.  (Without a fault there is a pair.)
         if (!index.pairs().empty())
-            placeCursorAt(index.pairs().back());
+            pendingHeaders = index.pairs().back().nodes;
         cursor = catalog::PairCursor();
         return 0;
     } catch (const std::bad_alloc &) {

@@ -9,17 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// The record's text fields in field order, with the text clearProductInfo()
-// gives each (nullptr: unset).  The one list that clearing, copying and
-// releasing walk.
-struct TextField {
-    char *productInfo_str::*member;
-    const char *defaultText;
-};
-
-const TextField textFields[] = {
+const ProductTextField productTextFields[productTextFieldCount] = {
     {&productInfo_str::description, "no description"},
     {&productInfo_str::units, ""},
     {&productInfo_str::palette, "default"},
@@ -38,25 +28,22 @@ const TextField textFields[] = {
     {&productInfo_str::comment, nullptr},
     {&productInfo_str::titleFormat, "no format string"},
 };
-static_assert(sizeof textFields / sizeof textFields[0] == 17, "a record has 17 text fields");
 
-void setNumberDefaults(productInfo_str *info) {
-    info->paramWaveMin = -1;
-    info->paramWaveMax = -1;
-    info->cat_ix = -1;
-    info->prod_ix = -1;
-    info->rank = 2;
-    info->fillValue = -32767.0;
+void setNumberDefaults(productInfo_str &info) {
+    info.paramWaveMin = -1;
+    info.paramWaveMax = -1;
+    info.cat_ix = -1;
+    info.prod_ix = -1;
+    info.rank = 2;
+    info.fillValue = -32767.0;
     // The largest finite 32-bit float, widened exactly.
-    info->validMin = -static_cast<double>(FLT_MAX);
-    info->validMax = static_cast<double>(FLT_MAX);
-    info->displayMin = 0.0;
-    info->displayMax = 0.0;
-    info->scaleFactor = 1.0;
-    info->addOffset = 0.0;
+    info.validMin = -static_cast<double>(FLT_MAX);
+    info.validMax = static_cast<double>(FLT_MAX);
+    info.displayMin = 0.0;
+    info.displayMax = 0.0;
+    info.scaleFactor = 1.0;
+    info.addOffset = 0.0;
 }
-
-} // namespace
 
 char *duplicateText(const char *text) {
     if (text == nullptr)
@@ -64,6 +51,14 @@ char *duplicateText(const char *text) {
     size_t size = strlen(text) + 1;
     char *copy = static_cast<char *>(allocateMemory(size, "productInfo text"));
     memcpy(copy, text, size);
+    return copy;
+}
+
+char *duplicateText(std::string_view text) {
+    char *copy = static_cast<char *>(allocateMemory(text.size() + 1, "productInfo text"));
+    if (!text.empty())
+        memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
     return copy;
 }
 
@@ -78,6 +73,12 @@ void replaceText(char *&field, const char *text) {
     field = copy;
 }
 
+void replaceText(char *&field, std::string_view text) {
+    char *copy = duplicateText(text); // before the release: text may lie in field itself
+    free(field);
+    field = copy;
+}
+
 void replaceWithTrimmedCopy(char *&field, const char *text) {
     char *copy = trimBlanksDup(text);
     free(field);
@@ -85,9 +86,9 @@ void replaceWithTrimmedCopy(char *&field, const char *text) {
 }
 
 void clearProductInfo(productInfo_str *info) {
-    for (const TextField &field : textFields)
+    for (const ProductTextField &field : productTextFields)
         replaceText(info->*field.member, field.defaultText);
-    setNumberDefaults(info);
+    setNumberDefaults(*info);
 }
 
 void initProductInfo(productInfo_str *info) {
@@ -106,7 +107,7 @@ productInfo_str *allocateProductInfo(void) {
 void freeProductInfo(productInfo_str *info) {
     if (info == nullptr)
         return;
-    for (const TextField &field : textFields)
+    for (const ProductTextField &field : productTextFields)
         free(info->*field.member);
     free(info);
 }
@@ -124,10 +125,10 @@ void copyProductInfo(productInfo_str *dest, const productInfo_str *src) {
     char *oldDescription = dest->description;
     if (oldDescription != nullptr && oldDescription[0] == '\0')
         dest->description = nullptr;
-    for (const TextField &field : textFields)
+    for (const ProductTextField &field : productTextFields)
         free(dest->*field.member);
     // Numbers by value, then a fresh copy of every text.
     *dest = *src;
-    for (const TextField &field : textFields)
+    for (const ProductTextField &field : productTextFields)
         dest->*field.member = duplicateText(src->*field.member);
 }
