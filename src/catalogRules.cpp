@@ -195,6 +195,19 @@ Conversion parseConversion(std::string_view text) {
     return parsed;
 }
 
+// Appends number in decimal, as "%d" writes it.
+void appendDecimal(std::string &text, int32_t number) {
+    char digits[12];
+    char *end = digits + sizeof digits, *at = end;
+    uint32_t magnitude = number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
+    do
+        *--at = static_cast<char>('0' + magnitude % 10);
+    while ((magnitude /= 10) != 0);
+    if (number < 0)
+        *--at = '-';
+    text.append(at, end);
+}
+
 std::string integerField(const Conversion &conversion, int32_t number) {
     // The conversion is rebuilt here from checked parts; '#' has no meaning
     // for an integer and is left out.
@@ -260,45 +273,63 @@ std::string_view trimmedView(const char *text) { return trimmed(textOf(text)); }
 
 namespace {
 
+// A record's numbering as views: into the document, or literals.
+struct NumberingValue {
+    std::string_view designator;
+    int32_t waveMin;
+    int32_t waveMax;
+};
+
+// The numbering that the paramDesignator children of an element give, from
+// the first of them: "none" with both bounds -1, then each child in document
+// order.  Illegal values are reported.
+NumberingValue readNumbering(pugi::xml_node first, Problems &problems) {
+    NumberingValue numbering{"none", -1, -1};
+    for (pugi::xml_node element = first; element; element = element.next_sibling("paramDesignator")) {
+        std::string_view value = trimmedView(element.child_value());
+        if (isPlainDesignator(value))
+            return {value, -1, -1};
+        if (const WavelengthRegion *region = findWavelengthRegion(value)) {
+            numbering.designator = wavelengthDesignator;
+            if (numbering.waveMin == -1 || numbering.waveMin > region->lowest)
+                numbering.waveMin = region->lowest;
+            if (numbering.waveMax < region->highest)
+                numbering.waveMax = region->highest;
+        } else {
+            problems.push_back({ProblemKind::illegalParamDesignator, std::string(value), "", element});
+        }
+    }
+    return numbering;
+}
+
 // The numbering rules with the first paramDesignator child of an element
 // (an empty node: the record is left unchanged).
 void applyNumbering(productInfo_str &record, const TextStore &texts, pugi::xml_node first, Problems &problems) {
     if (!first)
         return;
-    texts.set(record.paramDesignator, "none");
-    record.paramWaveMin = -1;
-    record.paramWaveMax = -1;
-    for (pugi::xml_node element = first; element; element = element.next_sibling("paramDesignator")) {
-        std::string_view value = trimmedView(element.child_value());
-        if (isPlainDesignator(value)) {
-            texts.set(record.paramDesignator, value);
-            record.paramWaveMin = -1;
-            record.paramWaveMax = -1;
-            break;
-        }
-        if (const WavelengthRegion *region = findWavelengthRegion(value)) {
-            if (!equals(record.paramDesignator, wavelengthDesignator))
-                texts.set(record.paramDesignator, wavelengthDesignator);
-            if (record.paramWaveMin == -1 || record.paramWaveMin > region->lowest)
-                record.paramWaveMin = region->lowest;
-            if (record.paramWaveMax < region->highest)
-                record.paramWaveMax = region->highest;
-        } else {
-            problems.push_back({ProblemKind::illegalParamDesignator, std::string(value), "", element});
-        }
-    }
+    NumberingValue numbering = readNumbering(first, problems);
+    texts.set(record.paramDesignator, numbering.designator);
+    record.paramWaveMin = numbering.waveMin;
+    record.paramWaveMax = numbering.waveMax;
 }
 
-// The range rules from the first range child of an element.
+// The range rules from the first range child of an element, in one pass:
+// every range that always applies in document order, and the first whose
+// interval holds wavelength noted, to be applied after them.
 void applyRangesFrom(productInfo_str &record, pugi::xml_node firstRange, int32_t wavelength) {
-    for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range"))
-        if (rangeCondition(range) == RangeCondition::always)
+    pugi::xml_node holding;
+    for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range")) {
+        RangeCondition condition = rangeCondition(range);
+        if (condition == RangeCondition::always)
             applySingleRange(record, range);
-    for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range"))
-        if (rangeHoldsWavelength(range, wavelength)) {
-            applySingleRange(record, range);
-            break;
+        else if (condition == RangeCondition::interval && !holding) {
+            WavelengthInterval interval = rangeInterval(range);
+            if (interval.min <= wavelength && wavelength <= interval.max)
+                holding = range;
         }
+    }
+    if (holding)
+        applySingleRange(record, holding);
 }
 
 } // namespace
@@ -459,6 +490,8 @@ void formatDescriptionInto(std::string &description, std::string_view format, in
         Conversion conversion = parseConversion(format.substr(at));
         if (conversion.conversion == '%')
             description += '%';
+        else if (conversion.flags.empty() && conversion.width < 0)
+            appendDecimal(description, number); // a plain %d or %i, the common case
         else
             description += integerField(conversion, number);
         at += conversion.length - 1;
@@ -699,12 +732,14 @@ CursorMove faulted(const Problems &problems) {
 }
 
 // The two records a move reads headers into, and how each stores its texts
-// (an arena, when there is one, is emptied before each header read).
+// (an arena, when there is one, is emptied before each header read); none
+// for a move that only checks.
 struct HeaderRecords {
-    productInfo_str *product;
-    productInfo_str *algorithm;
+    productInfo_str *product = nullptr;
+    productInfo_str *algorithm = nullptr;
     TextArena *productArena = nullptr;
     TextArena *algorithmArena = nullptr;
+    bool readsHeaders = true;
 
     TextStore productTexts() const { return productArena ? TextStore(*productArena) : TextStore(); }
     TextStore algorithmTexts() const { return algorithmArena ? TextStore(*algorithmArena) : TextStore(); }
@@ -716,20 +751,33 @@ HeaderRecords borrowedRecords(BorrowedRecord &product, BorrowedRecord &algorithm
     return {&product.record, &algorithm.record, &product.arena, &algorithm.arena};
 }
 
+HeaderRecords checksOnly() {
+    HeaderRecords records;
+    records.readsHeaders = false;
+    return records;
+}
+
 // Enters the product at cursor.productNode: checks it, reads its header and
 // goes to its first algorithm.
 CursorMove enterProduct(PairCursor &cursor, const HeaderRecords &records, bool firstProduct) {
     if (!isProductNode(cursor.productNode))
         return faulted(CursorFault::Kind::notAProductNode, cursor.productNode.name());
-    if (records.productArena)
-        records.productArena->reset();
     Problems problems;
-    readProductHeaderItems(*records.product, records.productTexts(), cursor.productNode, problems);
+    if (!records.readsHeaders) {
+        readNumbering(cursor.productNode.child("paramDesignator"), problems);
+    } else {
+        if (records.productArena)
+            records.productArena->reset();
+        readProductHeaderItems(*records.product, records.productTexts(), cursor.productNode, problems);
+    }
     if (!problems.empty())
         return faulted(problems);
     cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
-    if (!cursor.algorithmNode)
-        return faulted(CursorFault::Kind::noAlgorithm, records.product->productName, firstProduct);
+    if (!cursor.algorithmNode) {
+        std::string productName(records.readsHeaders ? textOf(records.product->productName)
+                                                     : trimmedView(cursor.productNode.attribute("name").value()));
+        return faulted(CursorFault::Kind::noAlgorithm, productName, firstProduct);
+    }
     return atPair();
 }
 
@@ -737,11 +785,15 @@ CursorMove enterProduct(PairCursor &cursor, const HeaderRecords &records, bool f
 CursorMove enterAlgorithm(const PairCursor &cursor, const HeaderRecords &records) {
     if (!isAlgorithmNode(cursor.algorithmNode))
         return faulted(CursorFault::Kind::notAnAlgorithmNode, cursor.algorithmNode.name());
-    if (records.algorithmArena)
-        records.algorithmArena->reset();
     Problems problems;
-    readAlgorithmHeaderOnto(*records.algorithm, records.algorithmTexts(), *records.product, cursor.algorithmNode,
-                            problems);
+    if (!records.readsHeaders) {
+        readNumbering(cursor.algorithmNode.child("paramDesignator"), problems);
+    } else {
+        if (records.algorithmArena)
+            records.algorithmArena->reset();
+        readAlgorithmHeaderOnto(*records.algorithm, records.algorithmTexts(), *records.product, cursor.algorithmNode,
+                                problems);
+    }
     if (!problems.empty())
         return faulted(problems);
     return atPair();
@@ -790,6 +842,12 @@ CursorMove moveToNextPair(PairCursor &cursor, BorrowedRecord &product, BorrowedR
     return moveToNextPair(cursor, borrowedRecords(product, algorithm));
 }
 
+CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode) {
+    return moveToFirstPair(cursor, productsNode, checksOnly());
+}
+
+CursorMove moveToNextPair(PairCursor &cursor) { return moveToNextPair(cursor, checksOnly()); }
+
 Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
                   pugi::xml_node algorithmNode, int32_t number) {
     Problems problems = readProduct(product, productNode, number);
@@ -798,19 +856,27 @@ Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xm
     return problems;
 }
 
-Problems readPair(BorrowedRecord &pair, pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number) {
-    pair.arena.reset();
-    const TextStore texts(pair.arena);
-    productInfo_str &record = pair.record;
-    // The product read starts from the cleared record ...
-    for (const ProductTextField &field : productTextFields)
-        record.*field.member = field.defaultText ? pair.arena.copy(field.defaultText) : nullptr;
-    setNumberDefaults(record);
-    Problems problems;
-    readProductItems(record, texts, productNode, number, problems);
-    // ... and the algorithm read from a copy of the product's record, which
-    // here is the record itself.
-    readAlgorithmItems(record, texts, pair.scratch, algorithmNode, number, problems);
+Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number) {
+    if (!productNode_ || productNode_ != productNode || productNumber_ != number) {
+        productNode_ = pugi::xml_node();
+        product_.arena.reset();
+        productInfo_str &product = product_.record;
+        // The product read starts from the cleared record: the default texts
+        // are borrowed as they stand (a borrowed text is never written to).
+        for (const ProductTextField &field : productTextFields)
+            product.*field.member = const_cast<char *>(field.defaultText);
+        setNumberDefaults(product);
+        productProblems_.clear();
+        readProductItems(product, TextStore(product_.arena), productNode, number, productProblems_);
+        productNode_ = productNode;
+        productNumber_ = number;
+    }
+    // The algorithm read starts from a copy of the product's record: of its
+    // borrowed texts, the views themselves.
+    pair_.arena.reset();
+    pair_.record = product_.record;
+    Problems problems = productProblems_;
+    readAlgorithmItems(pair_.record, TextStore(pair_.arena), pair_.scratch, algorithmNode, number, problems);
     return problems;
 }
 

@@ -415,15 +415,35 @@ CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, Borr
                            BorrowedRecord &algorithm);
 CursorMove moveToNextPair(PairCursor &cursor, BorrowedRecord &product, BorrowedRecord &algorithm);
 
+// The same moves, checking only: the same checks and faults, no header read
+// into a record.  For a walk that reads each pair it reaches in full.
+CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode);
+CursorMove moveToNextPair(PairCursor &cursor);
+
 // A pair's full record from its two nodes, read with number (-1: none): the
 // product into product, then the algorithm into algorithm, which then holds
 // the pair's record.
 Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
                   pugi::xml_node algorithmNode, int32_t number);
 
-// The same read in one pass into a borrowed record: pair.record then holds
-// what algorithm holds after the read above (the same problems, in the same
-// order), with no heap copy per text.
-Problems readPair(BorrowedRecord &pair, pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number);
+// The same read in one pass into borrowed records: record() then holds what
+// algorithm holds after the read above (read() gives the same problems, in
+// the same order), with no heap copy per text.  The product's part is kept
+// from one read to the next of the same product element and number, as a
+// walk reads a product's algorithms one after another.  One reader serves
+// the elements of one document.
+class PairReader {
+public:
+    Problems read(pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number);
+    // The last read's record, valid until the next read.
+    const productInfo_str &record() const { return pair_.record; }
+
+private:
+    BorrowedRecord product_;
+    BorrowedRecord pair_;
+    pugi::xml_node productNode_; // what product_ holds: this element read with productNumber_
+    int32_t productNumber_ = -1;
+    Problems productProblems_;
+};
 
 } // namespace catalog

@@ -43,12 +43,9 @@ char productNameFull[catalog::maxNameLength + 1];
 // lookup.  The catalogue never changes once loaded, so neither does it.
 std::unique_ptr<catalog::PairIndex> pairIndex;
 
-// The walk and the lookup read into borrowed records (no heap copy per
-// text) and deliver with one deep copy: the moves' headers, and the pair
-// delivered.
-catalog::BorrowedRecord walkProductHeader;
-catalog::BorrowedRecord walkAlgorithmHeader;
-catalog::BorrowedRecord deliveredPair;
+// The walk and the lookup read the pair they deliver into borrowed records
+// (no heap copy per text) and deliver it with one deep copy.
+catalog::PairReader pairReader;
 
 // The work records are brought up to date only when something reads them
 // (the reading steps, the cursor's own moves, compareAlgorithmHeader): what
@@ -157,8 +154,8 @@ void settleWorkRecords() {
 // readProduct(number) then readAlgorithm(number) and a copy of the
 // algorithm work record would; the work records are left to be settled.
 void deliverPair(productInfo_str *info, int32_t number) {
-    endOnProblem(catalog::readPair(deliveredPair, cursor.productNode, cursor.algorithmNode, number));
-    copyProductInfo(info, &deliveredPair.record);
+    endOnProblem(pairReader.read(cursor.productNode, cursor.algorithmNode, number));
+    copyProductInfo(info, &pairReader.record());
     pendingRead = PendingRead{cursor, number};
     pendingHeaders.reset();
 }
@@ -273,20 +270,17 @@ int32_t findNextAlgorithmHeader() {
 // ---- the walk, names and printing ---------------------------------------------
 
 // The walk moves the cursor as findFirstAlgorithmHeader and
-// findNextAlgorithmHeader do (the same checks and faults), with headers read
-// into borrowed records: the full read that follows replaces whatever the
-// work records would hold.
+// findNextAlgorithmHeader do, with the same checks and faults but no header
+// read: the full read that follows replaces whatever the headers would leave
+// in the work records.
 void getFirstProductInfo(productInfo_str *info) {
     initXmlFile();
-    endOnFault(catalog::moveToFirstPair(cursor, productsNode, walkProductHeader, walkAlgorithmHeader));
+    endOnFault(catalog::moveToFirstPair(cursor, productsNode));
     deliverPair(info, -1);
 }
 
 int getNextProductInfo(productInfo_str *info) {
-    // Within a product a move reads only the algorithm's header, whose
-    // checks do not depend on the product's: the borrowed product header may
-    // be another product's when the cursor was last moved by other means.
-    if (!endOnFault(catalog::moveToNextPair(cursor, walkProductHeader, walkAlgorithmHeader)))
+    if (!endOnFault(catalog::moveToNextPair(cursor)))
         return 0;
     deliverPair(info, -1);
     return 1;
