@@ -19,11 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -193,9 +194,18 @@ enum class FirstCall { lookUpLastPair, lookUpMissing, walkHeaders };
 const char *const firstCallOption = "--time-first-call=";
 const char *const firstCallNames[] = {"lookUpLastPair", "lookUpMissing", "walkHeaders"};
 
+// The processor time this process has used so far (user and system, so
+// that page faults count), in nanoseconds: unlike the wall clock, not
+// stretched when other processes of a busy machine take the processor.
+long long processorNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // In the new process: loads what the call needs besides the index (the
 // catalogue, the sensor's aliases and bands), times the call once and
-// prints its nanoseconds.  Returns the exit status.
+// prints its nanoseconds of processor time.  Returns the exit status.
 int timeFirstCall(FirstCall call) {
     initXmlFile();
     ProductAlias alias;
@@ -203,7 +213,7 @@ int timeFirstCall(FirstCall call) {
     void *bands = nullptr;
     rdsensorinfo(sensorId, 0, "iwave", &bands);
     productInfo_str *record = allocateProductInfo();
-    auto start = std::chrono::steady_clock::now();
+    long long start = processorNanoseconds();
     bool ok = true;
     switch (call) {
     case FirstCall::lookUpLastPair:
@@ -221,11 +231,11 @@ int timeFirstCall(FirstCall call) {
         break;
     }
     }
-    auto elapsed = std::chrono::steady_clock::now() - start;
+    long long elapsed = processorNanoseconds() - start;
     freeProductInfo(record);
     if (!ok)
         return 1;
-    printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
+    printf("%lld\n", elapsed);
     return 0;
 }
 
@@ -249,14 +259,21 @@ double timeInNewProcess(FirstCall call) {
     return static_cast<double>(nanoseconds) * 1e-9;
 }
 
+// Each iteration's time is the median of a few new processes, so that the
+// odd run slowed by a busy machine does not decide the figure.
+constexpr int processesPerIteration = 5;
+
 void timeNewProcesses(benchmark::State &state, FirstCall call) {
     for (auto _ : state) {
-        double seconds = timeInNewProcess(call);
-        if (seconds < 0) {
+        std::vector<double> times;
+        for (int run = 0; run < processesPerIteration; run++)
+            times.push_back(timeInNewProcess(call));
+        std::sort(times.begin(), times.end());
+        if (times.front() < 0) {
             state.SkipWithError("the timing process failed");
             break;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(times[processesPerIteration / 2]);
     }
 }
 
@@ -264,7 +281,7 @@ void BM_FirstLookupOfLastPair(benchmark::State &state) { timeNewProcesses(state,
 void BM_FirstLookupOfMissingName(benchmark::State &state) { timeNewProcesses(state, FirstCall::lookUpMissing); }
 void BM_FirstHeaderWalk(benchmark::State &state) { timeNewProcesses(state, FirstCall::walkHeaders); }
 
-constexpr int newProcessRuns = 40;
+constexpr int newProcessRuns = 20;
 
 BENCHMARK(BM_LookupFirstPair)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupLastPair)->Unit(benchmark::kMicrosecond);

@@ -616,8 +616,14 @@ void readAlgorithmHeaderOnto(productInfo_str &algorithm, const TextStore &texts,
     texts.release(algorithm.algorithmName);
     texts.release(algorithm.prefix);
     texts.release(algorithm.suffix);
-    readAlgorithmHeaderItems(algorithm, texts, algorithmNode, algorithmNode.child("paramDesignator"),
-                             algorithmNode.child("prefix"), algorithmNode.child("suffix"), problems);
+    // The first paramDesignator, prefix and suffix children, in one pass.
+    pugi::xml_node first[3];
+    const char *const names[3] = {"paramDesignator", "prefix", "suffix"};
+    for (pugi::xml_node child = algorithmNode.first_child(); child; child = child.next_sibling())
+        for (int item = 0; item < 3; item++)
+            if (!first[item] && std::strcmp(child.name(), names[item]) == 0)
+                first[item] = child;
+    readAlgorithmHeaderItems(algorithm, texts, algorithmNode, first[0], first[1], first[2], problems);
 }
 
 } // namespace

@@ -362,12 +362,63 @@ bool acceptsName(const catalog::NameTest &test, int32_t sensorId) {
     return false;
 }
 
-const catalog::PairIndex &loadedPairIndex() {
-    if (!pairIndex)
-        pairIndex = std::make_unique<catalog::PairIndex>(productsNode);
-    return *pairIndex;
+// The first lookup of a process walks the pairs from the first, testing each
+// header, as lookups did before the index: a program that asks for one name
+// does not pay for an index it would not use (building it costs more than
+// the walk).  Later lookups build the index once and answer from it.
+bool walkedForALookup = false;
+
+// Where a lookup leaves the cursor and the work records: at the pair found,
+// or, after a miss, empty with the headers of the last pair in the records.
+struct LookupEnd {
+    std::optional<int32_t> number; // the pair found's number
+    catalog::PairCursor lastPair;  // a miss: the last pair the walk reached (empty: none)
+};
+
+LookupEnd endOfLookup(const catalog::PairCursor &found, int32_t number) {
+    cursor = found;
+    return {number, {}};
 }
 
+LookupEnd endOfMiss(const catalog::PairCursor &lastPair) {
+    cursor = catalog::PairCursor();
+    return {std::nullopt, lastPair};
+}
+
+// The walk from the first pair: the first pair whose header the name fits
+// (asking the sensor where it must) wins; a fault before it ends the
+// process.  Headers are read into borrowed records.
+LookupEnd lookUpByWalk(const std::string &name, int32_t sensorId) {
+    static catalog::BorrowedRecord product, algorithm;
+    catalog::PairCursor at, lastPair;
+    catalog::CursorMove move = catalog::moveToFirstPair(at, productsNode, product, algorithm);
+    while (move.outcome == catalog::CursorMove::Outcome::atPair) {
+        catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(algorithm.record));
+        if (acceptsName(test, sensorId))
+            return endOfLookup(at, test.number);
+        lastPair = at;
+        move = catalog::moveToNextPair(at, product, algorithm);
+    }
+    if (move.outcome == catalog::CursorMove::Outcome::fault)
+        reportCursorFault(move.fault);
+    return endOfMiss(lastPair);
+}
+
+// The index answers what the walk would: the candidates come in file order,
+// each wavelength candidate asks the sensor as the walk's test would, the
+// first match wins, and with no match before the walk's first fault the
+// process ends there.
+LookupEnd lookUpInIndex(const std::string &name, int32_t sensorId) {
+    if (!pairIndex)
+        pairIndex = std::make_unique<catalog::PairIndex>(productsNode);
+    const catalog::PairIndex &index = *pairIndex;
+    for (const catalog::PairIndex::Candidate &candidate : index.candidates(name))
+        if (acceptsName(candidate.test, sensorId))
+            return endOfLookup(index.pairs()[candidate.position].nodes, candidate.test.number);
+    if (index.fault())
+        reportCursorFault(*index.fault());
+    return endOfMiss(index.pairs().empty() ? catalog::PairCursor() : index.pairs().back().nodes);
+}
 
 } // namespace
 
@@ -388,10 +439,6 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
     }
 }
 
-// The lookup answers from the index what a walk from the first pair would:
-// the candidates come in file order, each wavelength candidate asks the
-// sensor as the walk's comparison would, the first match wins, and with no
-// match before the walk's first fault the process ends there.
 int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
     if (name == nullptr)
         return 0;
@@ -400,28 +447,28 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
         const bool isAlias = findProductAlias(name, sensorId, alias);
         const std::string searchName = isAlias ? alias.name : std::string(name);
         initXmlFile();
-        const catalog::PairIndex &index = loadedPairIndex();
-        for (const catalog::PairIndex::Candidate &candidate : index.candidates(searchName)) {
-            if (!acceptsName(candidate.test, sensorId))
-                continue;
-            // The cursor stands at the pair, whose headers the index has
-            // checked; the full read replaces what they would leave.
-            cursor = index.pairs()[candidate.position].nodes;
-            deliverPair(info, candidate.test.number);
-            if (isAlias) {
-                replaceText(info->prefix, alias.prefix.c_str());
-                replaceText(info->suffix, alias.suffix.c_str());
-            }
-            return 1;
+        LookupEnd end;
+        if (!walkedForALookup && !pairIndex) {
+            walkedForALookup = true;
+            end = lookUpByWalk(searchName, sensorId);
+        } else {
+            end = lookUpInIndex(searchName, sensorId);
         }
-        if (index.fault())
-            reportCursorFault(*index.fault());
-        // The walk has passed the last pair: its headers stay in the work
-        // records, and the cursor is empty.  (Without a fault there is a pair.)
-        if (!index.pairs().empty())
-            pendingHeaders = index.pairs().back().nodes;
-        cursor = catalog::PairCursor();
-        return 0;
+        if (!end.number) {
+            // The walk has passed the last pair: its headers stay in the work
+            // records.  (Without a fault there is a pair.)
+            if (end.lastPair.productNode)
+                pendingHeaders = end.lastPair;
+            return 0;
+        }
+        // The cursor stands at the pair, whose headers the lookup has
+        // checked; the full read replaces what they would leave.
+        deliverPair(info, *end.number);
+        if (isAlias) {
+            replaceText(info->prefix, alias.prefix.c_str());
+            replaceText(info->suffix, alias.suffix.c_str());
+        }
+        return 1;
     } catch (const std::bad_alloc &) {
         reportExhaustion("findProductInfo");
     }
