@@ -1,6 +1,7 @@
 // The product catalogue's rules (see catalogRules.h).
 #include "catalogRules.h"
 
+#include "numberText.h"
 #include "productRecord.h"
 #include "tamrix.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 bool equals(const char *text, std::string_view expected) { return text != nullptr && text == expected; }
 
-// strtol and strtod in base 10, as the catalogue reads numbers.
-int32_t integerOf(const char *text) { return static_cast<int32_t>(strtol(text, nullptr, 10)); }
-double realOf(const char *text) { return strtod(text, nullptr); }
+// strtol and strtod in base 10, as the catalogue reads numbers: in the "C"
+// locale, whatever the host's.
+int32_t integerOf(const char *text) { return static_cast<int32_t>(zoracat::cLocaleStrtol(text, nullptr, 10)); }
+double realOf(const char *text) { return zoracat::cLocaleStrtod(text, nullptr); }
 
 // A record's text as a view; NULL counts as the empty text.
 std::string_view textOf(const char *text) { return text ? std::string_view(text) : std::string_view(); }
@@ -62,13 +64,7 @@ public:
             field = arena_->copy(text.first, text.second);
             return;
         }
-        // Before the release: the text may lie in the field itself.
-        char *copy = static_cast<char *>(allocateMemory(text.first.size() + text.second.size() + 1, "productInfo text"));
-        if (!text.first.empty())
-            memcpy(copy, text.first.data(), text.first.size());
-        if (!text.second.empty())
-            memcpy(copy + text.first.size(), text.second.data(), text.second.size());
-        copy[text.first.size() + text.second.size()] = '\0';
+        char *copy = duplicateText(text.first, text.second); // before the release: text may lie in field
         free(field);
         field = copy;
     }
@@ -394,6 +390,17 @@ bool isUnnumbered(const productInfo_str &record) {
     return record.paramDesignator == nullptr || equals(record.paramDesignator, "none");
 }
 
+std::string numberPlaceholder(const productInfo_str &record) {
+    return "<" + std::string(record.paramDesignator ? record.paramDesignator : "none") + ">";
+}
+
+std::string templateProductName(const productInfo_str &record) {
+    if (isUnnumbered(record))
+        return fullProductName(record);
+    return std::string(record.prefix ? record.prefix : "") + numberPlaceholder(record) +
+           (record.suffix ? record.suffix : "");
+}
+
 std::string fullProductName(const productInfo_str &record) {
     std::string name = record.prefix ? record.prefix : "";
     if (!isUnnumbered(record))
@@ -432,7 +439,7 @@ NameTest testFullName(std::string_view name, const NameHeader &header) {
     std::string middle(rest.substr(0, rest.size() - suffix.size()));
     if (!isValidInt(middle.c_str()))
         return {};
-    int32_t number = static_cast<int32_t>(strtol(middle.c_str(), nullptr, 10));
+    int32_t number = integerOf(middle.c_str());
     if (header.numbering == Numbering::plain)
         return {Outcome::match, number};
     if (number < header.waveMin || number > header.waveMax)
@@ -470,13 +477,13 @@ DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
     return check;
 }
 
-std::string formatDescription(std::string_view format, int32_t number) {
-    std::string description;
-    formatDescriptionInto(description, format, number);
-    return description;
-}
+namespace {
 
-void formatDescriptionInto(std::string &description, std::string_view format, int32_t number) {
+// The description format into description, with each integer conversion
+// replaced by what appendNumber(description, conversion) appends and "%%" by
+// "%"; a notAFormat text unchanged.
+template <typename AppendNumber>
+void fillDescription(std::string &description, std::string_view format, AppendNumber appendNumber) {
     description.clear();
     if (checkDescriptionFormat(format).kind == DescriptionFormatKind::notAFormat) {
         description.assign(format);
@@ -490,12 +497,40 @@ void formatDescriptionInto(std::string &description, std::string_view format, in
         Conversion conversion = parseConversion(format.substr(at));
         if (conversion.conversion == '%')
             description += '%';
-        else if (conversion.flags.empty() && conversion.width < 0)
-            appendDecimal(description, number); // a plain %d or %i, the common case
         else
-            description += integerField(conversion, number);
+            appendNumber(description, conversion);
         at += conversion.length - 1;
     }
+}
+
+} // namespace
+
+std::string formatDescription(std::string_view format, int32_t number) {
+    std::string description;
+    formatDescriptionInto(description, format, number);
+    return description;
+}
+
+void formatDescriptionInto(std::string &description, std::string_view format, int32_t number) {
+    fillDescription(description, format, [number](std::string &text, const Conversion &conversion) {
+        if (conversion.flags.empty() && conversion.width < 0)
+            appendDecimal(text, number); // a plain %d or %i, the common case
+        else
+            text += integerField(conversion, number);
+    });
+}
+
+std::string formatDescriptionTemplate(std::string_view format, std::string_view placeholder) {
+    std::string description;
+    fillDescription(description, format,
+                    [placeholder](std::string &text, const Conversion &) { text += placeholder; });
+    return description;
+}
+
+std::string descriptionTemplate(const productInfo_str &record) {
+    if (isUnnumbered(record))
+        return record.description ? record.description : "";
+    return formatDescriptionTemplate(record.titleFormat ? record.titleFormat : "", numberPlaceholder(record));
 }
 
 std::string_view descriptionView(const char *elementText) {
@@ -673,7 +708,7 @@ char *TextArena::copy(std::string_view first, std::string_view second) {
     if (current_ == blocks_.size()) {
         constexpr std::size_t blockSize = 4096;
         std::size_t bytes = size > blockSize ? size : blockSize;
-        blocks_.push_back({{static_cast<char *>(allocateMemory(bytes, "catalogue texts")), free}, bytes});
+        blocks_.push_back({{static_cast<char *>(recordStorage(bytes, "catalogue texts")), free}, bytes});
     }
     char *text = blocks_[current_].bytes.get() + used_;
     used_ += size;
@@ -690,10 +725,28 @@ void TextArena::reset() {
     used_ = 0;
 }
 
-BorrowedRecord::BorrowedRecord() {
-    memset(static_cast<void *>(&record), 0, sizeof record);
-    setNumberDefaults(record);
+namespace {
+
+// Gives every number of record its default, and every text its default text
+// as it stands (a borrowed text is never written to) or NULL.
+void setBorrowedDefaults(productInfo_str &record, bool defaultTexts) {
+    for (const productrecord::Field &field : productrecord::fields)
+        switch (field.type) {
+        case productrecord::Field::Type::text:
+            record.*field.text = defaultTexts ? const_cast<char *>(field.defaultText) : nullptr;
+            break;
+        case productrecord::Field::Type::integer:
+            record.*field.integer = static_cast<int32_t>(field.defaultNumber);
+            break;
+        case productrecord::Field::Type::real:
+            record.*field.real = field.defaultNumber;
+            break;
+        }
 }
+
+} // namespace
+
+BorrowedRecord::BorrowedRecord() { setBorrowedDefaults(record, false); }
 
 // ---- pairs ----------------------------------------------------------------
 
@@ -723,16 +776,17 @@ namespace {
 
 CursorMove atPair() { return {CursorMove::Outcome::atPair, {}}; }
 
-CursorMove faulted(CursorFault::Kind kind, std::string name = "", bool firstProduct = false) {
+CursorMove faulted(CursorFault::Kind kind, pugi::xml_node node, std::string name = "", bool firstProduct = false) {
     CursorFault fault;
     fault.kind = kind;
     fault.name = std::move(name);
     fault.firstProduct = firstProduct;
+    fault.node = node;
     return {CursorMove::Outcome::fault, std::move(fault)};
 }
 
 CursorMove faulted(const Problems &problems) {
-    CursorMove move = faulted(CursorFault::Kind::headerProblem);
+    CursorMove move = faulted(CursorFault::Kind::headerProblem, problems.front().node);
     move.fault.problem = problems.front();
     return move;
 }
@@ -767,7 +821,7 @@ HeaderRecords checksOnly() {
 // goes to its first algorithm.
 CursorMove enterProduct(PairCursor &cursor, const HeaderRecords &records, bool firstProduct) {
     if (!isProductNode(cursor.productNode))
-        return faulted(CursorFault::Kind::notAProductNode, cursor.productNode.name());
+        return faulted(CursorFault::Kind::notAProductNode, cursor.productNode, cursor.productNode.name());
     Problems problems;
     if (!records.readsHeaders) {
         readNumbering(cursor.productNode.child("paramDesignator"), problems);
@@ -782,7 +836,7 @@ CursorMove enterProduct(PairCursor &cursor, const HeaderRecords &records, bool f
     if (!cursor.algorithmNode) {
         std::string productName(records.readsHeaders ? textOf(records.product->productName)
                                                      : trimmedView(cursor.productNode.attribute("name").value()));
-        return faulted(CursorFault::Kind::noAlgorithm, productName, firstProduct);
+        return faulted(CursorFault::Kind::noAlgorithm, cursor.productNode, productName, firstProduct);
     }
     return atPair();
 }
@@ -790,7 +844,7 @@ CursorMove enterProduct(PairCursor &cursor, const HeaderRecords &records, bool f
 // Checks the algorithm at cursor.algorithmNode and reads its header.
 CursorMove enterAlgorithm(const PairCursor &cursor, const HeaderRecords &records) {
     if (!isAlgorithmNode(cursor.algorithmNode))
-        return faulted(CursorFault::Kind::notAnAlgorithmNode, cursor.algorithmNode.name());
+        return faulted(CursorFault::Kind::notAnAlgorithmNode, cursor.algorithmNode, cursor.algorithmNode.name());
     Problems problems;
     if (!records.readsHeaders) {
         readNumbering(cursor.algorithmNode.child("paramDesignator"), problems);
@@ -808,7 +862,7 @@ CursorMove enterAlgorithm(const PairCursor &cursor, const HeaderRecords &records
 CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, const HeaderRecords &records) {
     cursor.productNode = firstProductNode(productsNode);
     if (!cursor.productNode)
-        return faulted(CursorFault::Kind::noProduct);
+        return faulted(CursorFault::Kind::noProduct, productsNode);
     CursorMove move = enterProduct(cursor, records, true);
     if (move.outcome != CursorMove::Outcome::atPair)
         return move;
@@ -854,6 +908,35 @@ CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode) {
 
 CursorMove moveToNextPair(PairCursor &cursor) { return moveToNextPair(cursor, checksOnly()); }
 
+std::string describeProblem(const Problem &problem) {
+    switch (problem.kind) {
+    case ProblemKind::illegalParamDesignator:
+        return "\"paramDesignator\" node has illegal value \"" + problem.value + "\"";
+    case ProblemKind::missingCategory:
+        return "Need to define \"category\" in product \"" + problem.value + "\"";
+    case ProblemKind::missingDescription:
+        return "Need to define \"description\" in product \"" + problem.value + "_" + problem.algorithmName + "\"";
+    }
+    return "unknown problem";
+}
+
+std::string describeCursorFault(const CursorFault &fault) {
+    using Kind = CursorFault::Kind;
+    switch (fault.kind) {
+    case Kind::noProduct:
+        return "could not find first product tag";
+    case Kind::notAProductNode:
+        return "\"product\" node expected, found \"" + fault.name + "\"";
+    case Kind::notAnAlgorithmNode:
+        return "\"algorithm\" node expected, found \"" + fault.name + "\"";
+    case Kind::noAlgorithm:
+        return "could not find first algorithm tag for product=" + fault.name;
+    case Kind::headerProblem:
+        return describeProblem(fault.problem);
+    }
+    return "unknown fault";
+}
+
 Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
                   pugi::xml_node algorithmNode, int32_t number) {
     Problems problems = readProduct(product, productNode, number);
@@ -869,9 +952,7 @@ Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNo
         productInfo_str &product = product_.record;
         // The product read starts from the cleared record: the default texts
         // are borrowed as they stand (a borrowed text is never written to).
-        for (const ProductTextField &field : productTextFields)
-            product.*field.member = const_cast<char *>(field.defaultText);
-        setNumberDefaults(product);
+        setBorrowedDefaults(product, true);
         productProblems_.clear();
         readProductItems(product, TextStore(product_.arena), productNode, number, productProblems_);
         productNode_ = productNode;

@@ -15,10 +15,12 @@
 //     </product>
 //   </products>
 // Element text is the first text or CDATA child (pugixml's child_value);
-// integers read with strtol and reals with strtod in base 10 (a text that is
-// not a number reads as 0, unreported); names and keywords compare exactly.
+// integers read with strtol and reals with strtod in base 10, as in the "C"
+// locale whatever the host's (a text that is not a number reads as 0,
+// unreported); names and keywords compare exactly.
 #pragma once
 
+#include "productRecord.h"
 #include "zoracat.h"
 
 #include <pugixml.hpp>
@@ -85,7 +87,7 @@ bool isPlainDesignator(std::string_view value);
 bool isKnownDesignator(std::string_view value);
 
 // The record's fill value before any type or fillValue element.
-inline constexpr double defaultFillValue = -32767.0;
+inline constexpr double defaultFillValue = productrecord::defaultFillValue;
 
 // The fill value that a type gives a record whose fill value is still the
 // default.
@@ -196,6 +198,15 @@ bool isUnnumbered(const productInfo_str &record);
 // the empty text; the result is cut to maxNameLength.
 std::string fullProductName(const productInfo_str &record);
 
+// The text that stands for a numbered record's number where no number is
+// given: its designator in angle brackets ("<wave>", "<band>", "<int>").
+std::string numberPlaceholder(const productInfo_str &record);
+
+// The name of a pair read without a number, as listings show it: the full
+// name when unnumbered, else prefix + numberPlaceholder + suffix
+// ("Rrs_<wave>"; not cut).
+std::string templateProductName(const productInfo_str &record);
+
 // ---- matching a full name -------------------------------------------------
 
 // How a pair is numbered, as far as its full names go.
@@ -267,6 +278,16 @@ std::string formatDescription(std::string_view format, int32_t number);
 // buffer kept from read to read is reused.
 void formatDescriptionInto(std::string &description, std::string_view format, int32_t number);
 
+// The description format with placeholder in place of its number: as
+// formatDescription, but the integer conversion (flags and width included)
+// gives placeholder as it stands.  A notAFormat text is returned unchanged.
+std::string formatDescriptionTemplate(std::string_view format, std::string_view placeholder);
+
+// The description of a pair read without a number, as listings show it: the
+// description when unnumbered, else the format (titleFormat) filled in with
+// numberPlaceholder ("Reflectance at <wave> nm").
+std::string descriptionTemplate(const productInfo_str &record);
+
 // The description text T of a description element's text: its first
 // maxNameLength bytes, then trimmed of leading and trailing blanks.
 std::string descriptionText(const char *elementText);
@@ -278,8 +299,9 @@ std::string_view descriptionView(const char *elementText);
 
 // Storage for the texts of a BorrowedRecord: NUL-terminated copies that stay
 // in place until reset().  Its blocks are kept from read to read, so that
-// reads in steady state allocate nothing (blocks come from tamrix's
-// allocateMemory, which ends the process when storage runs out).
+// reads in steady state allocate nothing (blocks are record storage, see
+// productRecord.h: storage that runs out ends the process, or throws under
+// ExhaustionThrows).
 class TextArena {
 public:
     TextArena() = default;
@@ -385,7 +407,21 @@ struct CursorFault {
     std::string name;
     bool firstProduct = false;
     Problem problem{};
+    // Where the fault stands, for a line number (node.offset_debug()): the
+    // products element (noProduct), the node found (notAProductNode,
+    // notAnAlgorithmNode), the product (noAlgorithm), problem.node
+    // (headerProblem).
+    pugi::xml_node node;
 };
+
+// One-line English descriptions of a problem and of a cursor fault, in the
+// catalogue's own words (without the process-wide messages' location and
+// file name), e.g.
+//   "paramDesignator" node has illegal value "deep"
+//   Need to define "category" in product "chl"
+//   could not find first algorithm tag for product=chl
+std::string describeProblem(const Problem &problem);
+std::string describeCursorFault(const CursorFault &fault);
 
 struct CursorMove {
     enum class Outcome { atPair, pastLastPair, fault };

@@ -10,6 +10,7 @@
 #include "catalogRules.h"
 #include "productRecord.h"
 #include "tamrix.h"
+#include "xmlFile.h"
 
 #include <pugixml.hpp>
 
@@ -184,10 +185,12 @@ void initXmlFile() {
     }
     snprintf(productXMLFileName, sizeof productXMLFileName, "%s%s", dataRoot, catalog::catalogueRelativePath);
 
-    pugi::xml_parse_result result = rootNode.load_file(productXMLFileName, pugi::parse_default, pugi::encoding_auto);
-    if (!result) {
+    // Only a regular file is read (a FIFO or device never hangs the load);
+    // the reason printed is pugixml's where true, else the real one.
+    zoracat::XmlFileLoad load = zoracat::loadXmlFile(rootNode, productXMLFileName);
+    if (!load.ok()) {
         printf("%s Line %d: could not open product XML file = %s\n", reportingFile, 299, productXMLFileName);
-        printf("    %s", result.description());
+        printf("    %s", load.description().c_str());
         endProcess();
     }
     productsNode = rootNode.child("products");
@@ -274,12 +277,16 @@ int32_t findNextAlgorithmHeader() {
 // read: the full read that follows replaces whatever the headers would leave
 // in the work records.
 void getFirstProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return;
     initXmlFile();
     endOnFault(catalog::moveToFirstPair(cursor, productsNode));
     deliverPair(info, -1);
 }
 
 int getNextProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return 0;
     if (!endOnFault(catalog::moveToNextPair(cursor)))
         return 0;
     deliverPair(info, -1);
@@ -287,42 +294,19 @@ int getNextProductInfo(productInfo_str *info) {
 }
 
 char *getProductNameFull(productInfo_str *info) {
+    if (info == nullptr)
+        return nullptr;
     std::string name = catalog::fullProductName(*info);
     memcpy(productNameFull, name.c_str(), name.size() + 1); // at most maxNameLength characters
     return productNameFull;
 }
 
 void printProductInfo(const char *fullName, const productInfo_str *info) {
+    if (info == nullptr)
+        return;
     printf("fullProductName=%s\n", textOrNull(fullName));
-    printf("description=%s\n", textOrNull(info->description));
-    printf("units=%s\n", textOrNull(info->units));
-    printf("palette=%s\n", textOrNull(info->palette));
-    printf("paramDesignator=%s\n", textOrNull(info->paramDesignator));
-    printf("paramWaveMin=%d\n", info->paramWaveMin);
-    printf("paramWaveMax=%d\n", info->paramWaveMax);
-    printf("standardName=%s\n", textOrNull(info->standardName));
-    printf("category=%s\n", textOrNull(info->category));
-    printf("dataType=%s\n", textOrNull(info->dataType));
-    printf("prefix=%s\n", textOrNull(info->prefix));
-    printf("suffix=%s\n", textOrNull(info->suffix));
-    printf("algorithmName=%s\n", textOrNull(info->algorithmName));
-    printf("productName=%s\n", textOrNull(info->productName));
-    printf("cat_ix=%d\n", info->cat_ix);
-    printf("prod_ix=%d\n", info->prod_ix);
-    printf("rank=%d\n", info->rank);
-    printf("fillValue=%g\n", info->fillValue);
-    printf("validMin=%g\n", info->validMin);
-    printf("validMax=%g\n", info->validMax);
-    printf("displayScale=%s\n", textOrNull(info->displayScale));
-    printf("displayMin=%g\n", info->displayMin);
-    printf("displayMax=%g\n", info->displayMax);
-    printf("scaleFactor=%g\n", info->scaleFactor);
-    printf("addOffset=%g\n", info->addOffset);
-    printf("flag_values=%s\n", textOrNull(info->flag_values));
-    printf("flag_meanings=%s\n", textOrNull(info->flag_meanings));
-    printf("reference=%s\n", textOrNull(info->reference));
-    printf("comment=%s\n", textOrNull(info->comment));
-    printf("titleFormat=%s\n", textOrNull(info->titleFormat));
+    for (const productrecord::Field &field : productrecord::fields)
+        printf("%s=%s\n", field.name, productrecord::fieldText(*info, field).c_str());
 }
 
 // ---- the lookup by name -------------------------------------------------------
@@ -440,7 +424,7 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
 }
 
 int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
-    if (name == nullptr)
+    if (name == nullptr || info == nullptr)
         return 0;
     try {
         ProductAlias alias;

@@ -5,7 +5,10 @@
 
 #include "zoracat.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 // A heap copy of text that the caller owns (released with free()); NULL for
@@ -15,8 +18,9 @@
 // holds NULL where a text was meant.
 char *duplicateText(const char *text);
 
-// A heap copy of text (which need not end with a NUL), as above.
-char *duplicateText(std::string_view text);
+// A heap copy of first followed by second (neither need end with a NUL), as
+// above.
+char *duplicateText(std::string_view first, std::string_view second = {});
 
 // Releases the old string of field (when set) and stores a fresh copy of text
 // (NULL for NULL).
@@ -24,23 +28,69 @@ void replaceText(char *&field, const char *text);
 void replaceText(char *&field, std::string_view text);
 
 // Releases the old string of field (when set) and stores a copy of text
-// without its leading and trailing blanks (tamrix's trimBlanksDup; never
-// NULL).
+// without its leading and trailing blanks (trimmedCopy; never NULL).
 void replaceWithTrimmedCopy(char *&field, const char *text);
+
+// A heap copy of text without its leading and trailing blanks (tamrix's
+// trimBlanks rule), released with free(); NULL text gives an empty copy.
+// Exhausted storage ends the process as trimBlanksDup does, or throws (see
+// ExhaustionThrows).
+char *trimmedCopy(const char *text);
 
 // Releases the old string of field (when set) and leaves it NULL.
 void releaseText(char *&field);
 
-// The record's 17 text fields in field order, each with the text that
-// clearProductInfo gives it (nullptr: unset): the one list that clearing,
-// copying and releasing walk.
-struct ProductTextField {
-    char *productInfo_str::*member;
-    const char *defaultText;
+// A zero-filled block of record storage (texts, records, the blocks of the
+// catalogue rules' text arenas), released with free(): allocateMemory's,
+// which ends the process when it cannot be had, or under ExhaustionThrows
+// one that throws std::bad_alloc instead.
+void *recordStorage(std::size_t size, const char *label);
+
+// While one of these lives on a thread, the record storage that the record
+// operations and the catalogue rules allocate on that thread (texts,
+// allocateProductInfo) throws std::bad_alloc when it cannot be had, instead
+// of ending the process: the handle interface, which must never exit, reads
+// the catalogue under one and reports ZORACAT_ERROR_MEMORY.  Nests.
+class ExhaustionThrows {
+public:
+    ExhaustionThrows();
+    ~ExhaustionThrows();
+    ExhaustionThrows(const ExhaustionThrows &) = delete;
+    ExhaustionThrows &operator=(const ExhaustionThrows &) = delete;
+
+private:
+    bool previous_;
 };
 
-inline constexpr std::size_t productTextFieldCount = 17;
-extern const ProductTextField productTextFields[productTextFieldCount];
+// ---- the record's fields ----------------------------------------------------
 
-// Gives every number of the record its default (clearProductInfo's).
-void setNumberDefaults(productInfo_str &info);
+namespace productrecord {
+
+// The fill value of a record before any type or fillValue element.
+inline constexpr double defaultFillValue = -32767.0;
+
+// One field of the record: its name (as printProductInfo and the tool's JSON
+// write it), its member and the value clearProductInfo() gives it.  Exactly
+// one of text, integer and real is set.
+struct Field {
+    enum class Type { text, integer, real };
+    const char *name;
+    Type type;
+    char *productInfo_str::*text;
+    int32_t productInfo_str::*integer;
+    double productInfo_str::*real;
+    const char *defaultText; // text fields: nullptr for an unset (NULL) default
+    double defaultNumber;    // integer and real fields
+};
+
+// Every field of the record in declaration order (17 texts, 5 integers, 7
+// reals): the one list that clearing, copying, releasing, printing and the
+// tool's JSON walk.
+inline constexpr std::size_t fieldCount = 29;
+extern const std::array<Field, fieldCount> fields;
+
+// The field's value as printProductInfo prints it: a text as it stands
+// ("(null)" for NULL), an integer in decimal, a real with "%g".
+std::string fieldText(const productInfo_str &record, const Field &field);
+
+} // namespace productrecord

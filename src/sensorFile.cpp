@@ -2,11 +2,12 @@
 // into a band set, classification and the band table.
 #include "sensorFile.h"
 
+#include "numberText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <clocale>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -173,26 +174,20 @@ bool isWhiteSpace(char c) {
     return isspace(byte) != 0;
 }
 
-bool decimalPointIsDot() {
-    const char *point = localeconv()->decimal_point;
-    return point != nullptr && strcmp(point, ".") == 0;
-}
-
-float parseBandValue(const char *value, bool pointIsDot) {
-    // from_chars reads the same numbers as strtod, rounded the same way, but
-    // faster; it takes neither "+", hexadecimal nor the locale's decimal
-    // point, and reports overflow instead of giving infinity, so those go to
-    // strtod.
+float parseBandValue(const char *value) {
+    // from_chars reads the same numbers as strtod in the "C" locale, rounded
+    // the same way, but faster; it takes neither "+" nor hexadecimal, and
+    // reports overflow instead of giving infinity, so those go to strtod.
     const char *digits = value + (value[0] == '-' ? 1 : 0);
     bool plainDecimal = (isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.') &&
                         !(digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'));
-    if (pointIsDot && plainDecimal) {
+    if (plainDecimal) {
         double number = 0;
         std::from_chars_result result = std::from_chars(value, value + strlen(value), number);
         if (result.ec == std::errc())
             return static_cast<float>(number);
     }
-    return static_cast<float>(strtod(value, nullptr));
+    return static_cast<float>(zoracat::cLocaleStrtod(value, nullptr));
 }
 
 ParsedKey parseKey(std::string_view key) {
@@ -230,28 +225,54 @@ SensorFileLocation locateSensorFile(const char *dataRoot, int32_t sensorId, int3
     location.hasSensorDir = true;
     std::string base = std::string(dataRoot) + ((flags & evaluationFlag) != 0 ? "/eval/" : "/") + sensorDir + "/";
     if (const char *subsensorDir = subsensorId2SubsensorDir(sensorId2SubsensorId(sensorId))) {
-        std::string subsensorPath = base + subsensorDir + "/" + fileName;
-        if (fits(subsensorPath))
-            location.subsensorPath = std::move(subsensorPath);
+        location.subsensorPath = base + subsensorDir + "/" + fileName;
+        location.subsensorPathFits = fits(location.subsensorPath);
     }
     location.sensorPath = base + fileName;
     location.sensorPathFits = fits(location.sensorPath);
     return location;
 }
 
-OpenedSensorFile openSensorFile(const SensorFileLocation &location) {
+namespace {
+
+// Opens path, or says why it cannot be read.
+OpenedSensorFile openOne(const std::string &path, bool pathFits) {
     OpenedSensorFile opened;
-    if (!location.subsensorPath.empty()) {
-        opened.file = fopen(location.subsensorPath.c_str(), "r");
-        if (opened.file != nullptr) {
-            opened.path = location.subsensorPath;
-            return opened;
+    opened.path = path;
+    if (!pathFits) {
+        opened.status = zoracat::DataFile::Status::cannotOpen;
+        opened.reason = zoracat::errorText(ENAMETOOLONG);
+        return opened;
+    }
+    zoracat::DataFile file = zoracat::DataFile::open(path);
+    opened.status = file.status();
+    opened.reason = file.reason();
+    opened.identity = file.identity();
+    if (file.isOpen()) {
+        opened.file = file.releaseStream();
+        if (opened.file == nullptr) {
+            opened.status = file.status();
+            opened.reason = file.reason();
         }
     }
-    opened.path = location.sensorPath;
-    if (location.hasSensorDir && location.sensorPathFits)
-        opened.file = fopen(location.sensorPath.c_str(), "r");
     return opened;
+}
+
+} // namespace
+
+OpenedSensorFile openSensorFile(const SensorFileLocation &location) {
+    if (!location.hasSensorDir) {
+        OpenedSensorFile none;
+        none.path = location.sensorPath;
+        none.reason = zoracat::errorText(ENOENT);
+        return none;
+    }
+    if (!location.subsensorPath.empty()) {
+        OpenedSensorFile subsensor = openOne(location.subsensorPath, location.subsensorPathFits);
+        if (subsensor.status != zoracat::DataFile::Status::absent)
+            return subsensor;
+    }
+    return openOne(location.sensorPath, location.sensorPathFits);
 }
 
 std::optional<BandSet> allocateBandSet(int32_t arraySize) {
@@ -292,7 +313,7 @@ int32_t roundWavelength(float wavelength) {
 
 std::optional<int32_t> parseBandCount(const char *value) {
     errno = 0;
-    long long count = strtoll(value, nullptr, 10);
+    long long count = zoracat::cLocaleStrtoll(value, nullptr, 10);
     if (errno == ERANGE || count < INT32_MIN || count > INT32_MAX)
         return std::nullopt;
     return static_cast<int32_t>(count);
@@ -317,7 +338,7 @@ public:
             countLineRead_ = true;
             std::optional<int32_t> count = parseBandCount(value_);
             if (!count)
-                report(Kind::NbandsOutOfRange, strtoll(value_, nullptr, 10));
+                report(Kind::NbandsOutOfRange, zoracat::cLocaleStrtoll(value_, nullptr, 10));
             return count;
         }
         return std::nullopt;
@@ -348,7 +369,7 @@ public:
                     report(Kind::BandNumberOutOfRange, parsed.number);
                 } else {
                     int32_t band = parsed.number - 1;
-                    set.fwave[band] = parseBandValue(value_, pointIsDot_);
+                    set.fwave[band] = parseBandValue(value_);
                     finder.setWavelength(band, roundWavelength(set.fwave[band]));
                 }
                 break;
@@ -362,7 +383,7 @@ public:
                 if (band == INT32_MAX)
                     report(Kind::NoBandForNumber, parsed.number);
                 else
-                    set.values(parsed.array)[band] = parseBandValue(value_, pointIsDot_);
+                    set.values(parsed.array)[band] = parseBandValue(value_);
                 break;
             }
             }
@@ -409,7 +430,7 @@ private:
     void applyBandCount(BandSet &set) {
         std::optional<int32_t> count = parseBandCount(value_);
         if (!count) {
-            report(Kind::NbandsOutOfRange, strtoll(value_, nullptr, 10));
+            report(Kind::NbandsOutOfRange, zoracat::cLocaleStrtoll(value_, nullptr, 10));
         } else if (*count > set.arraySize) {
             report(Kind::NbandsBeyondArrays, *count);
             set.bandCount = set.arraySize;
@@ -433,7 +454,6 @@ private:
     int lineNumber_ = 0;
     bool atLineStart_ = true;
     bool countLineRead_ = false;
-    bool pointIsDot_ = decimalPointIsDot();
 };
 
 } // namespace
@@ -477,6 +497,48 @@ BandClasses classifyBands(const int32_t *iwave, int32_t bandCount) {
     classes.emissive = bandCount - reflective;
     classes.visible = visible;
     return classes;
+}
+
+namespace {
+
+constexpr std::array<BandQuery, bandQueryCount> makeBandQueries() {
+    std::array<BandQuery, bandQueryCount> queries{{
+        {"Bindx", BandQuery::Source::bindx, BandArray::Fo},
+        {"iwave", BandQuery::Source::iwave, BandArray::Fo},
+        {"Lambda", BandQuery::Source::iwave, BandArray::Fo},
+        {"fwave", BandQuery::Source::fwave, BandArray::Fo},
+    }};
+    for (size_t i = 0; i < perBandFamilyCount; i++)
+        queries[4 + i] = {keyFamilies[i].queryName, BandQuery::Source::perBand, keyFamilies[i].array};
+    return queries;
+}
+
+constexpr std::array<BandQuery, bandQueryCount> bandQueries = makeBandQueries();
+
+} // namespace
+
+const BandQuery *bandQueryAt(size_t index) { return index < bandQueries.size() ? &bandQueries[index] : nullptr; }
+
+const BandQuery *findBandQuery(std::string_view name) {
+    for (const BandQuery &query : bandQueries)
+        if (name == query.name)
+            return &query;
+    return nullptr;
+}
+
+int32_t lookupBandCount(const BandClasses &classes) {
+    int64_t bandCount = int64_t(classes.reflective) + classes.emissive;
+    return bandCount > 0 ? static_cast<int32_t>(bandCount) : 0;
+}
+
+bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength) {
+    int32_t bandCount = lookupBandCount(classes);
+    if (iwave == nullptr)
+        return false;
+    for (int32_t band = 0; band < bandCount; band++)
+        if (iwave[band] == wavelength)
+            return true;
+    return false;
 }
 
 std::string formatBandTable(const BandSet &bands, const BandClasses &classes) {

@@ -5,6 +5,7 @@
 // Sensor IDs are stable.  Retired sensors keep their rows, with names ending
 // in "(Delete)", and behave like any other row.
 #include "zoracat.h"
+#include "numberText.h"
 #include "tamrix.h"
 
 #include <cstdlib>
@@ -131,7 +132,7 @@ int32_t sensorName2SensorId(const char *name) {
     if (name == nullptr)
         return -1;
     if (isValidInt(name)) {
-        long number = strtol(name, nullptr, 10);
+        long number = zoracat::cLocaleStrtol(name, nullptr, 10);
         if (number >= 0 && number < sensorCount)
             return static_cast<int32_t>(number);
     }

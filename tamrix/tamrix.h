@@ -10,7 +10,9 @@
 
 #include <stddef.h>
 
-#define TAMRIX_VERSION_STRING "0.1.0"
+/* tamrix is released with zoracat, under its version. */
+#include "zoracat_version.h"
+#define TAMRIX_VERSION_STRING ZORACAT_VERSION_STRING
 
 #if defined(_WIN32)
 #define TAMRIX_API

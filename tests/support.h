@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -29,6 +33,11 @@ public:
     TempDir &operator=(const TempDir &) = delete;
 
     const std::string &path() const { return path_; }
+
+    // Lets other users traverse the directory and read what it holds (made
+    // 0700 by mkdtemp), for a part of a test that runs unprivileged.
+    void openToOthers() const { chmod(path_.c_str(), 0755); }
+
     std::string file(const std::string &relative) const { return path_ + "/" + relative; }
 
     // Writes text to a file below the directory, creating its directories.
@@ -90,6 +99,72 @@ inline size_t addressSpaceBytes() {
 inline void limitAddressSpace(rlim_t bytes) {
     struct rlimit limit = {bytes, bytes};
     setrlimit(RLIMIT_AS, &limit);
+}
+
+// Runs the rest of the current process (a death-test child) as the
+// unprivileged user and group 65534 with no supplementary groups, as
+// `setpriv --reuid=65534 --regid=65534 --clear-groups` would, when it runs
+// as root: root reads every file, so a test of an unreadable file must not
+// run as root.  For any other user it changes nothing (such a user cannot
+// read a file without read permission anyway).  Files the process must
+// still reach need to be open to others (see TempDir::openToOthers).
+inline void becomeUnprivileged() {
+    if (geteuid() != 0)
+        return;
+    const uid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+        setresuid(nobody, nobody, nobody) != 0)
+        std::abort();
+}
+
+// Things that stand at a data file's path but cannot be read as one, each
+// with the reason a reader gives.  "no read permission" needs a process
+// that is not root (becomeUnprivileged), and so does every case once the
+// data root is opened to others and the reader runs unprivileged.
+struct UnreadableKind {
+    const char *kind;
+    const char *reason;
+};
+
+inline const std::vector<UnreadableKind> &unreadableKinds() {
+    static const std::vector<UnreadableKind> kinds = {
+        {"no read permission", "Permission denied"},
+        {"symbolic link loop", "Too many levels of symbolic links"},
+        {"directory", "Is a directory"},
+        {"FIFO", "Is a FIFO, not a regular file"},
+        {"device", "Is a character device, not a regular file"},
+        {"too large", "Is larger than the 256 MiB limit"},
+    };
+    return kinds;
+}
+
+// Makes something of that kind at path (whose directory exists), replacing
+// what stood there.
+inline void makeUnreadable(const std::string &path, const std::string &kind) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    bool made = true;
+    if (kind == "no read permission") {
+        std::ofstream(path) << "Nbands = 1\n";
+        made = chmod(path.c_str(), 0) == 0;
+    } else if (kind == "symbolic link loop") {
+        made = symlink(path.c_str(), path.c_str()) == 0;
+    } else if (kind == "directory") {
+        made = mkdir(path.c_str(), 0755) == 0;
+    } else if (kind == "FIFO") {
+        made = mkfifo(path.c_str(), 0644) == 0;
+    } else if (kind == "device") {
+        made = symlink("/dev/zero", path.c_str()) == 0;
+    } else if (kind == "too large") {
+        int file = open(path.c_str(), O_WRONLY | O_CREAT, 0644); // sparse: claims no disk
+        made = file >= 0 && ftruncate(file, (off_t(256) << 20) + 1) == 0;
+        if (file >= 0)
+            close(file);
+    } else {
+        made = false;
+    }
+    if (!made)
+        std::abort();
 }
 
 #ifdef ZORACAT_TEST_DATA

@@ -37,7 +37,7 @@ int main(int argc, char **argv) {
         char buffer[65536];
         rapidjson::FileReadStream stream(file, buffer, sizeof buffer);
         rapidjson::Document document;
-        document.ParseStream(stream);
+        document.ParseStream<rapidjson::kParseValidateEncodingFlag>(stream); // valid UTF-8 too
         std::fclose(file);
         if (document.HasParseError()) {
             std::fprintf(stderr, "%s: not well-formed JSON: %s at offset %zu\n", path,

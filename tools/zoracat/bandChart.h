@@ -12,10 +12,12 @@ struct ChartBand {
     bool emissive;
 };
 
-// A standalone SVG document: the uv, visible, nir, swir and emissive regions
-// shaded on a logarithmic wavelength axis from 300 to 15000 nm, every band
-// marked at its wavelength, solar irradiance as bar heights where given.
-// Bands outside the axis are left out of the drawing and counted in a note.
+// A standalone SVG document: a logarithmic wavelength axis fitted to the
+// bands (a visible-only sensor fills the chart), the uv, visible, nir, swir
+// and emissive regions shaded where they meet it, every band marked at its
+// wavelength, solar irradiance as bar heights where given (a dashed line
+// where not), and a legend of the marks drawn.  Bands without a positive
+// wavelength cannot sit on the axis: they are counted in a note.
 std::string bandChartSvg(const std::string &title, const std::vector<ChartBand> &bands);
 
 } // namespace zoracat_tool

@@ -164,7 +164,7 @@ void addBandCommands(CLI::App &app, Tool &tool) {
     auto options = std::make_shared<BandsOptions>();
     CLI::App *bands = describe(app.add_subcommand(
         "bands", "Show a sensor's band counts (reflective, visible, emissive) and its per-band characteristics"));
-    bands->add_option("SENSOR", options->sensor, "Sensor name or ID")->required();
+    bands->add_option("SENSOR", options->sensor, "Sensor name or ID")->required()->check(nonEmpty);
     bands->add_flag("--eval", options->evaluation, "Read the characteristics file of the eval/ tree");
     bands->add_flag("--json", options->json, "Print a JSON object with the counts and every per-band array");
     bands->add_option("--svg", options->svgFile, "Also draw the bands across the spectrum into this SVG file");

@@ -3,9 +3,12 @@
 #include "commands.h"
 
 #include "tamrix.h"
+#include "zoracat.h"
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <string>
 
 using namespace zoracat_tool;
 
@@ -15,6 +18,79 @@ using CommandGroup = void (*)(CLI::App &, Tool &);
 const CommandGroup commandGroups[] = {addProductCommands, addSensorCommands, addBandCommands,
                                       addKeywordCommands, addCheckCommands};
 
+// The options every command takes, on the application and on each command
+// (so that they may come before or after the command, and each command's
+// --help shows them).
+void addGlobalOptions(CLI::App &command, Tool &tool) {
+    const char *group = "Global options";
+    command.add_option("--data-root", tool.dataRootOption,
+                       "Data root to read (default: $ZORADATAROOT, else the bundled sample data root)")
+        ->check(nonEmpty)
+        ->group(group);
+    command.add_flag("-v,--verbose", tool.verbose, "Also print the informational messages of the library's reads")
+        ->group(group);
+}
+
+// The names under which an option can be written ("--sensor", "-v").
+std::vector<std::string> optionNames(const CLI::App &command) {
+    std::vector<std::string> names;
+    for (const CLI::Option *option : command.get_options()) {
+        for (const std::string &name : option->get_lnames())
+            names.push_back("--" + name);
+        for (const std::string &name : option->get_snames())
+            names.push_back("-" + name);
+    }
+    return names;
+}
+
+// What CLI11 would report less clearly: a command that does not exist (it
+// says "a subcommand is required") and an option that a command does not
+// take (it says first that a required argument is missing).  Returns the
+// usage error for the first such word of the command line, if any.
+std::optional<std::string> unknownWord(CLI::App &app, int argc, char **argv) {
+    CLI::App *command = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word == "--")
+            break;
+        if (word.size() < 2 || word[0] != '-') {
+            if (command != nullptr)
+                continue; // a positional argument of the command
+            std::vector<std::string> names;
+            for (const CLI::App *candidate : app.get_subcommands([](const CLI::App *) { return true; }))
+                names.push_back(candidate->get_name());
+            try {
+                command = app.get_subcommand(word);
+            } catch (const CLI::OptionNotFound &) {
+                std::vector<std::string> closest = closestNames(word, names, 1);
+                return "unknown command '" + word + "'" +
+                       (closest.empty() ? "" : "; did you mean '" + closest.front() + "'?");
+            }
+            continue;
+        }
+        // "--name=value", "--name", "-x": the option's name.
+        std::string name = word.substr(0, word.find('='));
+        if (name[1] != '-')
+            name = name.substr(0, 2);
+        const CLI::App &scope = command != nullptr ? *command : app;
+        const CLI::Option *option = scope.get_option_no_throw(name);
+        if (option == nullptr) {
+            std::vector<std::string> closest = closestNames(name, optionNames(scope), 1);
+            return "unknown option '" + name + "'" + (command ? " for '" + command->get_name() + "'" : "") +
+                   (closest.empty() ? "" : "; did you mean '" + closest.front() + "'?");
+        }
+        // An option's value is no word of its own to check ("--sensor -1").
+        if (option->get_type_size_max() > 0 && word.find('=') == std::string::npos && word.size() == name.size())
+            ++i;
+    }
+    return std::nullopt;
+}
+
+int usageError(const std::string &message) {
+    std::fprintf(stderr, "zoracat: %s (see --help)\n", printable(message).c_str());
+    return exitUsage;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -23,22 +99,26 @@ int main(int argc, char **argv) {
     app.name("zoracat");
     describe(&app);
     app.require_subcommand(1);
-    app.fallthrough(); // the global options may also follow the subcommand
-    app.add_option("--data-root", tool.dataRootOption,
-                   "Data root to read (default: $ZORADATAROOT, else the bundled sample data root)");
-    app.add_flag("-v,--verbose", tool.verbose, "Let the library print its informational messages");
+    app.set_version_flag("--version", std::string("zoracat ") + zoracatVersion(),
+                         "Print the version of the library in use and exit");
     for (CommandGroup add : commandGroups)
         add(app, tool);
+    addGlobalOptions(app, tool);
+    for (CLI::App *command : app.get_subcommands([](CLI::App *) { return true; }))
+        addGlobalOptions(*command, tool);
 
+    if (std::optional<std::string> unknown = unknownWord(app, argc, argv))
+        return usageError(*unknown);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &help) {
         return app.exit(help);
     } catch (const CLI::CallForAllHelp &help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion &version) {
+        return app.exit(version);
     } catch (const CLI::ParseError &error) {
-        std::fprintf(stderr, "zoracat: %s (see --help)\n", error.what());
-        return exitUsage;
+        return usageError(error.what());
     }
 
     want_verbose = tool.verbose ? 1 : 0;
@@ -49,11 +129,11 @@ int main(int argc, char **argv) {
         return status;
     } catch (const Failure &failure) {
         std::fflush(stdout);
-        std::fprintf(stderr, "zoracat: %s\n", failure.message.c_str());
+        std::fprintf(stderr, "zoracat: %s\n", printable(failure.message).c_str());
         return failure.status;
     } catch (const std::exception &error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "zoracat: %s\n", error.what());
+        std::fprintf(stderr, "zoracat: %s\n", printable(error.what()).c_str());
         return exitNotFound;
     }
 }

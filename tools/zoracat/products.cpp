@@ -3,6 +3,9 @@
 #include "commands.h"
 #include "regions.h"
 
+#include "catalogRules.h"
+#include "productRecord.h"
+
 #include "zoracat.h"
 
 #include <algorithm>
@@ -32,15 +35,14 @@ private:
 
 std::string text(const char *value) { return value ? value : ""; }
 
-bool isNumbered(const productInfo_str &info) { return text(info.paramDesignator) != "none"; }
-bool isWaveNumbered(const productInfo_str &info) { return text(info.paramDesignator) == "wave"; }
+bool isWaveNumbered(const productInfo_str &info) {
+    return catalog::numberingOf(info.paramDesignator) == catalog::Numbering::wavelength;
+}
 
 // The full name of a pair; a numbered pair that was read without a number
 // shows its designator in its place ("Rrs_<wave>").
 std::string displayName(const productInfo_str &info, bool withNumber) {
-    if (isNumbered(info) && !withNumber)
-        return text(info.prefix) + "<" + text(info.paramDesignator) + ">" + text(info.suffix);
-    return getProductNameFull(const_cast<productInfo_str *>(&info));
+    return withNumber ? catalog::fullProductName(info) : catalog::templateProductName(info);
 }
 
 std::string numbering(const productInfo_str &info) {
@@ -51,17 +53,10 @@ std::string numbering(const productInfo_str &info) {
            std::to_string(info.paramWaveMax);
 }
 
-// The description of a pair read without a number: its format with the
-// designator in place of the number (the text itself is never used as a
-// format).
+// The description of a pair, a numbered pair read without a number with its
+// designator in place of the number.
 std::string displayDescription(const productInfo_str &info, bool withNumber) {
-    if (!isNumbered(info) || withNumber)
-        return text(info.description);
-    std::string format = text(info.titleFormat);
-    size_t conversion = format.find("%d");
-    if (conversion != std::string::npos)
-        format.replace(conversion, 2, "<" + text(info.paramDesignator) + ">");
-    return format;
+    return withNumber ? text(info.description) : catalog::descriptionTemplate(info);
 }
 
 // One line of the listing: the name under which it is asked for and the
@@ -105,38 +100,25 @@ SensorBands requireBands(int32_t sensorId, const std::string &dataRoot) {
     return bands;
 }
 
-void writeRecordJson(Json &json, const std::string &fullName, const productInfo_str &info) {
+// One record as a JSON object: "fullName", then every field of the record
+// under its own name; a pair read without a number has its description
+// template ("Reflectance at <wave> nm") as its description.
+void writeRecordJson(Json &json, const std::string &fullName, const productInfo_str &info, bool withNumber) {
+    using productrecord::Field;
     json.writer().StartObject();
     json.key("fullName"), json.text(fullName);
-    json.key("description"), json.text(info.description);
-    json.key("units"), json.text(info.units);
-    json.key("palette"), json.text(info.palette);
-    json.key("paramDesignator"), json.text(info.paramDesignator);
-    json.key("paramWaveMin"), json.number(info.paramWaveMin);
-    json.key("paramWaveMax"), json.number(info.paramWaveMax);
-    json.key("standardName"), json.text(info.standardName);
-    json.key("category"), json.text(info.category);
-    json.key("dataType"), json.text(info.dataType);
-    json.key("prefix"), json.text(info.prefix);
-    json.key("suffix"), json.text(info.suffix);
-    json.key("algorithmName"), json.text(info.algorithmName);
-    json.key("productName"), json.text(info.productName);
-    json.key("cat_ix"), json.number(info.cat_ix);
-    json.key("prod_ix"), json.number(info.prod_ix);
-    json.key("rank"), json.number(info.rank);
-    json.key("fillValue"), json.number(info.fillValue);
-    json.key("validMin"), json.number(info.validMin);
-    json.key("validMax"), json.number(info.validMax);
-    json.key("displayScale"), json.text(info.displayScale);
-    json.key("displayMin"), json.number(info.displayMin);
-    json.key("displayMax"), json.number(info.displayMax);
-    json.key("scaleFactor"), json.number(info.scaleFactor);
-    json.key("addOffset"), json.number(info.addOffset);
-    json.key("flag_values"), json.text(info.flag_values);
-    json.key("flag_meanings"), json.text(info.flag_meanings);
-    json.key("reference"), json.text(info.reference);
-    json.key("comment"), json.text(info.comment);
-    json.key("titleFormat"), json.text(info.titleFormat);
+    for (const Field &field : productrecord::fields) {
+        json.key(field.name);
+        if (field.text == &productInfo_str::description) {
+            json.text(displayDescription(info, withNumber));
+            continue;
+        }
+        switch (field.type) {
+        case Field::Type::text: json.text(info.*field.text); break;
+        case Field::Type::integer: json.number(info.*field.integer); break;
+        case Field::Type::real: json.number(info.*field.real); break;
+        }
+    }
     json.writer().EndObject();
 }
 
@@ -176,7 +158,7 @@ int listProducts(Tool &tool, const ProductsOptions &options) {
         Json json;
         json.writer().StartArray();
         for (const auto &entry : listed)
-            writeRecordJson(json, entry.name, *entry.record.get());
+            writeRecordJson(json, entry.name, *entry.record.get(), entry.withNumber);
         json.writer().EndArray();
         json.print();
         return exitOk;
@@ -213,7 +195,7 @@ std::vector<std::string> knownNames(int32_t sensorId) {
         if (isWaveNumbered(*pair.get())) {
             for (auto &name : expandedNames(*pair.get(), bands))
                 names.push_back(std::move(name));
-        } else if (!isNumbered(*pair.get())) {
+        } else if (catalog::isUnnumbered(*pair.get())) {
             names.push_back(displayName(*pair.get(), false));
         }
     }
@@ -235,7 +217,7 @@ int showProduct(Tool &tool, const ProductOptions &options) {
     std::string fullName = getProductNameFull(record.get());
     if (options.json) {
         Json json;
-        writeRecordJson(json, fullName, *record.get());
+        writeRecordJson(json, fullName, *record.get(), true);
         json.print();
     } else {
         printProductInfo(fullName.c_str(), record.get());
@@ -252,7 +234,8 @@ void addProductCommands(CLI::App &app, Tool &tool) {
                     "region, units, data type, description"));
     list->add_option("--sensor", listOptions->sensor,
                      "Expand each wavelength-numbered pair into the full names of this sensor's bands inside its "
-                     "region (name or ID)");
+                     "region (name or ID)")
+        ->check(nonEmpty);
     list->add_flag("--json", listOptions->json,
                    "Print a JSON array, one object per record with every field; a numbered pair that is not "
                    "expanded shows <wave>, <band> or <int> in its fullName");
@@ -265,7 +248,7 @@ void addProductCommands(CLI::App &app, Tool &tool) {
         "product", "Look a full product name up for a sensor (aliases and numbered names included) and print the "
                    "whole record"));
     show->add_option("NAME", showOptions->name, "Full product name, for example chlor_a or Rrs_443")->required();
-    show->add_option("--sensor", showOptions->sensor, "Sensor name or ID")->required();
+    show->add_option("--sensor", showOptions->sensor, "Sensor name or ID")->required()->check(nonEmpty);
     show->add_flag("--json", showOptions->json, "Print a JSON object with every field");
     show->callback([&tool, showOptions] {
         tool.command = [&tool, showOptions] { return showProduct(tool, *showOptions); };

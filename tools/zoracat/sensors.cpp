@@ -34,7 +34,7 @@ SensorRow sensorRow(int32_t id) {
 
 void writeJson(Json &json, const SensorRow &row) {
     json.writer().StartObject();
-    json.key("id"), json.number(row.id);
+    json.key("sensorId"), json.number(row.id);
     json.key("sensor"), json.text(row.sensor);
     json.key("instrument"), json.text(row.instrument);
     json.key("platform"), json.text(row.platform);
@@ -110,7 +110,7 @@ void addSensorCommands(CLI::App &app, Tool &tool) {
     auto name = std::make_shared<std::string>();
     auto showJson = std::make_shared<bool>(false);
     CLI::App *show = describe(app.add_subcommand("sensor", "Show one sensor of the registry"));
-    show->add_option("SENSOR", *name, "Sensor name (any letter case) or sensor ID")->required();
+    show->add_option("SENSOR", *name, "Sensor name (any letter case) or sensor ID")->required()->check(nonEmpty);
     show->add_flag("--json", *showJson, "Print a JSON object");
     show->callback(
         [&tool, name, showJson] { tool.command = [name, showJson] { return showSensor(*name, *showJson); }; });

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -79,6 +80,10 @@ const std::string &Tool::useDataRoot() {
     return dataRoot_;
 }
 
+const CLI::Validator nonEmpty(
+    [](const std::string &value) { return value.empty() ? std::string("an empty value is not allowed") : std::string(); },
+    "", "NONEMPTY");
+
 CLI::App *describe(CLI::App *command) {
     command->footer(exitStatusFooter);
     return command;
@@ -120,43 +125,62 @@ int32_t resolveSensor(const std::string &text) {
     if (id >= 0)
         return id;
     fail(exitUsage, "unknown sensor \"" + text + "\"" +
-                        closestSuffix(closestNames(text, registrySensorNames(), 3, true)) +
+                        closestSuffix(closestNames(text, registrySensorNames())) +
                         " (\"zoracat sensors\" lists them all)");
 }
 
-size_t editDistance(const std::string &a, const std::string &b, bool ignoreCase) {
+size_t editDistance(const std::string &a, const std::string &b, size_t bound, bool ignoreCase) {
     auto same = [ignoreCase](unsigned char x, unsigned char y) {
         return ignoreCase ? std::tolower(x) == std::tolower(y) : x == y;
     };
-    std::vector<size_t> previous(b.size() + 1), current(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
+    const size_t tooFar = bound + 1;
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > bound)
+        return tooFar;
+    // Only the cells within bound of the diagonal can lead to a distance
+    // within bound; the others count as too far.
+    std::vector<size_t> previous(b.size() + 1, tooFar), current(b.size() + 1, tooFar);
+    for (size_t j = 0; j <= std::min(b.size(), bound); ++j)
         previous[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
-        current[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
+        size_t from = i > bound ? i - bound : 1, to = std::min(b.size(), i + bound);
+        std::fill(current.begin(), current.end(), tooFar);
+        if (i <= bound)
+            current[0] = i;
+        size_t rowLowest = current[0];
+        for (size_t j = from; j <= to; ++j) {
             size_t substitution = previous[j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution, tooFar});
+            rowLowest = std::min(rowLowest, current[j]);
         }
+        if (rowLowest >= tooFar)
+            return tooFar;
         std::swap(previous, current);
     }
-    return previous[b.size()];
+    return std::min(previous[b.size()], tooFar);
 }
 
+size_t slipDistance(const std::string &name) { return std::clamp<size_t>(name.size() / 3, 1, 3); }
+
 std::vector<std::string> closestNames(const std::string &name, const std::vector<std::string> &candidates,
-                                      size_t count, bool ignoreCase) {
-    // Farther than this and the candidate is another word, not a slip.
-    const size_t limit = std::max<size_t>(3, name.size() / 2);
-    std::vector<std::pair<size_t, size_t>> ranked; // distance, candidate index
+                                      size_t count) {
+    if (name.empty())
+        return {};
+    const size_t limit = slipDistance(name);
+    struct Ranked {
+        size_t withoutCase, withCase, index;
+    };
+    std::vector<Ranked> ranked;
     for (size_t i = 0; i < candidates.size(); ++i) {
-        size_t distance = editDistance(name, candidates[i], ignoreCase);
-        if (distance <= limit)
-            ranked.emplace_back(distance, i);
+        size_t withoutCase = editDistance(name, candidates[i], limit, true);
+        if (withoutCase <= limit)
+            ranked.push_back({withoutCase, editDistance(name, candidates[i], 2 * limit, false), i});
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto &x, const auto &y) { return x.first < y.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &x, const Ranked &y) {
+        return std::tie(x.withoutCase, x.withCase) < std::tie(y.withoutCase, y.withCase);
+    });
     std::vector<std::string> closest;
-    for (const auto &entry : ranked) {
-        const std::string &candidate = candidates[entry.second];
+    for (const Ranked &entry : ranked) {
+        const std::string &candidate = candidates[entry.index];
         if (std::find(closest.begin(), closest.end(), candidate) != closest.end())
             continue;
         closest.push_back(candidate);
@@ -175,6 +199,79 @@ std::string closestSuffix(const std::vector<std::string> &closest) {
     return text;
 }
 
+std::string printable(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            shown += escape;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of text, 0 when
+// there is none.
+size_t utf8SequenceLength(std::string_view text) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    auto continuation = [&](size_t i, unsigned char lowest = 0x80, unsigned char highest = 0xbf) {
+        return i < text.size() && byte(i) >= lowest && byte(i) <= highest;
+    };
+    unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return continuation(1) ? 2 : 0;
+    if (lead >= 0xe0 && lead <= 0xef) {
+        unsigned char lowest = lead == 0xe0 ? 0xa0 : 0x80, highest = lead == 0xed ? 0x9f : 0xbf;
+        return continuation(1, lowest, highest) && continuation(2) ? 3 : 0;
+    }
+    if (lead >= 0xf0 && lead <= 0xf4) {
+        unsigned char lowest = lead == 0xf0 ? 0x90 : 0x80, highest = lead == 0xf4 ? 0x8f : 0xbf;
+        return continuation(1, lowest, highest) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The columns a text takes on a terminal, taking each UTF-8 character as one.
+size_t displayWidth(const std::string &text) {
+    size_t width = 0;
+    for (char c : text)
+        width += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    return width;
+}
+
+} // namespace
+
+std::string validUtf8(std::string_view text) {
+    std::string valid;
+    valid.reserve(text.size());
+    while (!text.empty()) {
+        size_t length = utf8SequenceLength(text);
+        if (length == 0) {
+            valid += "\xef\xbf\xbd"; // U+FFFD REPLACEMENT CHARACTER
+            length = 1;
+        } else {
+            valid.append(text.data(), length);
+        }
+        text.remove_prefix(length);
+    }
+    return valid;
+}
+
 Table::Table(std::vector<std::string> header, std::vector<Align> align)
     : header_(std::move(header)), align_(std::move(align)) {
     align_.resize(header_.size(), left);
@@ -182,21 +279,23 @@ Table::Table(std::vector<std::string> header, std::vector<Align> align)
 
 void Table::add(std::vector<std::string> row) {
     row.resize(header_.size());
+    for (std::string &cell : row)
+        cell = printable(cell);
     rows_.push_back(std::move(row));
 }
 
 void Table::print() const {
     std::vector<size_t> width(header_.size());
     for (size_t c = 0; c < header_.size(); ++c) {
-        width[c] = header_[c].size();
+        width[c] = displayWidth(header_[c]);
         for (const auto &row : rows_)
-            width[c] = std::max(width[c], row[c].size());
+            width[c] = std::max(width[c], displayWidth(row[c]));
     }
     auto printRow = [&](const std::vector<std::string> &row) {
         std::string line;
         for (size_t c = 0; c < row.size(); ++c) {
             bool last = c + 1 == row.size();
-            std::string padding(width[c] - row[c].size(), ' ');
+            std::string padding(width[c] - displayWidth(row[c]), ' ');
             if (align_[c] == right)
                 line += padding + row[c];
             else
@@ -223,10 +322,13 @@ void Json::text(const char *value) {
     if (value == nullptr)
         writer_.Null();
     else
-        writer_.String(value);
+        text(std::string_view(value));
 }
 
-void Json::text(const std::string &value) { writer_.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size())); }
+void Json::text(std::string_view value) {
+    std::string valid = validUtf8(value);
+    writer_.String(valid.c_str(), static_cast<rapidjson::SizeType>(valid.size()));
+}
 
 void Json::number(double value) {
     if (std::isfinite(value))

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zoracat_tool {
@@ -40,6 +41,9 @@ struct Tool {
 private:
     std::string dataRoot_;
 };
+
+// A check for option values that may not be empty ("--sensor ''").
+extern const CLI::Validator nonEmpty;
 
 // Gives a (sub)command the shared help footer with the exit statuses.
 CLI::App *describe(CLI::App *command);
@@ -76,18 +80,35 @@ int32_t resolveSensor(const std::string &text);
 // Every sensor name of the registry, by sensor ID.
 std::vector<std::string> registrySensorNames();
 
-// Levenshtein distance; with ignoreCase, ASCII letters compare without case.
-size_t editDistance(const std::string &a, const std::string &b, bool ignoreCase = false);
+// Levenshtein distance, or bound + 1 when it is more than bound (the work
+// stays within bound of the diagonal, so a long text against a short one
+// costs next to nothing); with ignoreCase, ASCII letters compare without case.
+size_t editDistance(const std::string &a, const std::string &b, size_t bound, bool ignoreCase = false);
 
-// Up to count candidates nearest to name by edit distance, nearest first
-// (ties in candidate order), leaving out those too far to be a typing slip.
+// The most edits that still look like a typing slip of name: a third of
+// its length, at least 1 and at most 3.
+size_t slipDistance(const std::string &name);
+
+// Up to count candidates within slipDistance of name (letter case aside),
+// nearest first: a match that differs only in case comes first, ties go to
+// the nearer with case and then to candidate order.
 std::vector<std::string> closestNames(const std::string &name, const std::vector<std::string> &candidates,
-                                      size_t count = 3, bool ignoreCase = false);
+                                      size_t count = 3);
 
 // "; closest: a, b, c" or the empty text when there are none.
 std::string closestSuffix(const std::vector<std::string> &closest);
 
-// A plain text table: columns separated by two blanks, each as wide as its
+// text for a line of table or message output: each control character
+// written as an escape ("\n", "\t", "\r", else "\x1b" and the like), so
+// that no text can break a row or reach the terminal as a command.
+std::string printable(std::string_view text);
+
+// text as valid UTF-8: each byte that begins no well-formed sequence (a
+// stray continuation byte, a cut or overlong sequence, a surrogate, a code
+// point beyond U+10FFFF) becomes U+FFFD.
+std::string validUtf8(std::string_view text);
+
+// A plain text table (cells shown printable()): columns separated by two blanks, each as wide as its
 // widest cell; the last column is not padded.
 class Table {
 public:
@@ -102,7 +123,8 @@ private:
     std::vector<std::vector<std::string>> rows_;
 };
 
-// JSON output, indented, written to standard output when complete.
+// JSON output, indented, written to standard output when complete.  Texts
+// are written as valid UTF-8 (validUtf8), control characters escaped.
 // Arrays of numbers read best on one line; arrays of objects do not.
 class Json {
 public:
@@ -111,7 +133,7 @@ public:
     rapidjson::PrettyWriter<rapidjson::StringBuffer> &writer() { return writer_; }
     void key(const char *name) { writer_.Key(name); }
     void text(const char *value);     // NULL as null
-    void text(const std::string &value);
+    void text(std::string_view value);
     void number(double value);        // non-finite values as null
     void number(int64_t value) { writer_.Int64(value); }
     void number(int32_t value) { writer_.Int(value); }

@@ -1,0 +1,68 @@
+# Debian packages, made from the build tree with `cpack -G DEB` (or
+# scripts/package DIR, which configures a build for the /usr prefix first).
+# Each install COMPONENT of the CMakeLists becomes one package:
+#   libraries    -> libzoracat0       libzoracat.so.0 and libtamrix.so.0
+#   development  -> libzoracat-dev    headers, zoracat.pc, the CMake package, the .so links
+#   tools        -> zoracat-tools     the zoracat tool, its man page, the sample data root
+# Files installed without a COMPONENT go into no package.
+#
+# Adding a package for another component takes four lines here, e.g. for
+# the Python package installed with COMPONENT python:
+#   list(APPEND CPACK_COMPONENTS_ALL python)
+#   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zoracat)
+#   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+#   set(CPACK_COMPONENT_PYTHON_DEPENDS libraries)   # Depends: libzoracat0 (= this version)
+# (add CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, python3-numpy" for what
+# dpkg-shlibdeps cannot see), and a line for it in tests/package/check_packages.sh.
+
+set(CPACK_PACKAGE_NAME zoracat)
+set(CPACK_PACKAGE_VENDOR "zoracat developers")
+set(CPACK_PACKAGE_CONTACT "zoracat developers <zoracat@example.org>")
+# Each package's Description: this summary, then its component's description.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_COMPONENTS_ALL libraries development tools)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# Depends on Debian's libraries (libpugixml1v5, libstdc++6, libc6, ...)
+# come from dpkg-shlibdeps, the ones between our own packages from the
+# component dependencies below, each on the same version.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+# dpkg-shlibdeps runs in each package's staging directory; the tool's own
+# libraries are in the libraries package's, beside it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ../libraries${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
+
+set(CPACK_DEBIAN_LIBRARIES_PACKAGE_NAME libzoracat${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_LIBRARIES_PACKAGE_SECTION libs)
+set(CPACK_COMPONENT_LIBRARIES_DESCRIPTION
+    "libzoracat tells satellite remote-sensing processing programs which data
+products they can produce and which sensors they process.  This package holds
+the shared libraries libzoracat and libtamrix.")
+# A shlibs file in the package of the libraries, so that packages of host
+# programs get their Depends on libzoracat0 from dpkg-shlibdeps.  Installed
+# under /usr/lib, the package also runs ldconfig.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libzoracat-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS libraries)
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "The headers zoracat.h, zoracat_version.h and tamrix.h, the pkg-config file
+zoracat.pc and the CMake package (zoracat::zoracat) for building host programs
+against libzoracat.")
+
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME zoracat-tools)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION science)
+set(CPACK_COMPONENT_TOOLS_DEPENDS libraries)
+set(CPACK_COMPONENT_TOOLS_DESCRIPTION
+    "The zoracat command-line tool lists and looks up the products, sensors, bands
+and keyword suites of a zoracat data root, and checks a data root.  Comes with
+a sample data root and the zoracat(1) manual page.")
+
+include(CPack)

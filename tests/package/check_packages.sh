@@ -1,0 +1,69 @@
+#!/bin/sh
+# Builds the Debian packages with scripts/package and checks them with
+# dpkg-deb: the three packages of VERSION, the files each holds (and no
+# other), their Depends (Debian's libraries from dpkg-shlibdeps, our own on
+# the same version of libzoracat0), the shlibs file and ldconfig call of
+# libzoracat0.
+#   check_packages.sh SOURCEDIR WORKDIR VERSION
+set -eu
+source=$1 work=$2 version=$3
+major=${version%%.*}
+rm -rf "$work"
+mkdir -p "$work"
+ZORACAT_PACKAGE_BUILD=$work/build "$source/scripts/package" "$work/debs" >/dev/null
+cd "$work/debs"
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+lib=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+release=$version-1
+status=0
+problem() { echo "check_packages: $*" >&2; status=1; }
+
+expected="libzoracat${major}_${release}_$arch.deb libzoracat-dev_${release}_$arch.deb zoracat-tools_${release}_$arch.deb"
+found=$(ls ./*.deb | sed 's|^\./||' | sort | tr '\n' ' ')
+[ "$found" = "$(printf '%s\n' $expected | sort | tr '\n' ' ')" ] || problem "packages: $found, expected $expected"
+
+# FILES PACKAGE: its files and links, one a line (directories left out).
+files() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort; }
+# CHECK_FILES PACKAGE EXPECTED...: exactly these files.
+check_files() {
+  package=$1
+  shift
+  printf '%s\n' "$@" | sort >"$package.expected"
+  files "$package"_*.deb >"$package.files"
+  diff -u "$package.expected" "$package.files" >&2 || problem "$package does not hold the expected files"
+}
+check_files "libzoracat$major" "$lib/libzoracat.so.$major" "$lib/libzoracat.so.$version" \
+  "$lib/libtamrix.so.$major" "$lib/libtamrix.so.$version"
+check_files libzoracat-dev usr/include/zoracat.h usr/include/zoracat_version.h usr/include/tamrix.h \
+  "$lib/libzoracat.so" "$lib/libtamrix.so" "$lib/pkgconfig/zoracat.pc" \
+  "$lib/cmake/zoracat/zoracatConfig.cmake" "$lib/cmake/zoracat/zoracatConfigVersion.cmake" \
+  "$lib/cmake/zoracat/zoracatTargets.cmake" "$lib/cmake/zoracat/zoracatTargets-relwithdebinfo.cmake"
+# The tool package holds the bundled sample data root as the source tree has it.
+check_files zoracat-tools usr/bin/zoracat usr/share/man/man1/zoracat.1.gz \
+  $(cd "$source/data/sample" && find . -type f | sed 's|^\./|usr/share/zoracat/sample/|')
+
+# The .so links of the development package point at the libraries' SONAMEs.
+for library in zoracat tamrix; do
+  dpkg-deb -c libzoracat-dev_*.deb | grep -q "$lib/lib$library.so -> lib$library.so.$major\$" ||
+    problem "lib$library.so does not point at lib$library.so.$major"
+done
+
+# DEPENDS PACKAGE: its Depends, one package name (with its version) a line.
+depends() { dpkg-deb -f "$1"_*.deb Depends | tr ',' '\n' | sed 's/^ *//'; }
+for package in libzoracat-dev zoracat-tools; do
+  depends $package | grep -qxF "libzoracat$major (= $release)" ||
+    problem "$package does not depend on libzoracat$major (= $release)"
+done
+for needed in libc6 libstdc++6 libpugixml1v5; do
+  depends "libzoracat$major" | grep -q "^$needed " || problem "libzoracat$major does not depend on $needed"
+  depends zoracat-tools | grep -q "^$needed " || problem "zoracat-tools does not depend on $needed"
+done
+depends zoracat-tools | grep -q '^libudunits2-0 ' || problem "zoracat-tools does not depend on libudunits2-0"
+depends "libzoracat$major" | grep -q '^libzoracat' && problem "libzoracat$major depends on itself"
+
+dpkg-deb -I "libzoracat${major}"_*.deb shlibs >"shlibs"
+for library in zoracat tamrix; do
+  grep -qxF "lib$library $major libzoracat$major (>= $release)" shlibs || problem "no shlibs line for lib$library"
+done
+dpkg-deb -I "libzoracat${major}"_*.deb postinst | grep -q ldconfig || problem "libzoracat$major runs no ldconfig"
+exit $status

@@ -1,0 +1,39 @@
+#!/bin/sh
+# The manual page zoracat(1) formats without a warning and has an entry for
+# every command and every option that the tool's --help lists.
+#   man_page.sh TOOL PAGE
+set -eu
+tool=$1 page=$2
+status=0
+warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
+if [ -n "$warnings" ]; then
+  echo "man_page: groff warns:" >&2
+  echo "$warnings" >&2
+  status=1
+fi
+# The words "-x" and "--name" of the option column of a --help text.
+options() { sed -n 's/^  \(-[^ ]*\).*/\1/p' | tr ',' '\n' | sed 's/-/\\-/g'; }
+# The options that the .B, .BI and .BR lines of a part of the page name.
+entries() { sed -n 's/^\.B[IR]* //p' | tr ' ,"' '\n\n\n'; }
+global=$(sed -n '/^\.SH GLOBAL OPTIONS/,/^\.SH/p' "$page" | entries)
+for option in $("$tool" --help | options); do
+  printf '%s\n' "$global" | grep -qxF -- "$option" || { echo "man_page: no entry for $option" >&2; status=1; }
+done
+commands=$("$tool" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
+for command in $commands; do
+  if ! grep -q "^\.B $command\b" "$page"; then
+    echo "man_page: no entry for the command $command" >&2
+    status=1
+    continue
+  fi
+  # The command's options must have entries of their own in the command's
+  # (up to its .RE).
+  entry=$(sed -n "/^\.B $command\b/,/^\.RE/p" "$page" | entries)
+  for option in $("$tool" "$command" --help | options); do
+    # Options that every command takes are the global ones.
+    "$tool" --help | options | grep -qxF -- "$option" && continue
+    printf '%s\n' "$entry" | grep -qxF -- "$option" ||
+      { echo "man_page: no $option under the command $command" >&2; status=1; }
+  done
+done
+exit $status
