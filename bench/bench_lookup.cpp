@@ -3,8 +3,9 @@
 // ratios and fails when a target is missed:
 //   - a name of the last pair costs at most 2 times one of the first pair (of
 //     the same kind), and a miss at most 2 times a first-pair hit;
-//   - a hit (first or last pair) costs at most 5 times its floor: a hash find
-//     of the name plus a deep copy of one record;
+//   - a hit (first or last pair, each again and again, and the two in turn)
+//     costs at most 5 times its floor: a hash find of the name plus a deep
+//     copy of one record;
 //   - the walk over every pair (getFirstProductInfo, getNextProductInfo) costs
 //     at most 5 times the floor of deep-copying each of its records;
 //   - the first lookup of a process (the last pair's name, or a miss) costs no
@@ -101,6 +102,21 @@ void BM_LookupLastPair(benchmark::State &state) { lookUp(state, lastPair, 1); }
 void BM_LookupFirstUnnumberedPair(benchmark::State &state) { lookUp(state, firstUnnumberedPair, 1); }
 void BM_LookupLastUnnumberedPair(benchmark::State &state) { lookUp(state, lastUnnumberedPair, 1); }
 void BM_LookupMiss(benchmark::State &state) { lookUp(state, missingName, 0); }
+
+// The first and the last pair in turn: no read can reuse the product read
+// before it.
+void BM_LookupFirstAndLastInTurn(benchmark::State &state) {
+    productInfo_str *record = allocateProductInfo();
+    bool last = false;
+    for (auto _ : state) {
+        if (findProductInfo(last ? lastPair : firstPair, sensorId, record) != 1) {
+            state.SkipWithError("unexpected lookup result");
+            break;
+        }
+        last = !last;
+    }
+    freeProductInfo(record);
+}
 void BM_LookupMissAfterBandQuestion(benchmark::State &state) { lookUp(state, missingBand, 0); }
 
 // What a lookup cost before the index: a walk from the first pair testing
@@ -288,6 +304,7 @@ BENCHMARK(BM_LookupLastPair)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupFirstUnnumberedPair)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupLastUnnumberedPair)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupMiss)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupFirstAndLastInTurn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupMissAfterBandQuestion)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HashFindAndCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalkToLastPair)->Unit(benchmark::kMicrosecond);
@@ -330,6 +347,7 @@ int main(int argc, char **argv) {
     ok = withinLimit(reporter, "BM_LookupMissAfterBandQuestion", "BM_LookupFirstPair", costLimit) && ok;
     ok = withinLimit(reporter, "BM_LookupFirstPair", "BM_HashFindAndCopy", floorLimit) && ok;
     ok = withinLimit(reporter, "BM_LookupLastPair", "BM_HashFindAndCopy", floorLimit) && ok;
+    ok = withinLimit(reporter, "BM_LookupFirstAndLastInTurn", "BM_HashFindAndCopy", floorLimit) && ok;
     ok = withinLimit(reporter, "BM_Walk", "BM_CopyEveryRecord", floorLimit) && ok;
     ok = withinLimit(reporter, "BM_FirstLookupOfLastPair", "BM_FirstHeaderWalk", firstLookupLimit) && ok;
     ok = withinLimit(reporter, "BM_FirstLookupOfMissingName", "BM_FirstHeaderWalk", firstLookupLimit) && ok;

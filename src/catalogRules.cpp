@@ -58,10 +58,17 @@ public:
     TextStore() = default; // the record owns its texts
     explicit TextStore(TextArena &arena) : arena_(&arena) {}
 
+    // Every text given lies within a NUL-terminated string (the document's,
+    // a literal, a record's, a buffer of the borrowed record) that lives as
+    // long as the borrowed record's content: a borrowed record takes a text
+    // that ends where its string ends as it stands, and copies the others.
     void set(char *&field, std::string_view text) const { set(field, JoinedText{text, {}}); }
     void set(char *&field, JoinedText text) const {
         if (arena_ != nullptr) {
-            field = arena_->copy(text.first, text.second);
+            if (text.second.empty() && text.first.data() != nullptr && text.first.data()[text.first.size()] == '\0')
+                field = const_cast<char *>(text.first.data()); // never written to
+            else
+                field = arena_->copy(text.first, text.second);
             return;
         }
         char *copy = duplicateText(text.first, text.second); // before the release: text may lie in field

@@ -322,9 +322,10 @@ private:
     std::size_t used_ = 0;    // bytes used in it
 };
 
-// A product record whose texts are not its own: each is NULL or a copy in
-// the object's arena, valid until the next read into the same object.  The
-// reads below fill it without a heap copy per text; copyProductInfo(dest,
+// A product record whose texts are not its own: each is NULL, a text of the
+// document as it stands, a literal, or a copy in the object's arena, valid
+// until the next read into the same object and while the document lives.
+// The reads below fill it without a heap copy per text; copyProductInfo(dest,
 // &borrowed.record) then delivers its content to a record of the caller's.
 // Never hand the record to an operation that releases or replaces its texts
 // (freeProductInfo, clearProductInfo, the reads on owned records).
