@@ -5,9 +5,11 @@
 #include "productRecord.h"
 #include "tamrix.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace catalog {
 
@@ -148,19 +150,6 @@ public:
 
 private:
     pugi::xml_node first_[std::size_t(Item::count)];
-};
-
-// The children of a range element and the record field each sets.
-struct RangeValue {
-    const char *element;
-    double productInfo_str::*member;
-};
-
-constexpr std::size_t rangeValueCount = 6;
-const RangeValue rangeValues[rangeValueCount] = {
-    {"validMin", &productInfo_str::validMin},     {"validMax", &productInfo_str::validMax},
-    {"displayMin", &productInfo_str::displayMin}, {"displayMax", &productInfo_str::displayMax},
-    {"scaleFactor", &productInfo_str::scaleFactor}, {"addOffset", &productInfo_str::addOffset},
 };
 
 // The decimal text of number.  (std::to_string would leak libstdc++'s digit
@@ -345,10 +334,10 @@ Problems applyParamDesignators(productInfo_str &record, pugi::xml_node node) {
 
 void applySingleRange(productInfo_str &record, pugi::xml_node rangeNode) {
     // The first child of each value's name, found in one pass.
-    bool seen[rangeValueCount] = {};
+    bool seen[std::size(rangeValues)] = {};
     for (pugi::xml_node child = rangeNode.first_child(); child; child = child.next_sibling()) {
         const char *name = child.name();
-        for (std::size_t value = 0; value < rangeValueCount; value++)
+        for (std::size_t value = 0; value < std::size(rangeValues); value++)
             if (std::strcmp(rangeValues[value].element, name) == 0) {
                 if (!seen[value]) {
                     seen[value] = true;
@@ -406,6 +395,21 @@ std::string templateProductName(const productInfo_str &record) {
         return fullProductName(record);
     return std::string(record.prefix ? record.prefix : "") + numberPlaceholder(record) +
            (record.suffix ? record.suffix : "");
+}
+
+std::vector<std::string> wavelengthProductNames(const productInfo_str &record, const int32_t *wavelengths,
+                                                std::size_t count) {
+    std::vector<std::string> names;
+    for (std::size_t band = 0; band < count; band++) {
+        int32_t wavelength = wavelengths[band];
+        if (wavelength < record.paramWaveMin || wavelength > record.paramWaveMax)
+            continue;
+        std::string name = std::string(record.prefix ? record.prefix : "") + decimalText(wavelength) +
+                           (record.suffix ? record.suffix : "");
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    return names;
 }
 
 std::string fullProductName(const productInfo_str &record) {
