@@ -427,8 +427,8 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
     requireLoaded();
     if (name == nullptr)
         return 0;
-    settleWorkRecords();
     try {
+        settleWorkRecords();
         catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(*algorithmInfo));
         if (!acceptsName(test, sensorId))
             return 0;
