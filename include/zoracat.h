@@ -376,9 +376,12 @@ ZORACAT_API void printProductInfo(const char *fullName, const productInfo_str *i
  *     -E- productInfo.cpp: out of memory in findProductInfo
  * on standard error.
  *
- * Cost: the first lookup reads the header of every pair once (as a walk
- * does) into an index by name; from then on a lookup costs the same wherever
- * its pair stands in the file, and a miss as little as a hit. */
+ * Cost: the first lookup of a process walks the pairs from the first,
+ * reading their headers only, up to the pair found (a program that asks for
+ * one name pays no more than that walk); the next one reads the header of
+ * every pair once into an index by name, and from then on a lookup costs the
+ * same wherever its pair stands in the file, and a miss less than a hit.  The
+ * pair found is read once, straight into info. */
 ZORACAT_API int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info);
 
 /* ---------------------------------------------------------------------
