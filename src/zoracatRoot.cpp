@@ -17,13 +17,11 @@
 #include "textPosition.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -212,18 +210,11 @@ void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAlia
 void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::BandSlot &slot) {
     sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
     if (opened.file == nullptr) {
-        // The reader's own reason: errno no longer tells which file failed
-        // or why (a FIFO or a directory fails no call).
         slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0,
                                "unable to open " + opened.path + " for reading: " + opened.reason);
         return;
     }
     std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose);
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
-        slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0, opened.path + " is not a regular file");
-        return;
-    }
     int32_t noCountLine = 0;
     sensorfile::BandSetLoad load = sensorfile::loadBandSet(file.get(), [&](const sensorfile::Finding &finding) {
         if (finding.kind == sensorfile::Finding::Kind::NoValidNbands && finding.key == "Nbands")
@@ -326,22 +317,15 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
             return;
         switch (catalog::numberingOf(record->paramDesignator)) {
         case catalog::Numbering::none:
-            slot.names.push_back(catalog::fullProductName(*record));
-            break;
         case catalog::Numbering::plain:
-            slot.names.push_back(text(record->prefix) + "<" + text(record->paramDesignator) + ">" +
-                                 text(record->suffix));
+            slot.names.push_back(catalog::templateProductName(*record));
             break;
         case catalog::Numbering::wavelength: {
             const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
             if (bands == nullptr)
                 return;
-            int32_t bandCount = sensorfile::lookupBandCount(bands->classes);
-            for (int32_t band = 0; band < bandCount; band++) {
-                int32_t wavelength = bands->set.iwave[band];
-                if (wavelength < record->paramWaveMin || wavelength > record->paramWaveMax)
-                    continue;
-                std::string name = text(record->prefix) + decimal(wavelength) + text(record->suffix);
+            for (const std::string &name : catalog::wavelengthProductNames(
+                     *record, bands->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(bands->classes)))) {
                 if (!seen.insert(name).second)
                     continue;
                 zoracat_error error;
