@@ -149,11 +149,12 @@ ZORACAT_API const char *zoracatVersion(void);
 /* Gives every field its default (see the struct): each text field that is
  * set is released and receives a fresh copy of its default (or NULL where
  * the default is NULL).  Every text field must be NULL or owned by the
- * record. */
+ * record.  A NULL info is harmless (nothing happens). */
 ZORACAT_API void clearProductInfo(productInfo_str *info);
 
 /* Prepares storage whose content is arbitrary (a local or a member): zeroes
- * it, then clears it.  Does not release what the storage held before. */
+ * it, then clears it.  Does not release what the storage held before.  A
+ * NULL info is harmless (nothing happens). */
 ZORACAT_API void initProductInfo(productInfo_str *info);
 
 /* A new heap record with all defaults, its storage from tamrix's
@@ -166,11 +167,13 @@ ZORACAT_API productInfo_str *allocateProductInfo(void);
  * storage (release their texts with free()). */
 ZORACAT_API void freeProductInfo(productInfo_str *info);
 
-/* Makes dest (a prepared record, not src) a deep copy of src: every text a
- * fresh copy (NULL for NULL), every number by value; src is not changed.
+/* Makes dest (a prepared record) a deep copy of src: every text a fresh
+ * copy (NULL for NULL), every number by value; src is not changed.
  * dest's old texts are released, except an old description that is the
  * empty text: that one is left alone (a caller may have pointed it at a
- * literal ""), so a heap "" stored there stays the caller's to free. */
+ * literal ""), so a heap "" stored there stays the caller's to free.
+ * Copying a record onto itself (dest == src) changes nothing, and so does
+ * a NULL dest or src. */
 ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *src);
 
 /* ---------------------------------------------------------------------
@@ -258,7 +261,13 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
  *     4076 that the product XML file path allows" (the catalogue path would
  *     not fit 4096 bytes, and a cut path could name another file)
  *   "productInfo.cpp Line 299: could not open product XML file = PATH"
- *     then "    REASON" (pugixml's description, no line feed after it)
+ *     then "    REASON" (four blanks, no line feed after it): pugixml's
+ *     description where it is true, "File was not found" for a file that
+ *     does not exist and the parser's text for one that does not parse,
+ *     otherwise the real reason the file cannot be read, e.g. "Permission
+ *     denied", "Too many levels of symbolic links", "Is a directory", "Is a
+ *     FIFO, not a regular file", "Is larger than the 256 MiB limit" (only a
+ *     regular file is ever read, so no file can block or spin the load)
  *   "productInfo.cpp Line 306: could not find products tag in XML file = PATH"
  *   "productInfo.cpp Line 796: could not find first product tag in XML file = PATH"
  *   "productInfo.cpp Line 805: could not find first algorithm tag for
@@ -290,14 +299,16 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
 
 /* Loads the catalogue if needed and fills info (a prepared record) with the
  * first product/algorithm pair.  Ends the process when the catalogue cannot
- * be loaded or is malformed (see above). */
+ * be loaded or is malformed (see above).  A NULL info returns at once:
+ * nothing is loaded and the cursor does not move. */
 ZORACAT_API void getFirstProductInfo(productInfo_str *info);
 
 /* Moves to the next pair and fills info: 1 when a pair was delivered, 0 when
  * the walk is over (info untouched; every further call returns 0 until a new
  * walk or lookup).  Continues from wherever the last walk step or
  * findProductInfo() left the shared cursor; before any it returns 0 and
- * loads nothing.  Ends the process when it reaches a malformed entry. */
+ * loads nothing.  Ends the process when it reaches a malformed entry.  A
+ * NULL info returns 0 at once, without moving the cursor. */
 ZORACAT_API int getNextProductInfo(productInfo_str *info);
 
 /* The full product name of info: prefix + suffix when paramDesignator is
@@ -305,17 +316,20 @@ ZORACAT_API int getNextProductInfo(productInfo_str *info);
  * suffix counts as the empty text, a NULL paramDesignator as "none"; a name
  * longer than 511 characters is cut to its first 511.  The text lives in
  * one 512-byte library buffer that the next call overwrites (the same
- * address each time); do not free it. */
+ * address each time); do not free it.  A NULL info gives NULL (the buffer
+ * is left alone). */
 ZORACAT_API char *getProductNameFull(productInfo_str *info);
 
 /* Prints fullName and every field of info on standard output, thirty
  * "field=value" lines in field order after "fullProductName=" (NULL texts,
- * fullName included, as "(null)"; reals in %g form). */
+ * fullName included, as "(null)"; reals in %g form).  A NULL info prints
+ * nothing. */
 ZORACAT_API void printProductInfo(const char *fullName, const productInfo_str *info);
 
 /* Looks the full product name up for the sensor sensorId and fills info (a
  * prepared record) with the pair found: 1 when found, 0 when not (info is
- * then untouched).  A NULL name finds nothing and reads nothing.
+ * then untouched).  A NULL name or a NULL info finds nothing and reads
+ * nothing: 0 at once, the cursor and the alias map as they were.
  *
  * 1. Aliases first: findProductAlias(name, sensorId, ...) (loading the
  *    sensor's alias files if needed).  For an alias the catalogue is searched
@@ -390,9 +404,9 @@ ZORACAT_API const char *subsensorId2SubsensorDir(int32_t subsensorId);
 ZORACAT_API const char *instrumentId2InstrumentName(int32_t instrumentId);
 
 /* Sensor ID of a sensor name or of a decimal ID text; -1 when none.  A text
- * that isValidInt() accepts and whose value is 0..37 is that ID; otherwise
- * "hmodisa" gives 7, "hmodist" 6, and a sensor name (retired ones included)
- * its ID, all ignoring letter case.  Only whole texts match and no blanks
+ * that isValidInt() accepts and whose value is 0..ZORACAT_SENSOR_COUNT-1 is
+ * that ID; otherwise "hmodisa" gives 7, "hmodist" 6, and a sensor name
+ * (retired ones included) its ID, all ignoring letter case.  Only whole texts match and no blanks
  * are trimmed (" MODISA" and "MODIS" give -1).  NULL gives -1. */
 ZORACAT_API int32_t sensorName2SensorId(const char *name);
 
@@ -418,8 +432,8 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  * sensorId is not the sensor held, the call loads its file
  *     $ZORADATAROOT/[eval/]SENSORDIR/[SUBDIR/]zelta_sensor_info.dat
  * (eval/ when flags has the bit 0x20, the only bit that counts; the
- * subsensor directory's file first, then the sensor directory's) and
- * remembers the sensor.  A call for the sensor held reads no file and prints
+ * subsensor directory's file first, then the sensor directory's, but only
+ * when the subsensor file does not exist) and remembers the sensor.  A call for the sensor held reads no file and prints
  * nothing, whatever its flags.  Before any load the sensor held is -999,
  * with counts 0 and NULL arrays.
  *
@@ -467,10 +481,14 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  * when out is given and name is NULL or not in the list (a sensor that the
  * call loaded stays loaded).
  *
- * Lifetimes.  The arrays belong to the library and are read-only.  Each
- * load makes new arrays and keeps the old ones: an array address stays valid,
- * with its content, for the life of the process, even after other sensors
- * are loaded.  A count address is the library's own count, which every
+ * Lifetimes.  The arrays belong to the library and are read-only.  A load
+ * makes new arrays and keeps the old ones: an array address stays valid,
+ * with its content, for the life of the process (exit handlers included),
+ * even after other sensors are loaded.  A load of a file that is unchanged
+ * since an earlier load read it (same device, inode, size and modification
+ * time) installs that load's arrays again instead, so switching between
+ * sensors does not grow the memory: it grows with the number of distinct
+ * files read.  A count address is the library's own count, which every
  * later load overwrites.
  *
  * Messages.  A failed load returns -1 and leaves the sensor held and its
@@ -478,9 +496,15 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  * load again.  On standard output unless said otherwise:
  *   "-E- rdsensorinfo.cpp: ZORADATAROOT env variable undefined."   -1
  *   "-E- rdsensorinfo.cpp line 175: unable to open PATH for reading"
- *     on standard error, -1: the file cannot be opened at either path (PATH
- *     is the one without the subsensor directory); a path longer than 4095
- *     bytes is never opened, so it fails here too
+ *     on standard error, -1: when neither file exists, PATH is the sensor
+ *     directory's path; when the file tried is there but cannot be read (no
+ *     read permission, a symbolic link loop, a directory, FIFO, socket or
+ *     device, larger than 256 MiB, or a path longer than 4095 bytes, which
+ *     is never opened), PATH names that file (the subsensor file is never
+ *     passed over for the sensor directory's) and a second line on
+ *     standard error gives the reason, e.g. "    Permission denied" or
+ *     "    Is a FIFO, not a regular file"; only a regular file is ever
+ *     read, so no file can block or spin the load
  *   "-E- rdsensorinfo.cpp: error find Nbands in PATH."   -1: no "Nbands"
  *     line, or a first count below 1 or outside the 32-bit range
  *   "-E- rdsensorinfo.cpp: error allocating space for N bands in sensor info."
@@ -541,10 +565,13 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
  * required):
  *   "-E- ZORADATAROOT environment variable is not defined."
  *   "-E- getGCMDKeywords.cpp Line 36: Can not load PATH.  REASON" (two
- *     blanks after "PATH."; REASON is pugixml's description)
+ *     blanks after "PATH."): REASON is pugixml's description where it is
+ *     true ("File was not found", the parser's text), otherwise the real
+ *     reason the file cannot be read, as for the catalogue (only a regular
+ *     file of at most 256 MiB is ever read)
  *   "-E- getGCMDKeywords.cpp Line 44: could not find GCMDKeywords tag in XML
  *     file = PATH"
- * (pugixml running out of memory while loading is a load failure). */
+ */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
 
 
@@ -553,13 +580,40 @@ ZORACAT_API const char *getGCMDKeywords(const char *suite);
  *
  * A second interface over the same rules as the calls above, for threads,
  * services and language bindings.  A zoracat_root is one opened data root:
- * its files are read at most once per root and kept, immutable, until
- * zoracat_close().  No call of this interface prints, ends the process,
- * reads want_verbose or touches the state of the process-wide calls.
- * Every call that takes an error fills it on any status but ZORACAT_OK and
- * leaves it alone on success; error may be NULL.  Every call on one root may
- * be made from any number of threads at once (with different records); two
- * roots are independent, even for the same directory.
+ * its files are read at most once per root, on first need, and kept,
+ * immutable, until zoracat_close().  No call of this interface prints, ends
+ * the process, reads want_verbose or touches the state of the process-wide
+ * calls (nor reads ZORADATAROOT, except zoracat_open(NULL, ...)).
+ *
+ * Errors.  Every call that takes an error fills it on any status but
+ * ZORACAT_OK and leaves it alone on success; error may be NULL.  The path is
+ * the file concerned as it was opened (the data root joined with the file's
+ * place, as the process-wide calls join them), the line the 1-based line of
+ * the element or line at fault, 0 where none applies.  A NULL pointer where
+ * a value is needed (a root, a name, a suite, a record, an output pointer)
+ * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion gives
+ * ZORACAT_ERROR_MEMORY, never an exit; a load that ran out of memory is not
+ * kept, so a later call tries it again.  Every other failure of a file is
+ * kept with the root: the same call gives the same error until
+ * zoracat_close(), even if the file is mended meanwhile.
+ *
+ * Files.  ZORACAT_ERROR_FILE: the file is missing, cannot be opened or read,
+ * is not a regular file (a directory, FIFO, socket or device is never read),
+ * or is larger than 256 MiB.  ZORACAT_ERROR_FORMAT:
+ * its content breaks the file's form where the process-wide calls would end
+ * the process or fail.
+ *
+ * Threads.  Every call on one root may be made from any number of threads at
+ * once (each with its own record and error).  Threads that need the same
+ * file at the same moment wait for one read; after that, lookups, the walk,
+ * band and keyword reads take no lock.  Two roots are independent, even for
+ * the same directory.  zoracat_close() must not race with other calls on
+ * the same root.
+ *
+ * Ownership.  Records are the caller's (prepared, as for findProductInfo);
+ * they are filled by deep copy and hold nothing of the root.  Every other
+ * pointer a root hands out (its path, band sets and their arrays, keyword
+ * texts, name lists) is read-only and lives until zoracat_close(root).
  * ------------------------------------------------------------------- */
 typedef struct zoracat_root zoracat_root;     /* one opened data root */
 typedef struct zoracat_bands zoracat_bands;   /* one sensor's band characteristics, owned by its root */
@@ -582,22 +636,101 @@ typedef struct zoracat_error {
     char message[ZORACAT_ERROR_MESSAGE_SIZE];  /* one line, no newline; never empty after a failure */
 } zoracat_error;
 
+/* Opens the data root dataRoot (NULL: the value of ZORADATAROOT) and reads
+ * and parses its catalogue, dataRoot + "/common/product.xml", now.  Returns
+ * the new root, or NULL after filling error:
+ *   ZORACAT_ERROR_ARGUMENT  dataRoot is "" or NULL with ZORADATAROOT unset or
+ *                           empty; a root longer than 4076 characters (its
+ *                           catalogue path would not fit 4096 bytes)
+ *   ZORACAT_ERROR_FILE      the catalogue is missing or cannot be read
+ *   ZORACAT_ERROR_FORMAT    it is not well-formed XML (line: where the parser
+ *                           stopped), or has no top-level products element
+ * The other files are read on first need.  Release the root with
+ * zoracat_close(). */
 ZORACAT_API zoracat_root *zoracat_open(const char *dataRoot, zoracat_error *error);
+
+/* Releases the root and everything it handed out.  NULL is harmless. */
 ZORACAT_API void zoracat_close(zoracat_root *root);
+
+/* The data root as opened (ZORADATAROOT's value for NULL); NULL for NULL. */
 ZORACAT_API const char *zoracat_root_path(const zoracat_root *root);
 
+/* Looks the full product name up for sensorId and fills record (a prepared
+ * record) with the pair found: the result findProductInfo(name, sensorId,
+ * record) gives in a fresh process, whatever was asked before.  Aliases are
+ * those of sensorId only (none for -1, the shared file's only for an ID
+ * outside the registry); the pairs are tested in file order; the record is
+ * the same, an alias's prefix and suffix included.
+ *   ZORACAT_OK              found; record filled
+ *   ZORACAT_NOT_FOUND       no pair matches; record untouched
+ *   ZORACAT_ERROR_FORMAT    a faulty entry stands before any match, or the
+ *                           pair found lacks its category or description
+ *                           (path: the catalogue; line: the entry's)
+ *   ZORACAT_ERROR_FILE      the answer depends on whether the sensor has a
+ *                           band at the name's wavelength, and its band file
+ *                           (zoracat_load_bands, flags 0) cannot be read or
+ *                           used (no valid "Nbands"): path names that file.
+ *                           The process-wide lookup would answer "not found".
+ *   ZORACAT_ERROR_ARGUMENT  root, name or record NULL; that band question for
+ *                           a sensor ID without a data directory
+ *   ZORACAT_ERROR_MEMORY    record may then hold any of its old or new texts
+ * Unnumbered and band- or integer-numbered names never ask the sensor. */
 ZORACAT_API zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId,
                                                 productInfo_str *record, zoracat_error *error);
+
+/* The number of pairs a full walk (getFirstProductInfo, then
+ * getNextProductInfo until 0) reaches, into *count.  When the walk ends on a
+ * faulty entry (where the process-wide walk ends the process), *count is the
+ * number of pairs before it and ZORACAT_ERROR_FORMAT names the entry. */
 ZORACAT_API zoracat_status zoracat_pair_count(zoracat_root *root, size_t *count, zoracat_error *error);
+
+/* Fills record (a prepared record) with the pair the index-th step of the
+ * process-wide walk gives (0-based, file order): read without a number
+ * (prod_ix -1 for a numbered pair).  ZORACAT_NOT_FOUND past the last pair;
+ * ZORACAT_ERROR_FORMAT where that step would end the process (the pair
+ * lacks its category or description, or index reaches the faulty entry that
+ * ends the walk). */
 ZORACAT_API zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, productInfo_str *record,
                                             zoracat_error *error);
 
+/* The band characteristics that rdsensorinfo(sensorId, flags, ...) would
+ * load: the same file (DATAROOT/[eval/]SENSORDIR/[SUBDIR/]
+ * zelta_sensor_info.dat, eval/ for the flags bit 0x20, the only bit that
+ * counts; the subsensor's file first), the same values.  Loaded once per
+ * root and per (sensor ID, eval bit), immutable, valid until
+ * zoracat_close().  *bands is set on success only.
+ *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
+ *   ZORACAT_ERROR_FILE      neither file can be opened (path: the sensor
+ *                           directory's), or it is not a regular file
+ *   ZORACAT_ERROR_FORMAT    no "Nbands" line (line 0) or a first count below
+ *                           1 or outside the 32-bit range (its line), or a
+ *                           count above 100000
+ *   ZORACAT_ERROR_MEMORY    the arrays cannot be allocated */
 ZORACAT_API zoracat_status zoracat_load_bands(zoracat_root *root, int32_t sensorId, int32_t flags,
                                               const zoracat_bands **bands, zoracat_error *error);
+
+/* The count "Nbands" (reflective bands), "NbandsIR" (emissive) or
+ * "NbandsVIS" (visible) of bands, as rdsensorinfo gives it; -1 for another
+ * name or a NULL argument.  Safe from any thread. */
 ZORACAT_API int32_t zoracat_bands_count(const zoracat_bands *bands, const char *which);
+
+/* The per-band array name of bands, by the names rdsensorinfo takes:
+ * int32_t elements for "Bindx", "iwave" and "Lambda" (the same array as
+ * "iwave"), float for "fwave", "Fobar", "Tau_r", ... (zoracat_bands_array_name
+ * lists them all).  *data receives the array, *length (length may be NULL)
+ * the number of bands it holds for a reader: Nbands + NbandsIR, or 0 when
+ * that is below 1.  ZORACAT_NOT_FOUND for another name (names compare byte
+ * for byte).  The array belongs to the root.  Safe from any thread. */
 ZORACAT_API zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name, const void **data,
                                                int32_t *length, zoracat_error *error);
 
+/* The keywords of the suite, joined with "; ": the text getGCMDKeywords
+ * gives for it, from DATAROOT/common/GCMDKeywords.xml read once per root.
+ * *keywords is owned by the root.
+ *   ZORACAT_NOT_FOUND       no suite of that name, or it holds no keyword
+ *   ZORACAT_ERROR_FILE      the keyword file is missing or cannot be read
+ *   ZORACAT_ERROR_FORMAT    not well-formed XML (the parser's line), or no
+ *                           GCMDKeywords element */
 ZORACAT_API zoracat_status zoracat_keywords(zoracat_root *root, const char *suite, const char **keywords,
                                             zoracat_error *error);
 
@@ -613,9 +746,16 @@ ZORACAT_API zoracat_status zoracat_keywords(zoracat_root *root, const char *suit
  *   takes (0-based), NULL past the last.
  * zoracat_keyword_list: the keywords of a suite one by one (the texts that
  *   zoracat_keywords joins with "; "), owned by the root. */
+
+/* The list is made once per root and sensor.  ZORACAT_ERROR_ARGUMENT for a
+ * sensor ID without a data directory; the errors of zoracat_get_pair for a
+ * faulty catalogue, and those of zoracat_find_product (band file) once a
+ * wavelength-numbered pair is met. */
 ZORACAT_API zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names,
                                                  size_t *count, zoracat_error *error);
+/* Safe from any thread; the texts live as long as the library. */
 ZORACAT_API const char *zoracat_bands_array_name(size_t index);
+/* *keywords receives *count texts; the statuses of zoracat_keywords. */
 ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *suite,
                                                 const char *const **keywords, size_t *count,
                                                 zoracat_error *error);
@@ -638,7 +778,8 @@ class xml_node;
 
 /* Copies the header (productName, paramDesignator, paramWaveMin,
  * paramWaveMax) of src into dest: dest's old texts released, fresh copies
- * (NULL for NULL) stored; nothing else changes. */
+ * (NULL for NULL) stored; nothing else changes.  dest == src, a NULL dest
+ * and a NULL src change nothing. */
 ZORACAT_API void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src);
 
 /* Catalogue reading steps (the walk and the lookup are built from them).
@@ -736,9 +877,13 @@ ZORACAT_API int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, i
  *       -E- productAlias.cpp: alias file F: entry "chl": "prefix" is missing (1 entry skipped)
  *     and the load goes on with the next file.  Well-formed and missing
  *     files print nothing; nothing ever goes to standard output.
- * A file that is missing or fails the read test (access R_OK), and a path
- * whose expansion fails (ZORADATAROOT not defined) or does not fit the
- * 4096-byte path buffer, is skipped silently: a path is never cut.
+ * A file that is missing or fails the read test (access R_OK: no read
+ * permission, a symbolic link loop), and a path whose expansion fails
+ * (ZORADATAROOT not defined) or does not fit the 4096-byte path buffer, is
+ * skipped silently: a path is never cut.  Only a regular file of at most
+ * 256 MiB is read: a directory, FIFO, socket or device, or a larger file,
+ * is reported in the same one line with its reason and skipped, e.g.
+ *       -E- productAlias.cpp: alias file F: Is a FIFO, not a regular file (file ignored)
  * ------------------------------------------------------------------- */
 
 /* One alias entry: the catalogue full name it stands for, and the prefix and

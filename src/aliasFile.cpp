@@ -5,12 +5,12 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/istreamwrapper.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <cstdio>
-#include <fstream>
 #include <istream>
+#include <iterator>
 
 namespace zoracat {
 
@@ -22,7 +22,7 @@ namespace {
 // member name of the top-level object ends, for the entries' lines.
 class NestingLimit {
 public:
-    NestingLimit(rapidjson::Document &doc, rapidjson::IStreamWrapper &in, std::vector<std::size_t> &entryOffsets)
+    NestingLimit(rapidjson::Document &doc, rapidjson::MemoryStream &in, std::vector<std::size_t> &entryOffsets)
         : doc_(doc), in_(in), entryOffsets_(entryOffsets) {}
 
     bool tooDeep() const { return tooDeep_; }
@@ -59,16 +59,17 @@ private:
     }
 
     rapidjson::Document &doc_;
-    rapidjson::IStreamWrapper &in_;
+    rapidjson::MemoryStream &in_;
     std::vector<std::size_t> &entryOffsets_;
     unsigned depth_ = 0;
     bool tooDeep_ = false;
 };
 
-// Parses a whole stream into a document with the default parse flags, for
-// the document's Populate.
-struct StreamParse {
-    rapidjson::IStreamWrapper &in;
+// Parses a whole text into a document with the default parse flags, for
+// the document's Populate.  The text's end reads as a NUL byte, as a NUL
+// byte inside it does: either ends the JSON text.
+struct TextParse {
+    rapidjson::MemoryStream &in;
     rapidjson::ParseResult result;
     bool tooDeep = false;
     std::vector<std::size_t> entryOffsets;
@@ -82,34 +83,23 @@ struct StreamParse {
     }
 };
 
-// The lines and columns of byte offsets (in increasing order), read again
-// from the stream's start in one pass; empty when the stream cannot be read
-// again.
-std::vector<TextPosition> locate(std::istream &in, const std::vector<std::size_t> &offsets) {
+// The lines and columns of byte offsets (in increasing order), in one pass
+// over the text.
+std::vector<TextPosition> locate(std::string_view text, const std::vector<std::size_t> &offsets) {
     std::vector<TextPosition> positions;
-    in.clear();
-    if (!in.seekg(0))
-        return positions;
     LineCounter lines;
-    std::streambuf *bytes = in.rdbuf();
     for (std::size_t offset : offsets) {
-        while (lines.offset() < offset) {
-            int byte = bytes->sbumpc();
-            if (byte == std::char_traits<char>::eof())
-                break;
-            lines.add(static_cast<char>(byte));
-        }
+        while (lines.offset() < offset && lines.offset() < text.size())
+            lines.add(text[lines.offset()]);
         positions.push_back(lines.position());
     }
     return positions;
 }
 
-void locate(std::istream &in, AliasFileProblem &problem) {
-    std::vector<TextPosition> positions = locate(in, {problem.offset});
-    if (positions.empty())
-        return;
-    problem.line = positions.front().line;
-    problem.column = positions.front().column;
+void locate(std::string_view text, AliasFileProblem &problem) {
+    TextPosition position = locate(text, {problem.offset}).front();
+    problem.line = position.line;
+    problem.column = position.column;
 }
 
 // A string of the file as the alias form takes it: up to its first NUL.
@@ -192,14 +182,12 @@ bool isWholeFileProblem(const AliasFileProblem &problem) {
 
 std::string describeAliasFileProblem(const AliasFileProblem &problem) {
     auto at = [&] {
-        if (problem.line == 0)
-            return "byte " + decimal(problem.offset) + ": ";
         return "line " + decimal(problem.line) + ", column " + decimal(problem.column) + ": ";
     };
     std::string entry = "entry " + quotedText(problem.aliasName) + ": ";
     switch (problem.kind) {
     case AliasFileProblem::Kind::CannotOpen:
-        return "the file cannot be opened";
+        return problem.reason.empty() ? "the file cannot be read" : problem.reason;
     case AliasFileProblem::Kind::Syntax:
         return at() + problem.parseError;
     case AliasFileProblem::Kind::TooDeep:
@@ -216,13 +204,13 @@ std::string describeAliasFileProblem(const AliasFileProblem &problem) {
     return "unknown problem";
 }
 
-AliasFileContents readAliasStream(std::istream &in, EntryLines entryLines) {
+AliasFileContents readAliasText(std::string_view text, EntryLines entryLines) {
     AliasFileContents contents;
     rapidjson::Document doc;
     std::vector<std::size_t> entryOffsets;
     {
-        rapidjson::IStreamWrapper wrapped(in);
-        StreamParse parse{wrapped, {}, false, {}};
+        rapidjson::MemoryStream in(text.data(), text.size());
+        TextParse parse{in, {}, false, {}};
         doc.Populate(parse);
         entryOffsets = std::move(parse.entryOffsets);
         if (parse.result.IsError()) {
@@ -232,7 +220,7 @@ AliasFileContents readAliasStream(std::istream &in, EntryLines entryLines) {
                 problem.parseError = rapidjson::GetParseError_En(parse.result.Code());
             // The parser refuses a level after taking its bracket: point at the bracket.
             problem.offset = parse.result.Offset() - (parse.tooDeep ? 1 : 0);
-            locate(in, problem);
+            locate(text, problem);
             contents.problems.push_back(std::move(problem));
             return contents;
         }
@@ -246,7 +234,7 @@ AliasFileContents readAliasStream(std::istream &in, EntryLines entryLines) {
     if (entryLines == EntryLines::counted && entryOffsets.size() == doc.MemberCount()) {
         for (std::size_t &offset : entryOffsets)
             offset--;
-        positions = locate(in, entryOffsets);
+        positions = locate(text, entryOffsets);
     }
     std::size_t index = 0;
     for (rapidjson::Value::ConstMemberIterator member = doc.MemberBegin(); member != doc.MemberEnd();
@@ -266,14 +254,23 @@ AliasFileContents readAliasStream(std::istream &in, EntryLines entryLines) {
     return contents;
 }
 
+AliasFileContents readAliasStream(std::istream &in, EntryLines entryLines) {
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return readAliasText(text, entryLines);
+}
+
 AliasFileContents readAliasFile(const std::string &path, EntryLines entryLines) {
-    std::ifstream in(path, std::ios::in);
-    if (!in.is_open()) {
+    std::string text;
+    DataFile file = readDataFile(path, text);
+    if (!file.isOpen()) {
         AliasFileContents contents;
-        contents.problems.push_back(problemOf(AliasFileProblem::Kind::CannotOpen));
+        AliasFileProblem problem = problemOf(AliasFileProblem::Kind::CannotOpen);
+        problem.fileStatus = file.status();
+        problem.reason = file.reason();
+        contents.problems.push_back(std::move(problem));
         return contents;
     }
-    return readAliasStream(in, entryLines);
+    return readAliasText(text, entryLines);
 }
 
 std::vector<std::string> aliasFilesOfSensor(int32_t sensorId, const std::string &fileName) {

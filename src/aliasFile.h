@@ -12,6 +12,7 @@
 // productAlias.cpp and the checker report the problems in their own ways.
 #pragma once
 
+#include "dataFile.h"
 #include "zoracat.h"
 
 #include <cstddef>
@@ -43,12 +44,12 @@ struct AliasEntry {
     std::size_t line = 0; // 1-based line of the alias name when lines were counted, else 0
 };
 
-// One thing wrong with a file.  The first three kinds concern the whole
+// One thing wrong with a file.  The first four kinds concern the whole
 // file, which then yields no entries; the others one entry, which alone is
 // left out.
 struct AliasFileProblem {
     enum class Kind {
-        CannotOpen,        // the file could not be opened
+        CannotOpen,        // the file cannot be read: fileStatus and reason say why
         Syntax,            // not valid JSON (an empty file included): parseError at line, column
         TooDeep,           // values nested deeper than maxAliasNesting, at line, column
         NotAnObject,       // the top-level value is not an object
@@ -60,10 +61,11 @@ struct AliasFileProblem {
     std::string aliasName;   // entry problems
     std::string member;      // "name", "prefix" or "suffix"
     std::string parseError;  // Syntax: the parser's description
+    DataFile::Status fileStatus = DataFile::Status::ok; // CannotOpen: absent, or why it cannot be read
+    std::string reason;      // CannotOpen: the real reason ("No such file or directory", "Is a directory", ...)
     std::size_t offset = 0;  // Syntax, TooDeep: byte offset in the file
-    std::size_t line = 0;    // Syntax, TooDeep: 1-based line and column (bytes) of offset,
-    std::size_t column = 0;  //   0 when the stream could not be read again to count them;
-                             // entry problems: the line of the alias name when lines were
+    std::size_t line = 0;    // Syntax, TooDeep: 1-based line and column (bytes) of offset;
+    std::size_t column = 0;  //   entry problems: the line of the alias name when lines were
                              //   counted, else 0 (column 0)
 };
 
@@ -96,14 +98,17 @@ struct AliasFileContents {
 // wants them, the alias loader does not (counting reads the file again).
 enum class EntryLines { notCounted, counted };
 
-// Reads the alias file at path (an expanded path), parsing it straight from
-// a file stream.  A name that occurs twice gives two entries, in file order.
+// Reads the alias file at path (an expanded path) through the data-file
+// reader (a regular file within its limit, never blocking), then parses the
+// text.  A name that occurs twice gives two entries, in file order.  A file
+// that cannot be read gives one CannotOpen problem with its reason.
 AliasFileContents readAliasFile(const std::string &path, EntryLines entryLines = EntryLines::notCounted);
 
-// The same over an open stream.  Positions of a syntax error, and the
-// entries' lines when asked for, are counted by reading the stream again
-// from its start, so it must be seekable to have them (file and string
-// streams are).
+// The same over the text of a file, parsed from memory (rapidjson's
+// MemoryStream): the text's end, like a NUL byte in it, ends the JSON text.
+AliasFileContents readAliasText(std::string_view text, EntryLines entryLines = EntryLines::notCounted);
+
+// The same over the whole of a stream (read to its end first).
 AliasFileContents readAliasStream(std::istream &in, EntryLines entryLines = EntryLines::notCounted);
 
 // Adds the entries to map in order; an entry replaces one of the same alias

@@ -5,6 +5,7 @@
 #include "productRecord.h"
 #include "tamrix.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,7 +140,7 @@ Problems applyParamDesignators(productInfo_str &record, pugi::xml_node node) {
     record.paramWaveMin = -1;
     record.paramWaveMax = -1;
     for (pugi::xml_node element = first; element; element = element.next_sibling("paramDesignator")) {
-        char *value = trimBlanksDup(element.child_value());
+        char *value = trimmedCopy(element.child_value());
         if (isPlainDesignator(value)) {
             free(record.paramDesignator);
             record.paramDesignator = value; // the trimmed copy itself
@@ -237,6 +238,21 @@ std::string templateProductName(const productInfo_str &record) {
         return fullProductName(record);
     return std::string(record.prefix ? record.prefix : "") + numberPlaceholder(record) +
            (record.suffix ? record.suffix : "");
+}
+
+std::vector<std::string> wavelengthProductNames(const productInfo_str &record, const int32_t *wavelengths,
+                                                std::size_t count) {
+    std::vector<std::string> names;
+    for (std::size_t band = 0; band < count; band++) {
+        int32_t wavelength = wavelengths[band];
+        if (wavelength < record.paramWaveMin || wavelength > record.paramWaveMax)
+            continue;
+        std::string name = std::string(record.prefix ? record.prefix : "") + decimalText(wavelength) +
+                           (record.suffix ? record.suffix : "");
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    return names;
 }
 
 // ---- matching a full name -------------------------------------------------
@@ -390,14 +406,14 @@ Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &
     releaseText(algorithm.algorithmName);
     releaseText(algorithm.prefix);
     releaseText(algorithm.suffix);
-    algorithm.algorithmName = trimBlanksDup(algorithmNode.attribute("name").value());
+    algorithm.algorithmName = trimmedCopy(algorithmNode.attribute("name").value());
     Problems problems = applyParamDesignators(algorithm, algorithmNode);
     if (pugi::xml_node prefix = algorithmNode.child("prefix"))
-        algorithm.prefix = trimBlanksDup(prefix.child_value());
+        algorithm.prefix = trimmedCopy(prefix.child_value());
     else
         algorithm.prefix = duplicateText(defaultPrefix(algorithm.productName, !isUnnumbered(algorithm)).c_str());
     if (pugi::xml_node suffix = algorithmNode.child("suffix"))
-        algorithm.suffix = trimBlanksDup(suffix.child_value());
+        algorithm.suffix = trimmedCopy(suffix.child_value());
     else
         algorithm.suffix = duplicateText(defaultSuffix(algorithm.algorithmName).c_str());
     return problems;
@@ -476,16 +492,17 @@ namespace {
 
 CursorMove atPair() { return {CursorMove::Outcome::atPair, {}}; }
 
-CursorMove faulted(CursorFault::Kind kind, std::string name = "", bool firstProduct = false) {
+CursorMove faulted(CursorFault::Kind kind, pugi::xml_node node, std::string name = "", bool firstProduct = false) {
     CursorFault fault;
     fault.kind = kind;
     fault.name = std::move(name);
     fault.firstProduct = firstProduct;
+    fault.node = node;
     return {CursorMove::Outcome::fault, std::move(fault)};
 }
 
 CursorMove faulted(const Problems &problems) {
-    CursorMove move = faulted(CursorFault::Kind::headerProblem);
+    CursorMove move = faulted(CursorFault::Kind::headerProblem, problems.front().node);
     move.fault.problem = problems.front();
     return move;
 }
@@ -494,20 +511,20 @@ CursorMove faulted(const Problems &problems) {
 // goes to its first algorithm.
 CursorMove enterProduct(PairCursor &cursor, productInfo_str *product, bool firstProduct) {
     if (!isProductNode(cursor.productNode))
-        return faulted(CursorFault::Kind::notAProductNode, cursor.productNode.name());
+        return faulted(CursorFault::Kind::notAProductNode, cursor.productNode, cursor.productNode.name());
     Problems problems = readProductHeader(*product, cursor.productNode);
     if (!problems.empty())
         return faulted(problems);
     cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
     if (!cursor.algorithmNode)
-        return faulted(CursorFault::Kind::noAlgorithm, product->productName, firstProduct);
+        return faulted(CursorFault::Kind::noAlgorithm, cursor.productNode, product->productName, firstProduct);
     return atPair();
 }
 
 // Checks the algorithm at cursor.algorithmNode and reads its header.
 CursorMove enterAlgorithm(const PairCursor &cursor, const productInfo_str *product, productInfo_str *algorithm) {
     if (!isAlgorithmNode(cursor.algorithmNode))
-        return faulted(CursorFault::Kind::notAnAlgorithmNode, cursor.algorithmNode.name());
+        return faulted(CursorFault::Kind::notAnAlgorithmNode, cursor.algorithmNode, cursor.algorithmNode.name());
     Problems problems = readAlgorithmHeader(*algorithm, *product, cursor.algorithmNode);
     if (!problems.empty())
         return faulted(problems);
@@ -520,7 +537,7 @@ CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, prod
                            productInfo_str *algorithm) {
     cursor.productNode = firstProductNode(productsNode);
     if (!cursor.productNode)
-        return faulted(CursorFault::Kind::noProduct);
+        return faulted(CursorFault::Kind::noProduct, productsNode);
     CursorMove move = enterProduct(cursor, product, true);
     if (move.outcome != CursorMove::Outcome::atPair)
         return move;
@@ -538,6 +555,35 @@ CursorMove moveToNextPair(PairCursor &cursor, productInfo_str *product, productI
             return move;
     }
     return enterAlgorithm(cursor, product, algorithm);
+}
+
+std::string describeProblem(const Problem &problem) {
+    switch (problem.kind) {
+    case ProblemKind::illegalParamDesignator:
+        return "\"paramDesignator\" node has illegal value \"" + problem.value + "\"";
+    case ProblemKind::missingCategory:
+        return "Need to define \"category\" in product \"" + problem.value + "\"";
+    case ProblemKind::missingDescription:
+        return "Need to define \"description\" in product \"" + problem.value + "_" + problem.algorithmName + "\"";
+    }
+    return "unknown problem";
+}
+
+std::string describeCursorFault(const CursorFault &fault) {
+    using Kind = CursorFault::Kind;
+    switch (fault.kind) {
+    case Kind::noProduct:
+        return "could not find first product tag";
+    case Kind::notAProductNode:
+        return "\"product\" node expected, found \"" + fault.name + "\"";
+    case Kind::notAnAlgorithmNode:
+        return "\"algorithm\" node expected, found \"" + fault.name + "\"";
+    case Kind::noAlgorithm:
+        return "could not find first algorithm tag for product=" + fault.name;
+    case Kind::headerProblem:
+        return describeProblem(fault.problem);
+    }
+    return "unknown fault";
 }
 
 Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,

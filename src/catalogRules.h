@@ -201,6 +201,14 @@ std::string numberPlaceholder(const productInfo_str &record);
 // ("Rrs_<wave>"; not cut).
 std::string templateProductName(const productInfo_str &record);
 
+// The full names under which a run for a sensor can ask for a
+// wavelength-numbered pair: prefix + wavelength + suffix for each of the
+// sensor's band wavelengths (in their order) inside [paramWaveMin,
+// paramWaveMax], each name once.  The lookup may still give a name to an
+// earlier pair.
+std::vector<std::string> wavelengthProductNames(const productInfo_str &record, const int32_t *wavelengths,
+                                                std::size_t count);
+
 // ---- matching a full name -------------------------------------------------
 
 // How a pair is numbered, as far as its full names go.
@@ -351,7 +359,21 @@ struct CursorFault {
     std::string name;
     bool firstProduct = false;
     Problem problem{};
+    // Where the fault stands, for a line number (node.offset_debug()): the
+    // products element (noProduct), the node found (notAProductNode,
+    // notAnAlgorithmNode), the product (noAlgorithm), problem.node
+    // (headerProblem).
+    pugi::xml_node node;
 };
+
+// One-line English descriptions of a problem and of a cursor fault, in the
+// catalogue's own words (without the process-wide messages' location and
+// file name), e.g.
+//   "paramDesignator" node has illegal value "deep"
+//   Need to define "category" in product "chl"
+//   could not find first algorithm tag for product=chl
+std::string describeProblem(const Problem &problem);
+std::string describeCursorFault(const CursorFault &fault);
 
 struct CursorMove {
     enum class Outcome { atPair, pastLastPair, fault };

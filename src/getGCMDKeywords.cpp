@@ -3,6 +3,7 @@
 // The keyword file is parsed afresh on every call, so an edited file is seen
 // at once; only the result text survives a call.
 #include "keywordFile.h"
+#include "xmlFile.h"
 #include "zoracat.h"
 
 #include <pugixml.hpp>
@@ -36,11 +37,13 @@ const char *getGCMDKeywords(const char *suite) {
     // empty value the absolute path /common/GCMDKeywords.xml.
     std::string path = std::string(dataRoot) + zoracat::keywordFileRelativePath;
 
+    // Only a regular file is read; the reason printed is pugixml's where
+    // true, else the real one.
     pugi::xml_document doc;
-    pugi::xml_parse_result result = doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
-    if (!result) {
+    zoracat::XmlFileLoad load = zoracat::loadXmlFile(doc, path);
+    if (!load.ok()) {
         std::printf("-E- %s Line %d: Can not load %s.  %s\n", reportingFile, loadFailureLine, path.c_str(),
-                    result.description());
+                    load.description().c_str());
         std::exit(1);
     }
     pugi::xml_node root = zoracat::findKeywordSuitesRoot(doc);

@@ -58,15 +58,23 @@ const char *keywordText(pugi::xml_node keyword) {
     return "";
 }
 
+std::vector<const char *> suiteKeywordTexts(pugi::xml_node suite) {
+    std::vector<const char *> texts;
+    for (pugi::xml_node keyword = firstChildElement(suite, keywordElement); keyword;
+         keyword = nextSiblingElement(keyword, keywordElement))
+        texts.push_back(keywordText(keyword));
+    return texts;
+}
+
 bool joinSuiteKeywords(pugi::xml_node suite, std::string &out) {
-    pugi::xml_node keyword = firstChildElement(suite, keywordElement);
-    if (!keyword)
+    std::vector<const char *> texts = suiteKeywordTexts(suite);
+    if (texts.empty())
         return false;
     out.clear();
-    out += keywordText(keyword);
-    while ((keyword = nextSiblingElement(keyword, keywordElement))) {
-        out += "; ";
-        out += keywordText(keyword);
+    for (std::size_t i = 0; i < texts.size(); i++) {
+        if (i > 0)
+            out += "; ";
+        out += texts[i];
     }
     return true;
 }

@@ -33,6 +33,11 @@ pugi::xml_node findKeywordSuite(pugi::xml_node root, const char *suiteName);
 // element, untrimmed; "" when the element holds none.
 const char *keywordText(pugi::xml_node keyword);
 
+// The texts (keywordText) of the "keyword" elements directly inside suite,
+// in document order; empty when it holds none.  They point into the
+// document.
+std::vector<const char *> suiteKeywordTexts(pugi::xml_node suite);
+
 // Replaces the contents of out (keeping its storage) with the texts of the
 // "keyword" elements directly inside suite, in document order, joined with
 // "; ".  Empty keywords are kept, so they show as two separators in a row.

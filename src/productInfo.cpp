@@ -10,6 +10,7 @@
 #include "catalogRules.h"
 #include "productRecord.h"
 #include "tamrix.h"
+#include "xmlFile.h"
 
 #include <pugixml.hpp>
 
@@ -148,10 +149,12 @@ void initXmlFile() {
     }
     snprintf(productXMLFileName, sizeof productXMLFileName, "%s%s", dataRoot, catalog::catalogueRelativePath);
 
-    pugi::xml_parse_result result = rootNode.load_file(productXMLFileName, pugi::parse_default, pugi::encoding_auto);
-    if (!result) {
+    // Only a regular file is read (a FIFO or device never hangs the load);
+    // the reason printed is pugixml's where true, else the real one.
+    zoracat::XmlFileLoad load = zoracat::loadXmlFile(rootNode, productXMLFileName);
+    if (!load.ok()) {
         printf("%s Line %d: could not open product XML file = %s\n", reportingFile, 299, productXMLFileName);
-        printf("    %s", result.description());
+        printf("    %s", load.description().c_str());
         endProcess();
     }
     productsNode = rootNode.child("products");
@@ -226,12 +229,16 @@ int32_t findNextAlgorithmHeader() { return endOnFault(catalog::moveToNextPair(cu
 // ---- the walk, names and printing ---------------------------------------------
 
 void getFirstProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return;
     initXmlFile();
     findFirstAlgorithmHeader();
     deliverCurrentPair(info);
 }
 
 int getNextProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return 0;
     if (!findNextAlgorithmHeader())
         return 0;
     deliverCurrentPair(info);
@@ -239,12 +246,16 @@ int getNextProductInfo(productInfo_str *info) {
 }
 
 char *getProductNameFull(productInfo_str *info) {
+    if (info == nullptr)
+        return nullptr;
     std::string name = catalog::fullProductName(*info);
     memcpy(productNameFull, name.c_str(), name.size() + 1); // at most maxNameLength characters
     return productNameFull;
 }
 
 void printProductInfo(const char *fullName, const productInfo_str *info) {
+    if (info == nullptr)
+        return;
     printf("fullProductName=%s\n", textOrNull(fullName));
     for (const productrecord::Field &field : productrecord::fields)
         printf("%s=%s\n", field.name, productrecord::fieldText(*info, field).c_str());
@@ -323,7 +334,7 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
 // sensor as the walk's comparison would, the first match wins, and with no
 // match before the walk's first fault the process ends there.
 int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
-    if (name == nullptr)
+    if (name == nullptr || info == nullptr)
         return 0;
     try {
         ProductAlias alias;

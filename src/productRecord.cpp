@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace productrecord {
 
@@ -94,14 +95,39 @@ void releaseTexts(productInfo_str *info) {
             releaseText(info->*field.text);
 }
 
+// Set while an ExhaustionThrows lives on this thread.
+thread_local bool exhaustionThrows = false;
+
+// A zero-filled block for record storage: allocateMemory's, which ends the
+// process when it cannot be had, or one that throws instead.
+void *recordStorage(size_t size, const char *label) {
+    if (!exhaustionThrows)
+        return allocateMemory(size, label);
+    void *block = calloc(size ? size : 1, 1);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
 } // namespace
+
+ExhaustionThrows::ExhaustionThrows() : previous_(exhaustionThrows) { exhaustionThrows = true; }
+ExhaustionThrows::~ExhaustionThrows() { exhaustionThrows = previous_; }
 
 char *duplicateText(const char *text) {
     if (text == nullptr)
         return nullptr;
     size_t size = strlen(text) + 1;
-    char *copy = static_cast<char *>(allocateMemory(size, "productInfo text"));
+    char *copy = static_cast<char *>(recordStorage(size, "productInfo text"));
     memcpy(copy, text, size);
+    return copy;
+}
+
+char *trimmedCopy(const char *text) {
+    if (!exhaustionThrows)
+        return trimBlanksDup(text);
+    char *copy = duplicateText(text != nullptr ? text : "");
+    trimBlanks(copy);
     return copy;
 }
 
@@ -117,12 +143,14 @@ void replaceText(char *&field, const char *text) {
 }
 
 void replaceWithTrimmedCopy(char *&field, const char *text) {
-    char *copy = trimBlanksDup(text);
+    char *copy = trimmedCopy(text);
     free(field);
     field = copy;
 }
 
 void clearProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return;
     for (const Field &field : fields) {
         switch (field.type) {
         case Field::Type::text:
@@ -139,6 +167,8 @@ void clearProductInfo(productInfo_str *info) {
 }
 
 void initProductInfo(productInfo_str *info) {
+    if (info == nullptr)
+        return;
     memset(static_cast<void *>(info), 0, sizeof *info);
     clearProductInfo(info);
 }
@@ -146,8 +176,13 @@ void initProductInfo(productInfo_str *info) {
 productInfo_str *allocateProductInfo(void) {
     // allocateMemory never returns without a zero-filled block, so the clear
     // below finds only NULL texts.
-    productInfo_str *info = static_cast<productInfo_str *>(allocateMemory(sizeof(productInfo_str), "productInfo"));
-    clearProductInfo(info);
+    productInfo_str *info = static_cast<productInfo_str *>(recordStorage(sizeof(productInfo_str), "productInfo"));
+    try {
+        clearProductInfo(info);
+    } catch (...) { // only under ExhaustionThrows
+        freeProductInfo(info);
+        throw;
+    }
     return info;
 }
 
@@ -159,6 +194,8 @@ void freeProductInfo(productInfo_str *info) {
 }
 
 void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src) {
+    if (dest == nullptr || src == nullptr || dest == src)
+        return;
     replaceText(dest->productName, src->productName);
     replaceText(dest->paramDesignator, src->paramDesignator);
     dest->paramWaveMin = src->paramWaveMin;
@@ -166,15 +203,31 @@ void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src) {
 }
 
 void copyProductInfo(productInfo_str *dest, const productInfo_str *src) {
+    // A record copied onto itself is already its own copy (releasing its
+    // texts first would read them after they are freed).
+    if (dest == nullptr || src == nullptr || dest == src)
+        return;
+    // Every copy is made before dest changes, so that a copy that throws
+    // (under ExhaustionThrows) leaves dest as it was.
+    char *copies[productrecord::fieldCount] = {};
+    try {
+        for (size_t i = 0; i < fields.size(); i++)
+            if (fields[i].type == Field::Type::text)
+                copies[i] = duplicateText(src->*fields[i].text);
+    } catch (...) {
+        for (char *copy : copies)
+            free(copy);
+        throw;
+    }
     // An empty old description is left unreleased: callers have long been
     // allowed to point it at a literal "" of their own.
     char *oldDescription = dest->description;
     if (oldDescription != nullptr && oldDescription[0] == '\0')
         dest->description = nullptr;
     releaseTexts(dest);
-    // Numbers by value, then a fresh copy of every text.
+    // Numbers by value, then the fresh copies of the texts.
     *dest = *src;
-    for (const Field &field : fields)
-        if (field.type == Field::Type::text)
-            dest->*field.text = duplicateText(src->*field.text);
+    for (size_t i = 0; i < fields.size(); i++)
+        if (fields[i].type == Field::Type::text)
+            dest->*fields[i].text = copies[i];
 }

@@ -22,12 +22,33 @@ char *duplicateText(const char *text);
 void replaceText(char *&field, const char *text);
 
 // Releases the old string of field (when set) and stores a copy of text
-// without its leading and trailing blanks (tamrix's trimBlanksDup; never
-// NULL).
+// without its leading and trailing blanks (trimmedCopy; never NULL).
 void replaceWithTrimmedCopy(char *&field, const char *text);
+
+// A heap copy of text without its leading and trailing blanks (tamrix's
+// trimBlanks rule), released with free(); NULL text gives an empty copy.
+// Exhausted storage ends the process as trimBlanksDup does, or throws (see
+// ExhaustionThrows).
+char *trimmedCopy(const char *text);
 
 // Releases the old string of field (when set) and leaves it NULL.
 void releaseText(char *&field);
+
+// While one of these lives on a thread, the record storage that the record
+// operations and the catalogue rules allocate on that thread (texts,
+// allocateProductInfo) throws std::bad_alloc when it cannot be had, instead
+// of ending the process: the handle interface, which must never exit, reads
+// the catalogue under one and reports ZORACAT_ERROR_MEMORY.  Nests.
+class ExhaustionThrows {
+public:
+    ExhaustionThrows();
+    ~ExhaustionThrows();
+    ExhaustionThrows(const ExhaustionThrows &) = delete;
+    ExhaustionThrows &operator=(const ExhaustionThrows &) = delete;
+
+private:
+    bool previous_;
+};
 
 // ---- the record's fields ----------------------------------------------------
 

@@ -30,14 +30,31 @@ int32_t nbandsvis = 0; // visible bands, at the start of the reflective ones
 // The set whose arrays the queries deliver; null until a load succeeds.
 const BandSet *installed = nullptr;
 
-// Every set ever installed, the current one last.  Callers may keep the
-// arrays of earlier loads for the life of the process, so no set is ever
-// released and the list itself is never destroyed (not even at exit, when
-// another library's exit handler might still read an array); it stays
-// reachable, so leak checkers see no lost block.
-std::deque<BandSet> &loadedSets() {
-    static std::deque<BandSet> *sets = new std::deque<BandSet>;
+// A set with the identity of the file it was read from.
+struct LoadedSet {
+    zoracat::FileIdentity file;
+    BandSet bands;
+};
+
+// Every set ever installed.  Callers may keep the arrays of earlier loads
+// for the life of the process, so no set is ever released and the list
+// itself is never destroyed (not even at exit, when a host's or another
+// library's exit handler may still read an array); it stays reachable, so
+// leak checkers see no lost block.  A load of a file that is unchanged
+// since one of these was read from it installs that set again, so the
+// memory grows with the number of distinct files, not with the number of
+// switches between sensors.
+std::deque<LoadedSet> &loadedSets() {
+    static std::deque<LoadedSet> *sets = new std::deque<LoadedSet>;
     return *sets;
+}
+
+// The set read earlier from the file with that identity, or null.
+const BandSet *setReadFrom(const zoracat::FileIdentity &file) {
+    for (const LoadedSet &set : loadedSets())
+        if (set.file == file)
+            return &set.bands;
+    return nullptr;
 }
 
 // The address that a query name delivers, or nothing for a name that is not
@@ -88,29 +105,38 @@ bool loadSensor(int32_t sensorId, int32_t flags) {
     if (opened.file == nullptr) {
         fprintf(stderr, "-E- %s line %d: unable to open %s for reading\n", reportingFile, openFailureLine,
                 opened.path.c_str());
+        // A file that is there but cannot be read says why (an absent one
+        // needs no more words).
+        if (opened.status != zoracat::DataFile::Status::absent)
+            fprintf(stderr, "    %s\n", opened.reason.c_str());
         return false;
     }
     if (want_verbose)
         printf("Opening sensor information file %s\n", opened.path.c_str());
-    BandSetLoad load = loadBandSet(opened.file);
-    fclose(opened.file);
-    switch (load.failure) {
-    case BandSetLoad::Failure::NoBandCount:
-        printf("-E- %s: error find Nbands in %s.\n", reportingFile, opened.path.c_str());
-        return false;
-    case BandSetLoad::Failure::Storage:
-        printStorageFailure(load.requestedBands);
-        return false;
-    case BandSetLoad::Failure::None:
-        break;
+    if (const BandSet *earlier = setReadFrom(opened.identity)) {
+        fclose(opened.file);
+        installed = earlier;
+    } else {
+        BandSetLoad load = loadBandSet(opened.file);
+        fclose(opened.file);
+        switch (load.failure) {
+        case BandSetLoad::Failure::NoBandCount:
+            printf("-E- %s: error find Nbands in %s.\n", reportingFile, opened.path.c_str());
+            return false;
+        case BandSetLoad::Failure::Storage:
+            printStorageFailure(load.requestedBands);
+            return false;
+        case BandSetLoad::Failure::None:
+            break;
+        }
+        try {
+            loadedSets().push_back({opened.identity, std::move(*load.bands)});
+        } catch (const std::bad_alloc &) {
+            printStorageFailure(load.bands->arraySize);
+            return false;
+        }
+        installed = &loadedSets().back().bands;
     }
-    try {
-        loadedSets().push_back(std::move(*load.bands));
-    } catch (const std::bad_alloc &) {
-        printStorageFailure(load.bands->arraySize);
-        return false;
-    }
-    installed = &loadedSets().back();
     BandClasses classes = classifyBands(installed->iwave.get(), installed->bandCount);
     nbands = classes.reflective;
     nbandsir = classes.emissive;

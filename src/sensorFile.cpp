@@ -225,28 +225,54 @@ SensorFileLocation locateSensorFile(const char *dataRoot, int32_t sensorId, int3
     location.hasSensorDir = true;
     std::string base = std::string(dataRoot) + ((flags & evaluationFlag) != 0 ? "/eval/" : "/") + sensorDir + "/";
     if (const char *subsensorDir = subsensorId2SubsensorDir(sensorId2SubsensorId(sensorId))) {
-        std::string subsensorPath = base + subsensorDir + "/" + fileName;
-        if (fits(subsensorPath))
-            location.subsensorPath = std::move(subsensorPath);
+        location.subsensorPath = base + subsensorDir + "/" + fileName;
+        location.subsensorPathFits = fits(location.subsensorPath);
     }
     location.sensorPath = base + fileName;
     location.sensorPathFits = fits(location.sensorPath);
     return location;
 }
 
-OpenedSensorFile openSensorFile(const SensorFileLocation &location) {
+namespace {
+
+// Opens path, or says why it cannot be read.
+OpenedSensorFile openOne(const std::string &path, bool pathFits) {
     OpenedSensorFile opened;
-    if (!location.subsensorPath.empty()) {
-        opened.file = fopen(location.subsensorPath.c_str(), "r");
-        if (opened.file != nullptr) {
-            opened.path = location.subsensorPath;
-            return opened;
+    opened.path = path;
+    if (!pathFits) {
+        opened.status = zoracat::DataFile::Status::cannotOpen;
+        opened.reason = zoracat::errorText(ENAMETOOLONG);
+        return opened;
+    }
+    zoracat::DataFile file = zoracat::DataFile::open(path);
+    opened.status = file.status();
+    opened.reason = file.reason();
+    opened.identity = file.identity();
+    if (file.isOpen()) {
+        opened.file = file.releaseStream();
+        if (opened.file == nullptr) {
+            opened.status = file.status();
+            opened.reason = file.reason();
         }
     }
-    opened.path = location.sensorPath;
-    if (location.hasSensorDir && location.sensorPathFits)
-        opened.file = fopen(location.sensorPath.c_str(), "r");
     return opened;
+}
+
+} // namespace
+
+OpenedSensorFile openSensorFile(const SensorFileLocation &location) {
+    if (!location.hasSensorDir) {
+        OpenedSensorFile none;
+        none.path = location.sensorPath;
+        none.reason = zoracat::errorText(ENOENT);
+        return none;
+    }
+    if (!location.subsensorPath.empty()) {
+        OpenedSensorFile subsensor = openOne(location.subsensorPath, location.subsensorPathFits);
+        if (subsensor.status != zoracat::DataFile::Status::absent)
+            return subsensor;
+    }
+    return openOne(location.sensorPath, location.sensorPathFits);
 }
 
 std::optional<BandSet> allocateBandSet(int32_t arraySize) {
@@ -471,6 +497,48 @@ BandClasses classifyBands(const int32_t *iwave, int32_t bandCount) {
     classes.emissive = bandCount - reflective;
     classes.visible = visible;
     return classes;
+}
+
+namespace {
+
+constexpr std::array<BandQuery, bandQueryCount> makeBandQueries() {
+    std::array<BandQuery, bandQueryCount> queries{{
+        {"Bindx", BandQuery::Source::bindx, BandArray::Fo},
+        {"iwave", BandQuery::Source::iwave, BandArray::Fo},
+        {"Lambda", BandQuery::Source::iwave, BandArray::Fo},
+        {"fwave", BandQuery::Source::fwave, BandArray::Fo},
+    }};
+    for (size_t i = 0; i < perBandFamilyCount; i++)
+        queries[4 + i] = {keyFamilies[i].queryName, BandQuery::Source::perBand, keyFamilies[i].array};
+    return queries;
+}
+
+constexpr std::array<BandQuery, bandQueryCount> bandQueries = makeBandQueries();
+
+} // namespace
+
+const BandQuery *bandQueryAt(size_t index) { return index < bandQueries.size() ? &bandQueries[index] : nullptr; }
+
+const BandQuery *findBandQuery(std::string_view name) {
+    for (const BandQuery &query : bandQueries)
+        if (name == query.name)
+            return &query;
+    return nullptr;
+}
+
+int32_t lookupBandCount(const BandClasses &classes) {
+    int64_t bandCount = int64_t(classes.reflective) + classes.emissive;
+    return bandCount > 0 ? static_cast<int32_t>(bandCount) : 0;
+}
+
+bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength) {
+    int32_t bandCount = lookupBandCount(classes);
+    if (iwave == nullptr)
+        return false;
+    for (int32_t band = 0; band < bandCount; band++)
+        if (iwave[band] == wavelength)
+            return true;
+    return false;
 }
 
 std::string formatBandTable(const BandSet &bands, const BandClasses &classes) {

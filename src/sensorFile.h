@@ -6,6 +6,7 @@
 // store of one sensor, its messages and its queries live in rdsensorinfo.cpp.
 #pragma once
 
+#include "dataFile.h"
 #include "zoracat.h"
 
 #include <array>
@@ -123,25 +124,33 @@ ParsedKey parseKey(std::string_view key);
 // directory + "/" + fileName) is tried first, the sensor path (base +
 // fileName) second.
 struct SensorFileLocation {
-    bool hasSensorDir = false;  // false: the sensor ID has no directory name
-    std::string subsensorPath;  // empty: no subsensor directory, or the path is too long to try
-    std::string sensorPath;     // the path that a failure to open names
-    bool sensorPathFits = true; // false: longer than pathBufferSize allows, so never opened
+    bool hasSensorDir = false;     // false: the sensor ID has no directory name
+    std::string subsensorPath;     // empty: the sensor has no subsensor directory
+    bool subsensorPathFits = true; // false: longer than pathBufferSize allows, so never opened
+    std::string sensorPath;        // the path that a failure to open an absent file names
+    bool sensorPathFits = true;    // false: longer than pathBufferSize allows, so never opened
 };
 
 SensorFileLocation locateSensorFile(const char *dataRoot, int32_t sensorId, int32_t flags);
 
-// The file that was opened (file is null when neither path could be opened:
-// then path is the sensor path, which the open message names).  The caller
-// closes the file.
+// The file that was opened, or why none was.  The caller closes the file.
 struct OpenedSensorFile {
-    FILE *file = nullptr;
-    std::string path;
+    FILE *file = nullptr;   // null when no file could be opened
+    std::string path;       // the file opened; on failure the file the open message names
+    zoracat::DataFile::Status status = zoracat::DataFile::Status::absent; // ok when file is set
+    std::string reason;     // on failure: why path cannot be read ("No such file or directory", ...)
+    zoracat::FileIdentity identity; // of the file opened
 };
 
-// Opens the subsensor path if it can, else the sensor path.  A path that
-// does not fit the path buffers is not opened (a cut path could name
-// another file), so the sensor path's failure is reported instead.
+// Opens the file through the data-file reader (a regular file within its
+// limit; a FIFO, directory, socket or device is never read).  The subsensor
+// path first; the sensor path only when the subsensor file is absent
+// (ENOENT): a subsensor file that is there but cannot be read (no
+// permission, a symbolic link loop, not a regular file, too large) is the
+// failure, named by its own path.  A path that does not fit the path
+// buffers is never opened (a cut path could name another file): it fails
+// with "File name too long".  When neither file exists, the failure names
+// the sensor path.
 OpenedSensorFile openSensorFile(const SensorFileLocation &location);
 
 // ---- Band sets ----
@@ -248,6 +257,27 @@ struct BandSetLoad {
 // changes the result.  The file is not closed.
 BandSetLoad loadBandSet(FILE *file, const FindingObserver &observer = {});
 
+// ---- Queries by name ----
+
+// The arrays of a band set by the names that rdsensorinfo takes: "Bindx",
+// "iwave" and "Lambda" (int32_t), "fwave" and each family's queryName
+// (float), in that order.
+struct BandQuery {
+    enum class Source { bindx, iwave, fwave, perBand };
+    const char *name;
+    Source source;
+    BandArray array; // perBand only
+    bool isInteger() const { return source == Source::bindx || source == Source::iwave; }
+};
+
+constexpr size_t bandQueryCount = 4 + perBandFamilyCount;
+
+// The index-th query (0-based), or null past the last.
+const BandQuery *bandQueryAt(size_t index);
+
+// The query of that name, compared byte for byte with the whole text, or null.
+const BandQuery *findBandQuery(std::string_view name);
+
 // ---- Classification and the band table ----
 
 // Bands up to the first one above 3000 nm are reflective, the rest
@@ -261,6 +291,16 @@ struct BandClasses {
 };
 
 BandClasses classifyBands(const int32_t *iwave, int32_t bandCount);
+
+// The bands that the lookup and the listings see: reflective + emissive, or
+// 0 when that sum is below 1.
+int32_t lookupBandCount(const BandClasses &classes);
+
+// The band question of the product lookup: whether one of the sensor's band
+// wavelengths equals wavelength.  The wavelengths are the first
+// reflective + emissive entries of iwave (the count the queries "iwave" and
+// "NbandsIR" give together); a sum of 0 or less holds none.
+bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength);
 
 // The table that a verbose load prints: the reflective bands with their
 // wavelength and main coefficients, an empty line, then (when there are

@@ -209,18 +209,31 @@ TEST(ProductAlias, AFaultyFileIsReportedOnceAndTheLoadGoesOn) {
     }
 }
 
-TEST(ProductAlias, AnUnreadableFileIsSkippedSilently) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the read test passes every file for root";
-    DataRoot root;
-    root.write("common/product_alias.json", aliasFile({entry("shared", "from common")}));
-    std::string locked = root.write("modis/product_alias.json", aliasFile({entry("modis", "from modis")}));
-    chmod(locked.c_str(), 0);
-    std::string output = stderrOf([] {
-        EXPECT_EQ(resolve("shared", 7), "from common||");
-        EXPECT_EQ(resolve("modis", 7), "(none)");
-    });
-    EXPECT_EQ(output, "");
+// Run unprivileged, so that a missing read permission counts.  A file that
+// fails the read test (no permission, a symbolic link loop) is skipped
+// silently; one that passes it but is no regular file or is too large is
+// reported with its real reason and skipped, never read (a FIFO never
+// hangs the load).  The other files of the load are read either way.
+TEST(ProductAliasDeathTest, AFileThatCannotBeReadIsSkipped) {
+    for (const testsupport::UnreadableKind &kind : testsupport::unreadableKinds()) {
+        DataRoot root;
+        root.openToOthers();
+        root.write("common/product_alias.json", aliasFile({entry("shared", "from common")}));
+        std::string path = root.write("modis/product_alias.json", aliasFile({entry("modis", "from modis")}));
+        testsupport::makeUnreadable(path, kind.kind);
+        bool silent = std::string(kind.kind) == "no read permission" || std::string(kind.kind) == "symbolic link loop";
+        EXPECT_EXIT(
+            {
+                testsupport::becomeUnprivileged();
+                bool resolved = resolve("shared", 7) == "from common||" && resolve("modis", 7) == "(none)";
+                exit(resolved ? 0 : 2);
+            },
+            ::testing::ExitedWithCode(0),
+            silent ? std::string("^$")
+                   : testsupport::exactly("-E- productAlias.cpp: alias file " + path + ": " + kind.reason +
+                                          " (file ignored)\n"))
+            << kind.kind;
+    }
 }
 
 TEST(ProductAlias, APathTooLongForTheBufferIsSkippedNotCut) {

@@ -99,6 +99,23 @@ TEST(CatalogueWalk, NextBeforeAnyStepReturnsZeroAndLoadsNothing) {
     EXPECT_STREQ(record->description, "no description");
 }
 
+TEST(CatalogueWalk, NullRecordsReturnWithoutEffect) {
+    useWalkFixture();
+    Record record;
+    getFirstProductInfo(nullptr);
+    EXPECT_EQ(findProductInfo("chlor_a", 0, nullptr), 0); // a name that is found
+    EXPECT_EQ(getNextProductInfo(record.info), 0) << "neither placed the cursor";
+
+    getFirstProductInfo(record.info);
+    EXPECT_EQ(getNextProductInfo(nullptr), 0);
+    EXPECT_EQ(getNextProductInfo(record.info), 1);
+    EXPECT_STREQ(getProductNameFull(record.info), "CHL_ci") << "the cursor did not move";
+    EXPECT_EQ(getProductNameFull(nullptr), nullptr);
+    testing::internal::CaptureStdout();
+    printProductInfo("CHL_ci", nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST(CatalogueWalk, LoadsOnceEvenWhenTheRootChanges) {
     useWalkFixture();
     initXmlFile();
@@ -297,17 +314,39 @@ TEST(CatalogueFailures, AFileThatDoesNotParseGivesPugixmlsDescription) {
                         description));
 }
 
+// A catalogue that is there but cannot be read (run unprivileged, so a
+// missing read permission counts) ends the process with the real reason in
+// place of pugixml's, and never hangs on a FIFO or reads a device.
+TEST(CatalogueFailures, AFileThatCannotBeReadGivesTheRealReason) {
+    for (const testsupport::UnreadableKind &kind : testsupport::unreadableKinds()) {
+        DataRoot root;
+        root.openToOthers();
+        writeCatalogue(root, "<products/>");
+        testsupport::makeUnreadable(catalogueOf(root), kind.kind);
+        EXPECT_EXIT(
+            {
+                testsupport::becomeUnprivileged();
+                walkEverything();
+            },
+            ::testing::ExitedWithCode(1),
+            exactly("productInfo.cpp Line 299: could not open product XML file = " + catalogueOf(root) + "\n    " +
+                    kind.reason))
+            << kind.kind;
+    }
+}
+
 TEST(CatalogueFailures, DataRootUnsetOrTooLong) {
     unsetenv("ZORADATAROOT");
     EXPECT_EXIT(walkEverything(), ::testing::ExitedWithCode(1),
                 exactly("ZORADATAROOT environment variable is not defined.\n"));
 
-    // 4076 characters still make a whole path (here of no file) ...
+    // 4076 characters still make a whole path (here one whose first name
+    // is too long for the file system, which the reason says) ...
     std::string longest = "/" + std::string(4075, 'r');
     setenv("ZORADATAROOT", longest.c_str(), 1);
     EXPECT_EXIT(walkEverything(), ::testing::ExitedWithCode(1),
                 exactly("productInfo.cpp Line 299: could not open product XML file = " + longest +
-                        "/common/product.xml\n    File was not found"));
+                        "/common/product.xml\n    File name too long"));
     // ... one more would have to be cut, and is refused.
     setenv("ZORADATAROOT", (longest + "r").c_str(), 1);
     EXPECT_EXIT(walkEverything(), ::testing::ExitedWithCode(1),

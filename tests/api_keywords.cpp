@@ -122,6 +122,28 @@ TEST(GetGCMDKeywordsDeathTest, UnloadableFileEndsTheProcess) {
     }
 }
 
+// A keyword file that is there but cannot be read (run unprivileged, so a
+// missing read permission counts) ends the process with the real reason in
+// place of pugixml's, and never hangs on a FIFO or reads a device.
+TEST(GetGCMDKeywordsDeathTest, AFileThatCannotBeReadGivesTheRealReason) {
+    for (const testsupport::UnreadableKind &kind : testsupport::unreadableKinds()) {
+        DataRoot root;
+        root.openToOthers();
+        root.write(keywordFile, sampleKeywords);
+        std::string path = root.file(keywordFile);
+        testsupport::makeUnreadable(path, kind.kind);
+        EXPECT_EXIT(
+            {
+                testsupport::becomeUnprivileged();
+                testsupport::stdoutToStderr();
+                getGCMDKeywords("sst");
+            },
+            ::testing::ExitedWithCode(1),
+            exactly("-E- getGCMDKeywords.cpp Line 36: Can not load " + path + ".  " + kind.reason + "\n"))
+            << kind.kind;
+    }
+}
+
 TEST(GetGCMDKeywordsDeathTest, PathKeepsTheDataRootAsItStands) {
     struct Case {
         std::string dataRoot, path;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,29 @@ TEST(Rdsensorinfo, FailedLoadsPrintTheirMessageAndKeepTheSensorHeld) {
     EXPECT_EQ(rdsensorinfo(0, 0, "Nbands", nullptr), 7);
 }
 
+// Only an absent subsensor file lets the load fall back to the sensor
+// directory's: one that is there but cannot be read (run unprivileged, so a
+// missing read permission counts) fails the load, named by its own path and
+// with its reason, and a FIFO or device is never read.
+TEST(RdsensorinfoDeathTest, ASubsensorFileThatCannotBeReadFailsTheLoad) {
+    for (const testsupport::UnreadableKind &kind : testsupport::unreadableKinds()) {
+        testsupport::DataRoot root;
+        root.openToOthers();
+        root.write(std::string("modis/") + infoFile, bandsFile({"412", "443"}));
+        std::string subsensor = root.write(std::string("modis/aqua/") + infoFile, bandsFile(tenBands));
+        testsupport::makeUnreadable(subsensor, kind.kind);
+        EXPECT_EXIT(
+            {
+                testsupport::becomeUnprivileged();
+                exit(rdsensorinfo(7, 0, "Nbands", nullptr) == -1 ? 0 : 2);
+            },
+            ::testing::ExitedWithCode(0),
+            testsupport::exactly("-E- rdsensorinfo.cpp line 175: unable to open " + subsensor + " for reading\n    " +
+                                 kind.reason + "\n"))
+            << kind.kind;
+    }
+}
+
 TEST(Rdsensorinfo, PathsTooLongForTheBuffersAreNeverOpened) {
     testsupport::TempDir root;
     // A data root whose file path needs more than 4095 bytes.
@@ -218,8 +243,8 @@ TEST(Rdsensorinfo, PathsTooLongForTheBuffersAreNeverOpened) {
     setenv("ZORADATAROOT", dataRoot.c_str(), 1);
     CaptureStderr();
     EXPECT_EQ(rdsensorinfo(2, 0, "Nbands", nullptr), -1);
-    EXPECT_EQ(GetCapturedStderr(),
-              "-E- rdsensorinfo.cpp line 175: unable to open " + dataRoot + "/octs/zelta_sensor_info.dat for reading\n");
+    EXPECT_EQ(GetCapturedStderr(), "-E- rdsensorinfo.cpp line 175: unable to open " + dataRoot +
+                                       "/octs/zelta_sensor_info.dat for reading\n    File name too long\n");
     unsetenv("ZORADATAROOT");
 }
 
@@ -238,12 +263,82 @@ TEST(Rdsensorinfo, ArraysOfEarlierLoadsStayValid) {
     EXPECT_EQ(seawifsWaves[9], 10800);
     EXPECT_EQ(seawifsF0[0], 0.0f);
 
-    // Loading the first sensor again makes new arrays and keeps the others.
-    int32_t *again = deliver<int32_t>(0, "iwave");
-    EXPECT_EQ(again[6], 865);
+    // Loading the first sensor again from its unchanged file installs its
+    // arrays again; from a changed file it makes new ones and keeps the others.
+    EXPECT_EQ(deliver<int32_t>(0, "iwave"), seawifsWaves);
+    EXPECT_EQ(*count, 7);
+    root.write(std::string("seawifs/") + infoFile, bandsFile({"400", "500"}));
+    EXPECT_EQ(deliver<int32_t>(2, "iwave"), octsWaves);
+    int32_t *changed = deliver<int32_t>(0, "iwave");
+    EXPECT_NE(changed, seawifsWaves);
+    EXPECT_EQ(changed[1], 500);
+    EXPECT_EQ(*count, 2);
     EXPECT_EQ(octsWaves[0], 380);
     EXPECT_EQ(seawifsWaves[0], 412);
-    EXPECT_EQ(*count, 7);
+    EXPECT_EQ(seawifsWaves[9], 10800);
+}
+
+// Two sensors asked for in turn, as a host does, and as findProductInfo
+// does for the wavelength-numbered names of two sensors: each switch
+// installs the set read before from the same unchanged file, so the memory
+// stays where it was after the first load of each.
+TEST(Rdsensorinfo, AlternatingSensorsKeepTheMemoryBounded) {
+    testsupport::DataRoot root;
+    root.write(std::string("seawifs/") + infoFile, bandsFile(tenBands));
+    root.write(std::string("modis/aqua/") + infoFile, bandsFile({"412", "443", "469", "488", "531", "547", "555",
+                                                                  "645", "667", "678", "748", "859", "869", "1240",
+                                                                  "2130", "3750", "3959", "4050", "6715", "7325",
+                                                                  "8550", "11030", "12020", "13335"}));
+    root.write("common/product.xml", "<products><product name='Rrs'><paramDesignator>visible</paramDesignator>"
+                                     "<category>Reflectance</category><algorithm><description>Rrs at %d nm"
+                                     "</description></algorithm></product></products>");
+    auto residentBytes = [] {
+        std::ifstream statm("/proc/self/statm");
+        size_t size = 0, resident = 0;
+        statm >> size >> resident;
+        return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    };
+    productInfo_str *record = allocateProductInfo();
+    const int32_t sensors[] = {0, 7};
+    int32_t *firstWaves[2] = {deliver<int32_t>(0, "iwave"), deliver<int32_t>(7, "iwave")};
+    size_t startBytes = 0;
+    int misses = 0, newArrays = 0;
+    for (int lookup = 0; lookup < 101000; lookup++) {
+        if (lookup == 1000)
+            startBytes = residentBytes(); // after the first of each, once the heap has settled
+        int which = lookup % 2;
+        misses += findProductInfo("Rrs_443", sensors[which], record) != 1;
+        newArrays += deliver<int32_t>(sensors[which], "iwave") != firstWaves[which];
+    }
+    size_t endBytes = residentBytes();
+    freeProductInfo(record);
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(newArrays, 0) << "every switch installs the set read before";
+    // A sanitizer's or valgrind's allocator holds freed blocks back on
+    // purpose, so the resident size says nothing of the library there.
+    if (!testsupport::builtWithAddressSanitizer() && !testsupport::runningUnderValgrind()) {
+        EXPECT_LT(endBytes, startBytes + (1u << 20)) << "grew by " << (endBytes - startBytes) << " bytes";
+    }
+}
+
+// An exit handler that a host registered before the first load still reads
+// valid arrays after the last load: the band store is never destroyed.
+TEST(RdsensorinfoDeathTest, ArraysStayValidInExitHandlers) {
+    testsupport::DataRoot root;
+    root.write(std::string("seawifs/") + infoFile, bandsFile(tenBands));
+    root.write(std::string("octs/") + infoFile, bandsFile({"380", "5000"}));
+    static const int32_t *heldWaves = nullptr;
+    EXPECT_EXIT(
+        {
+            atexit([] {
+                for (int band = 0; band < 10; band++)
+                    fprintf(stderr, "%d ", heldWaves[band]);
+            });
+            heldWaves = deliver<int32_t>(0, "iwave");
+            deliver<int32_t>(2, "iwave"); // the last load
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^412 443 490 555 670 765 865 4000 4050 10800 $");
 }
 
 TEST(Rdsensorinfo, LaterCountsDecideTheBands) {

@@ -147,6 +147,25 @@ TEST(ProductRecord, CopyIsDeepAndLeavesTheSourceAlone) {
     freeProductInfo(src);
 }
 
+TEST(ProductRecord, SelfCopiesAndNullRecordsAreHarmless) {
+    productInfo_str *record = allocateProductInfo();
+    fillEverything(record, "mine");
+    copyProductInfo(record, record);
+    copyProductInfoHeader(record, record);
+    clearProductInfo(nullptr);
+    initProductInfo(nullptr);
+    copyProductInfo(nullptr, record);
+    copyProductInfo(record, nullptr);
+    copyProductInfoHeader(nullptr, record);
+    copyProductInfoHeader(record, nullptr);
+    int n = 0;
+    for (char *productInfo_str::*member : allTexts)
+        EXPECT_STREQ(record->*member, ("mine" + std::to_string(n++)).c_str());
+    EXPECT_EQ(record->prod_ix, 443);
+    EXPECT_EQ(record->scaleFactor, 2.0);
+    freeProductInfo(record);
+}
+
 TEST(ProductRecord, CopyLeavesAnEmptyOldDescriptionUnreleased) {
     productInfo_str *src = allocateProductInfo();
     productInfo_str *dest = allocateProductInfo();

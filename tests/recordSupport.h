@@ -16,3 +16,36 @@ struct Record {
 };
 
 } // namespace testsupport
+
+#include <cstdio>
+#include <string>
+
+namespace testsupport {
+
+// Every field of a record as text, one "field=value" line each (NULL texts
+// as "(null)", reals with all their digits), so that two records compare as
+// one text and a difference shows its field.
+inline std::string recordText(const productInfo_str &r) {
+    std::string out;
+    auto text = [&](const char *field, const char *value) {
+        out += std::string(field) + "=" + (value ? value : "(null)") + "\n";
+    };
+    auto number = [&](const char *field, double value) {
+        char digits[64];
+        snprintf(digits, sizeof digits, "%.17g", value);
+        out += std::string(field) + "=" + digits + "\n";
+    };
+    text("description", r.description), text("units", r.units), text("palette", r.palette);
+    text("paramDesignator", r.paramDesignator), number("paramWaveMin", r.paramWaveMin);
+    number("paramWaveMax", r.paramWaveMax), text("standardName", r.standardName), text("category", r.category);
+    text("dataType", r.dataType), text("prefix", r.prefix), text("suffix", r.suffix);
+    text("algorithmName", r.algorithmName), text("productName", r.productName), number("cat_ix", r.cat_ix);
+    number("prod_ix", r.prod_ix), number("rank", r.rank), number("fillValue", r.fillValue);
+    number("validMin", r.validMin), number("validMax", r.validMax), text("displayScale", r.displayScale);
+    number("displayMin", r.displayMin), number("displayMax", r.displayMax), number("scaleFactor", r.scaleFactor);
+    number("addOffset", r.addOffset), text("flag_values", r.flag_values), text("flag_meanings", r.flag_meanings);
+    text("reference", r.reference), text("comment", r.comment), text("titleFormat", r.titleFormat);
+    return out;
+}
+
+} // namespace testsupport

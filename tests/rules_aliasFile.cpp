@@ -150,7 +150,12 @@ TEST(AliasFile, ReadsFromTheFileAtAPath) {
     dir.write("broken.json", "{\n\n  \"a\": }");
     EXPECT_EQ(problemsOf(zoracat::readAliasFile(dir.file("broken.json"))), "line 3, column 8: Invalid value.");
 
-    EXPECT_EQ(problemsOf(zoracat::readAliasFile(dir.file("missing.json"))), "the file cannot be opened");
+    // Only a regular file is read, and a file that cannot be read says why.
+    EXPECT_EQ(problemsOf(zoracat::readAliasFile(dir.file("missing.json"))), "No such file or directory");
+    EXPECT_EQ(zoracat::readAliasFile(dir.file("missing.json")).problems.front().fileStatus,
+              zoracat::DataFile::Status::absent);
+    EXPECT_EQ(problemsOf(zoracat::readAliasFile(dir.path())), "Is a directory");
+    EXPECT_EQ(problemsOf(zoracat::readAliasFile("/dev/zero")), "Is a character device, not a regular file");
 }
 
 TEST(AliasFile, EntryLinesAreCountedWhenAskedFor) {
@@ -178,7 +183,7 @@ TEST(AliasFile, EntryLinesAreCountedWhenAskedFor) {
     EXPECT_EQ(uncounted.problems[0].line, 0u);
 }
 
-TEST(AliasFile, PositionIsTheByteOffsetWhenTheStreamCannotBeReadAgain) {
+TEST(AliasFile, AStreamThatReadsOnceStillGivesLines) {
     // A stream that reads once, like a pipe.
     struct OneWayBuffer : std::stringbuf {
         using std::stringbuf::stringbuf;
@@ -186,7 +191,7 @@ TEST(AliasFile, PositionIsTheByteOffsetWhenTheStreamCannotBeReadAgain) {
         pos_type seekpos(pos_type, std::ios_base::openmode) override { return -1; }
     } buffer("{\n  \"a\": tru }");
     std::istream in(&buffer);
-    EXPECT_EQ(problemsOf(zoracat::readAliasStream(in)), "byte 12: Invalid value.");
+    EXPECT_EQ(problemsOf(zoracat::readAliasStream(in)), "line 2, column 11: Invalid value.");
 }
 
 TEST(AliasFile, LaterEntriesReplaceEarlierOnesWhole) {

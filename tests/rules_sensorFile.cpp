@@ -194,17 +194,23 @@ TEST(SensorFileLocation, BuildsPathsForEachTree) {
 TEST(SensorFileLocation, PathsThatDoNotFitAreNeverTried) {
     // "/modis/" + "zelta_sensor_info.dat" adds 28 characters, "aqua/" 5 more;
     // a path fits while it has at most 4095 characters.
-    struct Case { size_t rootLength; bool subsensorTried, sensorFits; } cases[] = {
+    // A subsensor path that does not fit is not known to be absent, so the
+    // sensor path is not tried in its place: the failure names it.
+    struct Case { size_t rootLength; bool subsensorFits, sensorFits; } cases[] = {
         {4062, true, true}, {4063, false, true}, {4067, false, true}, {4068, false, false}, {9000, false, false},
     };
     for (const Case &c : cases) {
         std::string root(c.rootLength, 'r');
         SensorFileLocation location = locateSensorFile(root.c_str(), 7, 0);
-        EXPECT_EQ(!location.subsensorPath.empty(), c.subsensorTried) << c.rootLength;
+        EXPECT_EQ(location.subsensorPathFits, c.subsensorFits) << c.rootLength;
         EXPECT_EQ(location.sensorPathFits, c.sensorFits) << c.rootLength;
-        EXPECT_EQ(location.sensorPath, root + "/modis/zelta_sensor_info.dat"); // never cut
-        if (!c.sensorFits) {
-            EXPECT_EQ(openSensorFile(location).file, nullptr);
+        EXPECT_EQ(location.subsensorPath, root + "/modis/aqua/zelta_sensor_info.dat"); // never cut
+        EXPECT_EQ(location.sensorPath, root + "/modis/zelta_sensor_info.dat");
+        if (!c.subsensorFits) {
+            OpenedSensorFile opened = openSensorFile(location);
+            EXPECT_EQ(opened.file, nullptr);
+            EXPECT_EQ(opened.path, location.subsensorPath);
+            EXPECT_EQ(opened.reason, "File name too long");
         }
     }
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -112,6 +114,56 @@ inline void becomeUnprivileged() {
     const uid_t nobody = 65534;
     if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
         setresuid(nobody, nobody, nobody) != 0)
+        std::abort();
+}
+
+// Things that stand at a data file's path but cannot be read as one, each
+// with the reason a reader gives.  "no read permission" needs a process
+// that is not root (becomeUnprivileged), and so does every case once the
+// data root is opened to others and the reader runs unprivileged.
+struct UnreadableKind {
+    const char *kind;
+    const char *reason;
+};
+
+inline const std::vector<UnreadableKind> &unreadableKinds() {
+    static const std::vector<UnreadableKind> kinds = {
+        {"no read permission", "Permission denied"},
+        {"symbolic link loop", "Too many levels of symbolic links"},
+        {"directory", "Is a directory"},
+        {"FIFO", "Is a FIFO, not a regular file"},
+        {"device", "Is a character device, not a regular file"},
+        {"too large", "Is larger than the 256 MiB limit"},
+    };
+    return kinds;
+}
+
+// Makes something of that kind at path (whose directory exists), replacing
+// what stood there.
+inline void makeUnreadable(const std::string &path, const std::string &kind) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    bool made = true;
+    if (kind == "no read permission") {
+        std::ofstream(path) << "Nbands = 1\n";
+        made = chmod(path.c_str(), 0) == 0;
+    } else if (kind == "symbolic link loop") {
+        made = symlink(path.c_str(), path.c_str()) == 0;
+    } else if (kind == "directory") {
+        made = mkdir(path.c_str(), 0755) == 0;
+    } else if (kind == "FIFO") {
+        made = mkfifo(path.c_str(), 0644) == 0;
+    } else if (kind == "device") {
+        made = symlink("/dev/zero", path.c_str()) == 0;
+    } else if (kind == "too large") {
+        int file = open(path.c_str(), O_WRONLY | O_CREAT, 0644); // sparse: claims no disk
+        made = file >= 0 && ftruncate(file, (off_t(256) << 20) + 1) == 0;
+        if (file >= 0)
+            close(file);
+    } else {
+        made = false;
+    }
+    if (!made)
         std::abort();
 }
 

@@ -1,0 +1,37 @@
+// Loading an XML data file (the catalogue, the keyword file) into a pugixml
+// document: read through the data-file reader (a regular file within the
+// limit, never blocking), then parsed from that buffer with pugixml's
+// default options (parse_default) and its encoding detection
+// (encoding_auto), exactly as pugixml's own file loader would parse it.
+#pragma once
+
+#include "dataFile.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+
+namespace zoracat {
+
+struct XmlFileLoad {
+    DataFile::Status fileStatus = DataFile::Status::absent; // ok: the file was read, parse tells the rest
+    int fileError = 0;                                      // as DataFile::error()
+    std::string fileReason;                                 // as DataFile::reason()
+    pugi::xml_parse_result parse;                           // the parse of the text (file read only)
+
+    bool ok() const { return fileStatus == DataFile::Status::ok && parse; }
+
+    // Why the load failed, for the reason part of a message: pugixml's
+    // description where it is true (a missing file gives "File was not
+    // found", a file that does not parse the parser's text), otherwise the
+    // real reason the file could not be read ("Permission denied", "Is a
+    // directory", "Is a FIFO, not a regular file", ...).
+    std::string description() const;
+};
+
+// Loads path into doc (replacing what it held).  When text is given, it
+// receives the file's bytes as parsed (for line numbers of the nodes'
+// offsets).
+XmlFileLoad loadXmlFile(pugi::xml_document &doc, const std::string &path, std::string *text = nullptr);
+
+} // namespace zoracat

@@ -1,0 +1,157 @@
+// The data-root handle interface's internals: what one opened data root
+// holds, and the few things beyond the C calls that the command-line tool
+// asks of a root (where an alias comes from, which alias a lookup applied,
+// which band files were tried).
+//
+// A root's data is read on first need, once (std::call_once per file or per
+// sensor), and published immutable: after that, lookups, walks, band and
+// keyword reads take no lock.  Nothing here prints, exits or touches the
+// process-wide state of the specified calls.
+#pragma once
+
+#include "zoracat.h"
+
+#include "aliasFile.h"
+#include "catalogIndex.h"
+#include "sensorFile.h"
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zoracat {
+
+// The sensor IDs that have a data directory in the registry: 0 .. ZORACAT_SENSOR_COUNT-1.
+inline constexpr int32_t registrySensorSlots = ZORACAT_SENSOR_COUNT;
+
+// An alias as a sensor sees it, with the file (as opened) whose entry won.
+struct SourcedAlias {
+    ProductAlias alias;
+    std::string file;
+};
+
+// One alias file that was read for a sensor, with what was wrong with it
+// (the process-wide loader prints the first problem; a root keeps them).
+struct AliasFileRead {
+    std::string path;
+    std::vector<AliasFileProblem> problems;
+};
+
+// The aliases one sensor ID sees: those of the files aliasFilesOfSensor
+// names that exist and pass the read test, later files replacing entries of
+// the same alias name whole.
+struct SensorAliases {
+    std::map<std::string, SourcedAlias> byName;
+    std::vector<AliasFileRead> files;
+};
+
+// A failure as a root keeps it, for the zoracat_error of every call that
+// meets it again.
+struct Failure {
+    zoracat_status status = ZORACAT_OK;
+    std::string path;
+    int32_t line = 0;
+    std::string message;
+};
+
+// What a lookup applied, for a tool that explains its answer.
+struct LookupDetails {
+    bool viaAlias = false;
+    std::string aliasName; // the name asked for
+    SourcedAlias alias;    // when viaAlias
+};
+
+} // namespace zoracat
+
+// One loaded band set, immutable once published.
+struct zoracat_bands {
+    sensorfile::BandSet set;
+    sensorfile::BandClasses classes;
+    std::string path; // the file it was read from
+};
+
+struct zoracat_root {
+    // ---- set by zoracat_open, then constant ----
+    std::string dataRoot;
+    std::string cataloguePath;
+    std::string catalogueText; // kept for the lines of faults
+    pugi::xml_document catalogue;
+    pugi::xml_node productsNode;
+
+    // ---- the pair index, built by the first lookup or walk ----
+    std::once_flag indexOnce;
+    std::unique_ptr<catalog::PairIndex> index;
+
+    // Full records of indexed pairs, materialized on first need and
+    // published once (compare-and-swap; the loser frees its copy).  Each
+    // pair has a list of records by number (-1 for none), newest first.
+    struct NumberedRecord {
+        int32_t number;
+        productInfo_str *record;
+        NumberedRecord *next;
+    };
+    std::unique_ptr<std::atomic<NumberedRecord *>[]> records;
+    std::unique_ptr<std::atomic<int32_t>[]> recordCounts; // per pair: records kept (bounded)
+
+    // ---- aliases per sensor ID: slots 0..37, then "outside the registry"
+    // (shared file only), then -1 (none: a fresh process reads nothing) ----
+    struct AliasSlot {
+        std::once_flag once;
+        zoracat::SensorAliases aliases;
+    };
+    std::array<AliasSlot, zoracat::registrySensorSlots + 2> aliasSlots;
+
+    // ---- band sets per (sensor ID, evaluation bit) ----
+    struct BandSlot {
+        std::once_flag once;
+        std::unique_ptr<zoracat_bands> bands; // null after a failure
+        zoracat::Failure failure;
+    };
+    std::array<BandSlot, zoracat::registrySensorSlots * 2> bandSlots;
+
+    // ---- keywords ----
+    std::once_flag keywordsOnce;
+    zoracat::Failure keywordsFailure; // status OK when the file was read
+    pugi::xml_document keywordDocument;
+    struct Suite {
+        std::string joined;
+        std::vector<const char *> keywords; // into keywordDocument
+    };
+    std::unordered_map<std::string, Suite> suites; // suites with keywords, first of a name
+
+    // ---- product names per sensor ----
+    struct NamesSlot {
+        std::once_flag once;
+        zoracat::Failure failure;
+        std::vector<std::string> names;
+        std::vector<const char *> pointers;
+    };
+    std::array<NamesSlot, zoracat::registrySensorSlots> nameSlots;
+
+    ~zoracat_root();
+};
+
+namespace zoracat {
+
+// The aliases sensorId sees in root, read once per root and sensor ID.
+// Storage exhaustion throws std::bad_alloc.
+const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId);
+
+// zoracat_find_product with the alias it applied.
+zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
+                           zoracat_error *error, LookupDetails *details);
+
+// The characteristics files that zoracat_load_bands tries for sensorId and
+// flags, in order (the subsensor's first, where there is one); empty for a
+// sensor ID without a data directory.
+std::vector<std::string> bandFilePaths(const zoracat_root &root, int32_t sensorId, int32_t flags);
+
+} // namespace zoracat

@@ -1,0 +1,413 @@
+// The data-root handle interface on the sample data root and on small
+// broken roots: results, ownership, and every error status with its path and
+// line.  No call may end the process: each broken root is met in the test
+// process itself.
+#include "recordSupport.h"
+#include "support.h"
+#include "zoracat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
+
+using testsupport::Record;
+using testsupport::TempDir;
+
+namespace {
+
+const std::string sampleRoot = ZORACAT_SAMPLE_ROOT;
+constexpr int32_t seawifs = 0, modist = 6, modisa = 7;
+
+struct RootCloser {
+    void operator()(zoracat_root *root) const { zoracat_close(root); }
+};
+using Root = std::unique_ptr<zoracat_root, RootCloser>;
+
+Root openRoot(const std::string &path) {
+    zoracat_error error{};
+    Root root(zoracat_open(path.c_str(), &error));
+    EXPECT_NE(root, nullptr) << error.message;
+    return root;
+}
+
+TEST(HandleRoot, OpensTheSampleRootAndLooksProductsUp) {
+    Root root = openRoot(sampleRoot);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(zoracat_root_path(root.get()), sampleRoot);
+    Record record;
+    zoracat_error error{};
+    ASSERT_EQ(zoracat_find_product(root.get(), "Rrs_443", seawifs, record.info, &error), ZORACAT_OK);
+    EXPECT_EQ(record->prod_ix, 443);
+    EXPECT_STREQ(record->description, "Remote sensing reflectance at 443 nm");
+    // An alias of MODIS Aqua only: the alias's prefix, the catalogue pair's record.
+    ASSERT_EQ(zoracat_find_product(root.get(), "Rrs_551", modisa, record.info, &error), ZORACAT_OK);
+    EXPECT_EQ(record->prod_ix, 547);
+    EXPECT_STREQ(record->prefix, "Rrs_");
+    EXPECT_EQ(zoracat_find_product(root.get(), "Rrs_551", seawifs, record.info, &error), ZORACAT_NOT_FOUND);
+    EXPECT_STRNE(error.message, "");
+    EXPECT_EQ(zoracat_find_product(root.get(), "chlorophyll", seawifs, record.info, nullptr), ZORACAT_OK);
+    EXPECT_STREQ(record->prefix, "chlorophyll");
+    EXPECT_STREQ(record->productName, "chlor_a");
+}
+
+TEST(HandleRoot, WalksThePairsInFileOrder) {
+    Root root = openRoot(sampleRoot);
+    ASSERT_NE(root, nullptr);
+    size_t count = 0;
+    ASSERT_EQ(zoracat_pair_count(root.get(), &count, nullptr), ZORACAT_OK);
+    EXPECT_EQ(count, 46u);
+    Record first, last;
+    ASSERT_EQ(zoracat_get_pair(root.get(), 0, first.info, nullptr), ZORACAT_OK);
+    EXPECT_STREQ(first->productName, "Rrs");
+    EXPECT_EQ(first->prod_ix, -1);
+    ASSERT_EQ(zoracat_get_pair(root.get(), count - 1, last.info, nullptr), ZORACAT_OK);
+    zoracat_error error{};
+    EXPECT_EQ(zoracat_get_pair(root.get(), count, last.info, &error), ZORACAT_NOT_FOUND);
+    EXPECT_EQ(error.status, ZORACAT_NOT_FOUND);
+}
+
+TEST(HandleRoot, LoadsBandsOncePerSensorAndEvaluationBit) {
+    Root root = openRoot(sampleRoot);
+    ASSERT_NE(root, nullptr);
+    const zoracat_bands *bands = nullptr, *again = nullptr;
+    ASSERT_EQ(zoracat_load_bands(root.get(), seawifs, 0, &bands, nullptr), ZORACAT_OK);
+    ASSERT_EQ(zoracat_load_bands(root.get(), seawifs, 0x1, &again, nullptr), ZORACAT_OK);
+    EXPECT_EQ(bands, again); // only the evaluation bit counts
+    EXPECT_EQ(zoracat_bands_count(bands, "Nbands"), 8);
+    EXPECT_EQ(zoracat_bands_count(bands, "NbandsIR"), 0);
+    EXPECT_EQ(zoracat_bands_count(bands, "nbands"), -1);
+    const void *data = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(zoracat_bands_array(bands, "iwave", &data, &length, nullptr), ZORACAT_OK);
+    EXPECT_EQ(length, 8);
+    EXPECT_EQ(static_cast<const int32_t *>(data)[1], 443);
+    ASSERT_EQ(zoracat_bands_array(bands, "Fobar", &data, &length, nullptr), ZORACAT_OK);
+    EXPECT_GT(static_cast<const float *>(data)[0], 0.0f);
+    zoracat_error error{};
+    EXPECT_EQ(zoracat_bands_array(bands, "F0", &data, &length, &error), ZORACAT_NOT_FOUND);
+    // Every listed name is an array.
+    size_t names = 0;
+    for (; zoracat_bands_array_name(names) != nullptr; names++)
+        EXPECT_EQ(zoracat_bands_array(bands, zoracat_bands_array_name(names), &data, &length, nullptr), ZORACAT_OK);
+    EXPECT_EQ(names, 36u);
+}
+
+TEST(HandleRoot, GivesKeywordsJoinedAndOneByOne) {
+    Root root = openRoot(sampleRoot);
+    ASSERT_NE(root, nullptr);
+    const char *joined = nullptr;
+    ASSERT_EQ(zoracat_keywords(root.get(), "OC", &joined, nullptr), ZORACAT_OK);
+    EXPECT_EQ(std::string(joined).find("EARTH SCIENCE > OCEANS > OCEAN OPTICS > OCEAN COLOR; "), 0u);
+    const char *const *list = nullptr;
+    size_t count = 0;
+    ASSERT_EQ(zoracat_keyword_list(root.get(), "OC", &list, &count, nullptr), ZORACAT_OK);
+    ASSERT_EQ(count, 3u);
+    EXPECT_STREQ(list[0], "EARTH SCIENCE > OCEANS > OCEAN OPTICS > OCEAN COLOR");
+    zoracat_error error{};
+    EXPECT_EQ(zoracat_keywords(root.get(), "oc", &joined, &error), ZORACAT_NOT_FOUND);
+}
+
+TEST(HandleRoot, ListsTheNamesASensorCanAskFor) {
+    Root root = openRoot(sampleRoot);
+    ASSERT_NE(root, nullptr);
+    const char *const *names = nullptr;
+    size_t count = 0;
+    ASSERT_EQ(zoracat_product_names(root.get(), seawifs, &names, &count, nullptr), ZORACAT_OK);
+    std::vector<std::string> listed(names, names + count);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Rrs_443"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "chlor_a"), listed.end());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "Rrs_865"), listed.end()); // a band outside the region
+    // Each listed name is found.
+    Record record;
+    for (const std::string &name : listed) {
+        if (name.find('<') == std::string::npos) {
+            EXPECT_EQ(zoracat_find_product(root.get(), name.c_str(), seawifs, record.info, nullptr), ZORACAT_OK)
+                << name;
+        }
+    }
+}
+
+// ---- errors -----------------------------------------------------------------
+
+struct ExpectedError {
+    zoracat_status status;
+    std::string path; // relative to the root; "" for none
+    int32_t line;
+    std::string messagePart;
+};
+
+void expectError(const zoracat_error &error, zoracat_status status, const std::string &root,
+                 const ExpectedError &expected) {
+    EXPECT_EQ(status, expected.status);
+    EXPECT_EQ(error.status, expected.status);
+    EXPECT_EQ(error.path, expected.path.empty() ? std::string() : root + "/" + expected.path);
+    EXPECT_EQ(error.line, expected.line);
+    EXPECT_NE(std::string(error.message).find(expected.messagePart), std::string::npos) << error.message;
+    EXPECT_EQ(std::strchr(error.message, '\n'), nullptr);
+}
+
+const char *const goodCatalogue = "<products>\n"
+                                  "<product name=\"Rrs\">\n<paramDesignator>visible</paramDesignator>\n"
+                                  "<category>R</category>\n<algorithm><description>at %d</description></algorithm>\n"
+                                  "</product>\n"
+                                  "<product name=\"chl\"><category>C</category>\n"
+                                  "<algorithm><description>c</description></algorithm></product>\n"
+                                  "</products>\n";
+
+TEST(HandleRootErrors, OpenFailures) {
+    struct Case {
+        const char *what;
+        const char *catalogue; // nullptr: none
+        ExpectedError expected;
+    } cases[] = {
+        {"missing catalogue", nullptr, {ZORACAT_ERROR_FILE, "common/product.xml", 0, "No such file"}},
+        {"not XML", "<products>\n<product>\n</products>\n",
+         {ZORACAT_ERROR_FORMAT, "common/product.xml", 3, "not well-formed XML"}},
+        {"no products element", "<catalogue/>\n", {ZORACAT_ERROR_FORMAT, "common/product.xml", 0, "products tag"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.catalogue != nullptr)
+            dir.write("common/product.xml", c.catalogue);
+        zoracat_error error{};
+        zoracat_root *root = zoracat_open(dir.path().c_str(), &error);
+        EXPECT_EQ(root, nullptr);
+        expectError(error, error.status, dir.path(), c.expected);
+    }
+    // A directory in the catalogue's place is no regular file.
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("common/product.xml"));
+    zoracat_error error{};
+    EXPECT_EQ(zoracat_open(dir.path().c_str(), &error), nullptr);
+    expectError(error, error.status, dir.path(), {ZORACAT_ERROR_FILE, "common/product.xml", 0, "Is a directory"});
+}
+
+TEST(HandleRootErrors, NullAndUnsetArguments) {
+    unsetenv("ZORADATAROOT");
+    zoracat_error error{};
+    EXPECT_EQ(zoracat_open(nullptr, &error), nullptr);
+    EXPECT_EQ(error.status, ZORACAT_ERROR_ARGUMENT);
+    EXPECT_EQ(zoracat_open("", &error), nullptr);
+    EXPECT_EQ(error.status, ZORACAT_ERROR_ARGUMENT);
+    EXPECT_EQ(zoracat_open(std::string(5000, 'x').c_str(), nullptr), nullptr);
+    setenv("ZORADATAROOT", sampleRoot.c_str(), 1);
+    Root root(zoracat_open(nullptr, &error));
+    ASSERT_NE(root, nullptr);
+    Record record;
+    EXPECT_EQ(zoracat_find_product(root.get(), nullptr, 0, record.info, &error), ZORACAT_ERROR_ARGUMENT);
+    EXPECT_EQ(zoracat_find_product(root.get(), "chlor_a", 0, nullptr, &error), ZORACAT_ERROR_ARGUMENT);
+    EXPECT_EQ(zoracat_find_product(nullptr, "chlor_a", 0, record.info, &error), ZORACAT_ERROR_ARGUMENT);
+    EXPECT_EQ(zoracat_keywords(root.get(), nullptr, nullptr, &error), ZORACAT_ERROR_ARGUMENT);
+    zoracat_close(nullptr);
+    EXPECT_EQ(zoracat_bands_count(nullptr, "Nbands"), -1);
+}
+
+TEST(HandleRootErrors, LookupFailures) {
+    TempDir dir;
+    dir.write("common/product.xml", goodCatalogue);
+    Root root = openRoot(dir.path());
+    ASSERT_NE(root, nullptr);
+    Record record;
+    zoracat_error error{};
+    // No band file: the band question cannot be answered.
+    expectError(error, zoracat_find_product(root.get(), "Rrs_443", seawifs, record.info, &error), dir.path(),
+                {ZORACAT_ERROR_FILE, "seawifs/zelta_sensor_info.dat", 0, "unable to open"});
+    // A sensor ID without a data directory, where the band question is asked.
+    expectError(error, zoracat_find_product(root.get(), "Rrs_443", 99, record.info, &error), dir.path(),
+                {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory for ID 99"});
+    // Unnumbered names never ask the sensor.
+    EXPECT_EQ(zoracat_find_product(root.get(), "chl", 99, record.info, &error), ZORACAT_OK);
+    // A band file without a count, met by the lookup: the file cannot be used.
+    dir.write("modis/aqua/zelta_sensor_info.dat", "Lambda(1) = 443\n");
+    expectError(error, zoracat_find_product(root.get(), "Rrs_443", modisa, record.info, &error), dir.path(),
+                {ZORACAT_ERROR_FILE, "modis/aqua/zelta_sensor_info.dat", 0, "Nbands"});
+    const zoracat_bands *bands = nullptr;
+    expectError(error, zoracat_load_bands(root.get(), modisa, 0, &bands, &error), dir.path(),
+                {ZORACAT_ERROR_FORMAT, "modis/aqua/zelta_sensor_info.dat", 0, "Nbands"});
+    // MODIS Terra tries its subsensor's file, then the sensor's, which is named.
+    expectError(error, zoracat_load_bands(root.get(), modist, 0, &bands, &error), dir.path(),
+                {ZORACAT_ERROR_FILE, "modis/zelta_sensor_info.dat", 0, "unable to open"});
+    // A subsensor file that is there but no regular file is the failure, named by its own path.
+    std::filesystem::create_directories(dir.file("eval/modis/terra/zelta_sensor_info.dat"));
+    dir.write("eval/modis/zelta_sensor_info.dat", "Nbands = 1\nLambda(1) = 443\n");
+    expectError(error, zoracat_load_bands(root.get(), modist, 0x20, &bands, &error), dir.path(),
+                {ZORACAT_ERROR_FILE, "eval/modis/terra/zelta_sensor_info.dat", 0, "Is a directory"});
+    expectError(error, zoracat_load_bands(root.get(), 38, 0, &bands, &error), dir.path(),
+                {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory"});
+    // A failed load is kept for the root's life: the file written since is not read.
+    dir.write("seawifs/zelta_sensor_info.dat", "Nbands = 1\nLambda(1) = 443\n");
+    expectError(error, zoracat_load_bands(root.get(), seawifs, 0, &bands, &error), dir.path(),
+                {ZORACAT_ERROR_FILE, "seawifs/zelta_sensor_info.dat", 0, "unable to open"});
+    // A first count below 1 stands on its line.
+    dir.write("eval/seawifs/zelta_sensor_info.dat", "# bands\nNbands = 0\n");
+    expectError(error, zoracat_load_bands(root.get(), seawifs, 0x20, &bands, &error), dir.path(),
+                {ZORACAT_ERROR_FORMAT, "eval/seawifs/zelta_sensor_info.dat", 2, "below 1"});
+}
+
+TEST(HandleRootErrors, FaultyCatalogueEntries) {
+    struct Case {
+        const char *what;
+        const char *catalogue;
+        const char *name; // looked up for SeaWiFS
+        ExpectedError expected;
+        size_t pairsBeforeFault;
+    } cases[] = {
+        {"illegal designator",
+         "<products>\n<product name=\"a\"><category>c</category>\n<algorithm><description>d</description></algorithm>"
+         "</product>\n<product name=\"b\">\n<paramDesignator>deep</paramDesignator><category>c</category>\n"
+         "<algorithm/></product>\n</products>\n",
+         "nothing", {ZORACAT_ERROR_FORMAT, "common/product.xml", 5, "illegal value \"deep\""}, 1},
+        {"product without algorithm",
+         "<products>\n<product name=\"a\"><category>c</category>\n<algorithm><description>d</description></algorithm>"
+         "</product>\n\n<product name=\"b\"><category>c</category></product>\n</products>\n",
+         "nothing", {ZORACAT_ERROR_FORMAT, "common/product.xml", 5, "algorithm tag for product=b"}, 1},
+        {"no product", "<products>\n</products>\n", "a",
+         {ZORACAT_ERROR_FORMAT, "common/product.xml", 1, "first product tag"}, 0},
+        {"missing category of the pair found",
+         "<products>\n<product name=\"a\">\n<algorithm><description>d</description></algorithm></product>\n"
+         "</products>\n",
+         "a", {ZORACAT_ERROR_FORMAT, "common/product.xml", 2, "\"category\" in product \"a\""}, 1},
+        {"missing description of the pair found",
+         "<products>\n<product name=\"a\"><category>c</category>\n<algorithm name=\"x\"/></product>\n</products>\n",
+         "a_x", {ZORACAT_ERROR_FORMAT, "common/product.xml", 3, "\"description\" in product \"a_x\""}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("common/product.xml", c.catalogue);
+        Root root = openRoot(dir.path());
+        ASSERT_NE(root, nullptr);
+        Record record;
+        zoracat_error error{};
+        expectError(error, zoracat_find_product(root.get(), c.name, seawifs, record.info, &error), dir.path(),
+                    c.expected);
+        size_t count = 99;
+        zoracat_status walked = zoracat_pair_count(root.get(), &count, &error);
+        EXPECT_EQ(count, c.pairsBeforeFault);
+        if (walked != ZORACAT_OK) {
+            EXPECT_EQ(walked, ZORACAT_ERROR_FORMAT);
+            EXPECT_EQ(zoracat_get_pair(root.get(), count, record.info, &error), ZORACAT_ERROR_FORMAT);
+        } else {
+            EXPECT_EQ(zoracat_get_pair(root.get(), 0, record.info, &error), ZORACAT_ERROR_FORMAT);
+        }
+    }
+}
+
+TEST(HandleRootErrors, KeywordFileFailures) {
+    struct Case {
+        const char *what;
+        const char *file; // nullptr: none
+        ExpectedError expected;
+    } cases[] = {
+        {"missing", nullptr, {ZORACAT_ERROR_FILE, "common/GCMDKeywords.xml", 0, "No such file"}},
+        {"not XML", "<GCMDKeywords>\n<suite name=\"a\">\n</GCMDKeywords>\n",
+         {ZORACAT_ERROR_FORMAT, "common/GCMDKeywords.xml", 3, "not well-formed"}},
+        {"no GCMDKeywords element", "<keywords/>\n",
+         {ZORACAT_ERROR_FORMAT, "common/GCMDKeywords.xml", 0, "GCMDKeywords tag"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("common/product.xml", goodCatalogue);
+        if (c.file != nullptr)
+            dir.write("common/GCMDKeywords.xml", c.file);
+        Root root = openRoot(dir.path());
+        ASSERT_NE(root, nullptr);
+        const char *keywords = nullptr;
+        zoracat_error error{};
+        expectError(error, zoracat_keywords(root.get(), "a", &keywords, &error), dir.path(), c.expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A catalogue without read permission, met by an unprivileged user (root
+// reads every file).
+TEST(HandleRootErrors, AnUnreadableCatalogueIsAFileError) {
+    TempDir dir;
+    dir.openToOthers();
+    std::string catalogue = dir.write("common/product.xml", goodCatalogue);
+    chmod(dir.file("common").c_str(), 0755);
+    chmod(catalogue.c_str(), 0);
+    EXPECT_EXIT(
+        {
+            testsupport::becomeUnprivileged();
+            zoracat_error error{};
+            zoracat_root *root = zoracat_open(dir.path().c_str(), &error);
+            bool expected = root == nullptr && error.status == ZORACAT_ERROR_FILE && error.path == catalogue &&
+                            std::string(error.message).find("Permission denied") != std::string::npos;
+            if (!expected)
+                fprintf(stderr, "%d %s\n", error.status, error.message);
+            exit(expected ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+// Storage that cannot be had is a status, never an exit, and a load that
+// ran out of memory is tried again by the next call.  The allocations are
+// made to fail with an address-space limit (a soft one, raised again after).
+TEST(HandleRootErrors, ExhaustionIsAStatusAndALaterCallTriesAgain) {
+    if (testsupport::builtWithAddressSanitizer() || testsupport::runningUnderValgrind())
+        GTEST_SKIP() << "the address-space limit does not make allocations fail here";
+    TempDir dir;
+    dir.write("common/product.xml", goodCatalogue);
+    dir.write("seawifs/zelta_sensor_info.dat", "Nbands = 90000\nLambda(1) = 443\n"); // 35 arrays of 360 kB
+    std::string bigCatalogue = "<products>\n";
+    for (int i = 0; i < 20000; i++)
+        bigCatalogue += "<product name=\"p" + std::to_string(i) +
+                        "\"><category>c</category><algorithm><description>d</description></algorithm></product>\n";
+    TempDir big;
+    big.write("common/product.xml", bigCatalogue + "</products>\n");
+    EXPECT_EXIT(
+        {
+            zoracat_root *root = zoracat_open(dir.path().c_str(), nullptr);
+            struct rlimit saved;
+            getrlimit(RLIMIT_AS, &saved);
+            struct rlimit tight = saved;
+            tight.rlim_cur = testsupport::addressSpaceBytes() + (4u << 20);
+            setrlimit(RLIMIT_AS, &tight);
+            const zoracat_bands *bands = nullptr;
+            zoracat_error error{};
+            zoracat_status starved = zoracat_load_bands(root, 0, 0, &bands, &error);
+            bool starvedAsExpected = starved == ZORACAT_ERROR_MEMORY && error.status == ZORACAT_ERROR_MEMORY &&
+                                     error.message[0] != '\0';
+            zoracat_root *starvedOpen = zoracat_open(big.path().c_str(), &error);
+            bool openStarved = starvedOpen == nullptr && error.status == ZORACAT_ERROR_MEMORY;
+            setrlimit(RLIMIT_AS, &saved);
+            zoracat_status fed = zoracat_load_bands(root, 0, 0, &bands, &error);
+            bool fedAsExpected = fed == ZORACAT_OK && zoracat_bands_count(bands, "Nbands") == 90000;
+            zoracat_close(root);
+
+            // The records a walk reads and keeps: the index, the pairs' texts.
+            zoracat_root *walked = zoracat_open(big.path().c_str(), nullptr);
+            Record record;
+            tight.rlim_cur = testsupport::addressSpaceBytes() + (1u << 20);
+            setrlimit(RLIMIT_AS, &tight);
+            zoracat_status walk = ZORACAT_OK;
+            for (size_t i = 0; i < 20000 && walk == ZORACAT_OK; i++)
+                walk = zoracat_get_pair(walked, i, record.info, &error);
+            setrlimit(RLIMIT_AS, &saved);
+            bool walkStarved = walk == ZORACAT_ERROR_MEMORY;
+            walk = ZORACAT_OK;
+            for (size_t i = 0; i < 20000 && walk == ZORACAT_OK; i++)
+                walk = zoracat_get_pair(walked, i, record.info, &error);
+            bool walkFed = walk == ZORACAT_OK && std::string(record->productName) == "p19999";
+            zoracat_close(walked);
+            fprintf(stderr, "%d %d %d %d %d\n", starvedAsExpected, openStarved, fedAsExpected, walkStarved, walkFed);
+            exit(starvedAsExpected && openStarved && fedAsExpected && walkStarved && walkFed ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
