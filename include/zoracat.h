@@ -406,8 +406,9 @@ ZORACAT_API const char *instrumentId2InstrumentName(int32_t instrumentId);
 /* Sensor ID of a sensor name or of a decimal ID text; -1 when none.  A text
  * that isValidInt() accepts and whose value is 0..ZORACAT_SENSOR_COUNT-1 is
  * that ID; otherwise "hmodisa" gives 7, "hmodist" 6, and a sensor name
- * (retired ones included) its ID, all ignoring letter case.  Only whole texts match and no blanks
- * are trimmed (" MODISA" and "MODIS" give -1).  NULL gives -1. */
+ * (retired ones included) its ID, all ignoring letter case.  Only whole
+ * texts match and no blanks are trimmed (" MODISA" and "MODIS" give -1).
+ * NULL gives -1. */
 ZORACAT_API int32_t sensorName2SensorId(const char *name);
 
 /* Sensor ID of an instrument and platform name pair, ignoring letter case:
