@@ -51,5 +51,7 @@ env -i PATH=/usr/bin:/bin zoracat --version
 env -i PATH=/usr/bin:/bin zoracat check
 if command -v man >/dev/null 2>&1; then
   man -w zoracat
+else
+  test -f /usr/share/man/man1/zoracat.1.gz
 fi
 echo "install_packages: installed, used and removed: $(echo $packages)"
