@@ -284,9 +284,14 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
  *   "-E- productInfo.cpp: out of memory in findProductInfo" (or
  *     "... in compareAlgorithmHeader")
  *   "-E- allocateMemory: cannot allocate N bytes for LABEL" (any copy)
- * A lookup or walk may also print the messages of rdsensorinfo (below) and
- * of the alias files (the C++ section's "Product aliases"), and end the
- * process as rdsensorinfo does for a sensor ID without a data directory.
+ * findProductInfo() may also print, on standard error and going on, one
+ * line for each faulty alias file it loads (described under "Product
+ * aliases" in the C++ section below):
+ *   "-E- productAlias.cpp: alias file PATH: PROBLEM (file ignored)"
+ *   "-E- productAlias.cpp: alias file PATH: PROBLEM (N entry skipped)"
+ *     ("entries" for more than one)
+ * and the messages of rdsensorinfo (below), ending the process as
+ * rdsensorinfo does for a sensor ID without a data directory.
  * The catalogue calls print nothing else, whatever want_verbose says.
  *
  * Descriptions of numbered algorithms are formats for their number.  Exactly
