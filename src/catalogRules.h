@@ -219,6 +219,14 @@ std::string numberPlaceholder(const productInfo_str &record);
 // ("Rrs_<wave>"; not cut).
 std::string templateProductName(const productInfo_str &record);
 
+// The full names under which a run for a sensor can ask for a
+// wavelength-numbered pair: prefix + wavelength + suffix for each of the
+// sensor's band wavelengths (in their order) inside [paramWaveMin,
+// paramWaveMax], each name once.  The lookup may still give a name to an
+// earlier pair.
+std::vector<std::string> wavelengthProductNames(const productInfo_str &record, const int32_t *wavelengths,
+                                                std::size_t count);
+
 // ---- matching a full name -------------------------------------------------
 
 // How a pair is numbered, as far as its full names go.

@@ -187,7 +187,7 @@ TEST(SensorFileLocation, BuildsPathsForEachTree) {
         EXPECT_EQ(location.sensorPath, c.sensorPath) << c.sensorId;
         EXPECT_TRUE(location.sensorPathFits);
     }
-    for (int32_t sensorId : {-1, 38, -999})
+    for (int32_t sensorId : {-1, ZORACAT_SENSOR_COUNT, -999})
         EXPECT_FALSE(locateSensorFile("/data", sensorId, 0).hasSensorDir) << sensorId;
 }
 
