@@ -376,9 +376,12 @@ ZORACAT_API void printProductInfo(const char *fullName, const productInfo_str *i
  *     -E- productInfo.cpp: out of memory in findProductInfo
  * on standard error.
  *
- * Cost: the first lookup reads the header of every pair once (as a walk
- * does) into an index by name; from then on a lookup costs the same wherever
- * its pair stands in the file, and a miss as little as a hit. */
+ * Cost: the first lookup of a process walks the pairs from the first,
+ * reading their headers only, up to the pair found (a program that asks for
+ * one name pays no more than that walk); the next one reads the header of
+ * every pair once into an index by name, and from then on a lookup costs the
+ * same wherever its pair stands in the file, and a miss less than a hit.  The
+ * pair found is read once, straight into info. */
 ZORACAT_API int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info);
 
 /* ---------------------------------------------------------------------
@@ -590,8 +593,8 @@ ZORACAT_API const char *getGCMDKeywords(const char *suite);
  * place, as the process-wide calls join them), the line the 1-based line of
  * the element or line at fault, 0 where none applies.  A NULL pointer where
  * a value is needed (a root, a name, a suite, a record, an output pointer)
- * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion gives
- * ZORACAT_ERROR_MEMORY, never an exit; a load that ran out of memory is not
+ * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion (or another resource
+ * that cannot be had) gives ZORACAT_ERROR_MEMORY, never an exit; a load that ran out of memory is not
  * kept, so a later call tries it again.  Every other failure of a file is
  * kept with the root: the same call gives the same error until
  * zoracat_close(), even if the file is mended meanwhile.
@@ -699,8 +702,11 @@ ZORACAT_API zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, pr
  * root and per (sensor ID, eval bit), immutable, valid until
  * zoracat_close().  *bands is set on success only.
  *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
- *   ZORACAT_ERROR_FILE      neither file can be opened (path: the sensor
- *                           directory's), or it is not a regular file
+ *   ZORACAT_ERROR_FILE      neither file exists (path: the sensor
+ *                           directory's), or the first that exists cannot
+ *                           be read: no permission, not a regular file, too
+ *                           large, a path over 4095 bytes (path: that file;
+ *                           the message gives the reason)
  *   ZORACAT_ERROR_FORMAT    no "Nbands" line (line 0) or a first count below
  *                           1 or outside the 32-bit range (its line), or a
  *                           count above 100000
@@ -758,6 +764,15 @@ ZORACAT_API const char *zoracat_bands_array_name(size_t index);
 ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *suite,
                                                 const char *const **keywords, size_t *count,
                                                 zoracat_error *error);
+
+/* The full product name of record, as getProductNameFull() gives it (at most
+ * 511 characters), written into the caller's name buffer of size bytes
+ * instead of the library's one buffer, so that any number of threads may
+ * ask at once: cut to size - 1 characters and always terminated when size
+ * is above 0 (512 bytes always hold it).  Returns the length of the whole
+ * name, as snprintf does; 0, with name "", for a NULL record or when
+ * storage runs out. */
+ZORACAT_API size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size);
 
 #ifdef __cplusplus
 } /* extern "C" */

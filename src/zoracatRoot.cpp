@@ -17,13 +17,12 @@
 #include "textPosition.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,13 +82,17 @@ std::string decimal(long long value) {
 }
 
 // Runs a call's body with record storage that throws, turning exhaustion
-// into ZORACAT_ERROR_MEMORY.
+// (and any other exception) into ZORACAT_ERROR_MEMORY.
 template <typename Body> zoracat_status guarded(zoracat_error *error, Body body) {
     try {
         ExhaustionThrows throwing;
         return body();
     } catch (const std::bad_alloc &) {
         return outOfMemory(error);
+    } catch (const std::exception &other) {
+        // No exception may leave a C call: a length past what a string holds
+        // or a thread resource that cannot be had is storage too.
+        return report(error, ZORACAT_ERROR_MEMORY, std::string("out of resources: ") + other.what());
     }
 }
 
@@ -219,11 +222,6 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
         return;
     }
     std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose);
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
-        slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0, opened.path + " is not a regular file");
-        return;
-    }
     int32_t noCountLine = 0;
     sensorfile::BandSetLoad load = sensorfile::loadBandSet(file.get(), [&](const sensorfile::Finding &finding) {
         if (finding.kind == sensorfile::Finding::Kind::FirstNbandsBelowOne ||
@@ -234,7 +232,7 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
     case sensorfile::BandSetLoad::Failure::NoBandCount:
         slot.failure = failure(ZORACAT_ERROR_FORMAT, opened.path, noCountLine,
                                noCountLine == 0 ? "no \"Nbands\" line in " + opened.path
-                                                : "the first \"Nbands\" count is below 1 in " + opened.path);
+                                                : "the first \"Nbands\" count is below 1 or outside the 32-bit range in " + opened.path);
         return;
     case sensorfile::BandSetLoad::Failure::Storage:
         if (load.requestedBands > sensorfile::maxBandCount) {
@@ -261,14 +259,16 @@ Failure noSensorDirectory(int32_t sensorId) {
 
 // The band set of (sensorId, evaluation bit of flags), loaded once per root.
 const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags, Failure &failed) {
-    sensorfile::SensorFileLocation location = sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags);
-    if (!location.hasSensorDir || sensorId < 0 || sensorId >= zoracat::registrySensorSlots) {
+    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr) {
         failed = noSensorDirectory(sensorId);
         return nullptr;
     }
     bool evaluation = (flags & sensorfile::evaluationFlag) != 0;
     zoracat_root::BandSlot &slot = root.bandSlots[static_cast<size_t>(sensorId) * 2 + (evaluation ? 1 : 0)];
-    std::call_once(slot.once, [&] { loadBands(location, slot); });
+    // The paths are made only for the one load.
+    std::call_once(slot.once, [&] {
+        loadBands(sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags), slot);
+    });
     if (slot.bands == nullptr)
         failed = slot.failure;
     return slot.bands.get();
@@ -327,22 +327,15 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
             return;
         switch (catalog::numberingOf(record->paramDesignator)) {
         case catalog::Numbering::none:
-            slot.names.push_back(catalog::fullProductName(*record));
-            break;
         case catalog::Numbering::plain:
-            slot.names.push_back(text(record->prefix) + "<" + text(record->paramDesignator) + ">" +
-                                 text(record->suffix));
+            slot.names.push_back(catalog::templateProductName(*record));
             break;
         case catalog::Numbering::wavelength: {
             const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
             if (bands == nullptr)
                 return;
-            int32_t bandCount = sensorfile::lookupBandCount(bands->classes);
-            for (int32_t band = 0; band < bandCount; band++) {
-                int32_t wavelength = bands->set.iwave[band];
-                if (wavelength < record->paramWaveMin || wavelength > record->paramWaveMax)
-                    continue;
-                std::string name = text(record->prefix) + decimal(wavelength) + text(record->suffix);
+            for (const std::string &name : catalog::wavelengthProductNames(
+                     *record, bands->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(bands->classes)))) {
                 if (!seen.insert(name).second)
                     continue;
                 zoracat_error error;
@@ -595,20 +588,7 @@ zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name,
     const sensorfile::BandQuery *query = sensorfile::findBandQuery(name);
     if (query == nullptr)
         return report(error, ZORACAT_NOT_FOUND, std::string("no band array \"") + name + "\"");
-    switch (query->source) {
-    case sensorfile::BandQuery::Source::bindx:
-        *data = bands->set.bindx.get();
-        break;
-    case sensorfile::BandQuery::Source::iwave:
-        *data = bands->set.iwave.get();
-        break;
-    case sensorfile::BandQuery::Source::fwave:
-        *data = bands->set.fwave.get();
-        break;
-    case sensorfile::BandQuery::Source::perBand:
-        *data = bands->set.values(query->array);
-        break;
-    }
+    *data = sensorfile::bandQueryValues(bands->set, *query);
     if (length != nullptr)
         *length = sensorfile::lookupBandCount(bands->classes);
     return ZORACAT_OK;
