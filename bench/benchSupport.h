@@ -17,8 +17,10 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
                 perIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
+                cpuPerIteration[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
     }
     // The time per iteration of the benchmark, or 0 when it did not run.
     double of(const std::string &name) const {
@@ -26,8 +28,15 @@ public:
         return found == perIteration.end() ? 0.0 : found->second;
     }
 
+    // The CPU time per iteration (of all its threads), or 0.
+    double cpuOf(const std::string &name) const {
+        auto found = cpuPerIteration.find(name);
+        return found == cpuPerIteration.end() ? 0.0 : found->second;
+    }
+
 private:
     std::map<std::string, double> perIteration;
+    std::map<std::string, double> cpuPerIteration;
 };
 
 // Prints how many times the base the cost is; false when above the limit.

@@ -18,9 +18,9 @@
 //   v                 toggles want_verbose
 //
 // Any other first byte picks an operation by its value.  Sensor IDs given to
-// findProductInfo and rdsensorinfo are taken modulo 38: those calls end the
-// process by design for a sensor without a data directory, so only IDs of the
-// registry reach them.  Output is sent to /dev/null.
+// findProductInfo and rdsensorinfo are taken modulo ZORACAT_SENSOR_COUNT:
+// those calls end the process by design for a sensor without a data
+// directory, so only IDs of the registry reach them.  Output is sent to /dev/null.
 #include "fuzz_support.h"
 #include "tamrix.h"
 #include "zoracat.h"
@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int32_t sensorCount = 38;
+constexpr int32_t sensorCount = ZORACAT_SENSOR_COUNT;
 
 // The records a stream works on: two on the heap and one in static storage
 // prepared with initProductInfo, as hosts use both.

@@ -26,12 +26,46 @@
  * locks: call the library from one thread at a time.  Only the sensor
  * registry functions are safe from any thread.
  *
- * Failures.  Not-found is never an error: it is a result of 0, -1 or NULL.
- * A broken catalogue or keyword file (and a sensor ID without a data
- * directory given to rdsensorinfo) is fatal: the library prints a message on
- * standard output and ends the process with exit status 1.  Each function
- * below says whether it can end the process.  A faulty alias file is never
- * fatal: it is reported in one line on standard error and skipped.
+ * Failures and messages.  Not-found is never an error: it is a result of 0,
+ * -1 or NULL.  Otherwise the process-wide calls report a failure by printing
+ * a message, and some then end the process (exit status 1, from inside the
+ * library; atexit handlers run):
+ *   - the catalogue (a missing data root, an unreadable or malformed
+ *     common/product.xml) and the keyword file: message on standard output,
+ *     the process ends;
+ *   - rdsensorinfo: message (standard output; the open failure on standard
+ *     error), result -1, the process goes on; it ends only for a sensor ID
+ *     without a data directory;
+ *   - alias files: a faulty file is reported in one line on standard error
+ *     and skipped, never fatal; a missing one is skipped silently;
+ *   - storage exhaustion: message on standard error, the process ends;
+ *   - the sensor registry never prints.
+ * The complete list of messages stands next to the calls that print them.
+ * Where a message reads "productInfo.cpp Line 299: ..." or
+ * "getGCMDKeywords.cpp Line 36: ...", the file name and the number are
+ * fixed parts of the message text, the same in every release: they are not
+ * source lines, and a host may match them.  In the lists, PATH is a file's
+ * path as the library formed it, N a number, and a message ends with a line
+ * feed unless said otherwise.  The data-root handle interface at the end
+ * never prints and never ends the process.
+ *
+ * Building a host.  Installed, libzoracat comes with a pkg-config file and
+ * a CMake package:
+ *     cc host.c $(pkg-config --cflags --libs zoracat)
+ *     find_package(zoracat REQUIRED)  +  target_link_libraries(host PRIVATE zoracat::zoracat)
+ * (add zoracat::tamrix when the host calls tamrix.h itself; a build that
+ * holds zoracat as a subproject has the same two targets).  At run time the
+ * host must find libzoracat: from a system prefix through ldconfig, else by
+ * its own runtime path to the library directory (CMake sets it for
+ * zoracat::zoracat; add -Wl,-rpath,LIBDIR after pkg-config), else through
+ * LD_LIBRARY_PATH.  libzoracat finds libtamrix beside it by itself.
+ * A C99 host that sets ZORADATAROOT with setenv() must ask for POSIX before
+ * its first #include, as -std=c99 declares no POSIX function:
+ *     #define _POSIX_C_SOURCE 200112L
+ * (the compilers' default GNU modes, e.g. -std=gnu17, declare it anyway).
+ * Version: the macros ZORACAT_VERSION_MAJOR, _MINOR, _PATCH (integers) and
+ * ZORACAT_VERSION_STRING ("MAJOR.MINOR.PATCH") give the version of these
+ * headers, zoracatVersion() that of the library loaded.
  *
  * Ownership.  Product records belong to the caller, who prepares and releases
  * them; the library fills them by deep copy.  Every other pointer the library
@@ -46,9 +80,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* ZORACAT_VERSION_MAJOR, _MINOR, _PATCH (integers) and ZORACAT_VERSION_STRING
- * ("MAJOR.MINOR.PATCH"): the version of these headers, from the generated
- * header installed beside this one. */
+/* The version macros (see "Building a host" above), generated when zoracat
+ * is configured and installed beside this header. */
 #include "zoracat_version.h"
 
 #if defined(_WIN32)
@@ -110,7 +143,8 @@ ZORACAT_API const char *zoracatVersion(void);
  * catalogue reads below) store is a fresh heap copy.  When a copy cannot be
  * allocated the process ends with exit status 1 after
  *     -E- allocateMemory: cannot allocate N bytes for productInfo text
- * on standard error, so a record never holds NULL where a text was meant. */
+ * on standard error, so a record never holds NULL where a text was meant
+ * (allocateProductInfo() says "... for productInfo"). */
 
 /* Gives every field its default (see the struct): each text field that is
  * set is released and receives a fresh copy of its default (or NULL where
@@ -153,25 +187,107 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
  * with the number -1: prod_ix -1, the description with -1 filled in, and only
  * the ranges without a wavelength interval (or one holding -1).
  *
- * Fatal catalogue problems.  Each prints its message on standard output and
- * ends the process with exit status 1:
- *   ZORADATAROOT not set: "ZORADATAROOT environment variable is not defined."
- *   ZORADATAROOT longer than 4076 characters (its catalogue path would not
- *     fit 4096 bytes, and a cut path could name another file):
- *     "-E- productInfo.cpp: ZORADATAROOT is N characters long, more than the
- *     4076 that the product XML file path allows"
- *   the file cannot be loaded or parsed (line 299, then on a second line,
- *   after four blanks and without a line end, the reason: pugixml's
- *   description where it is true, "File was not found" for a file that does
- *   not exist and the parser's text for one that does not parse, otherwise
- *   the real reason the file cannot be read, e.g. "Permission denied",
- *   "Too many levels of symbolic links", "Is a directory", "Is a FIFO, not
- *   a regular file", "Is larger than the 256 MiB limit"; only a regular
- *   file is ever read, so no file can block or spin the load),
- *   no top-level products element (306), no product in it (796), a product
- *   without an algorithm (805 for the first, 831 for a later one), an
- *   illegal paramDesignator value (433), a product without category, an
- *   algorithm without description ("-E- Need to define ...").
+ * The catalogue file.  XML, read with pugixml's default options.  The top
+ * element "products" holds "product" elements (walk order), each holding
+ * "algorithm" elements; other elements are ignored, and of an element read
+ * once the first counts.  "Text" is an element's first text or CDATA piece,
+ * trimmed of blanks; "integer" and "real" are that text read with strtol or
+ * strtod in base 10 in the "C" locale (a text that is no number reads as 0,
+ * silently).  Names and values match exactly, case included.
+ *   product (attribute name, elements)      record field
+ *     name= attribute                       productName ("" when missing)
+ *     standardName, units, palette          standardName, units, palette (text)
+ *     category (required)                   category (text)
+ *     displayScale                          displayScale (text)
+ *     type                                  dataType (text; then the fill value below)
+ *     flag_values, flag_meanings            flag_values, flag_meanings (text)
+ *     reference, comment                    reference, comment (text)
+ *     paramDesignator (0..n), range (0..n)  numbering and ranges, below
+ *   algorithm: starts as a copy of its product's record, then
+ *     name= attribute                       algorithmName ("" when missing)
+ *     prefix, suffix                        prefix, suffix (text; defaults below)
+ *     cat_ix                                cat_ix (integer; 0 when missing)
+ *     rank                                  rank (integer)
+ *     units, type                           units, dataType (text)
+ *     fillValue                             fillValue (real)
+ *     description (required)                description and titleFormat (below)
+ *     prod_ix                               prod_ix (integer; unnumbered algorithms only)
+ *     flag_values, flag_meanings, reference, comment   (text)
+ *     paramDesignator (0..n), range (0..n)  numbering and ranges, below
+ *   range (under a product or an algorithm): attributes min= and max=
+ *     (integers), elements validMin, validMax, displayMin, displayMax,
+ *     scaleFactor, addOffset (reals) into the fields of those names; a
+ *     missing element leaves its field as it was.
+ * Numbering: paramDesignator elements, in order: "none", "band" or "int" set
+ * that numbering (wavelength bounds -1) and end the list; a region widens a
+ * "wave" numbering to include it: "uv" 100-400, "visible" 400-725, "nir"
+ * 725-1400, "swir" 1400-3000, "emissive" 3000-15000 (nm) into paramWaveMin
+ * and paramWaveMax; any other value ends the process (Line 433).  Without
+ * a paramDesignator element a product is "none" and an algorithm keeps its
+ * product's numbering; with one, an algorithm's replaces the product's.
+ * Default prefix: the product name, plus "_" when the algorithm is
+ * numbered; default suffix: "_" and the algorithm name, or "" when the
+ * algorithm has no name.  So product "chl" with algorithm "oc3" is
+ * "chl_oc3"; product "Rrs" numbered by wavelength with an unnamed algorithm
+ * is "Rrs_443".
+ * Ranges, for the number asked (-1 in a walk): of a product's, then of its
+ * algorithm's range elements, first every one without min= and max= in
+ * file order, then the first whose min <= number <= max (both ends
+ * included); a range with only one of the two attributes never applies.
+ * So, from weakest to strongest: the defaults, the product's unconditional
+ * ranges, its first matching range, the algorithm's unconditional ranges,
+ * its first matching range.
+ * Fill value by type: after a type element sets dataType, a fillValue still
+ * equal to exactly -32767 becomes
+ *     "byte" -1, "ubyte" 255, "ushort" 65535, "uint" 4294967295
+ * and stays as it is for every other type.
+ * Rules that surprise:
+ *   - cat_ix is 0, not the default -1, for an algorithm without a cat_ix
+ *     element;
+ *   - a type's fill value replaces only the default -32767: an algorithm
+ *     with its own fillValue, or under a product whose type already set
+ *     one (a "ubyte" product's 255), keeps it whatever its own type says;
+ *   - a product without a name attribute has the name "", so its numbered
+ *     algorithms' default prefix is "_";
+ *   - a numbered pair's prod_ix is the number asked, whatever its prod_ix
+ *     element says;
+ *   - "Visible" is not "visible": it ends the process.
+ *
+ * Messages of the catalogue calls (getFirstProductInfo, getNextProductInfo,
+ * findProductInfo and the C++ reading steps).  Each goes to standard output
+ * and ends the process with exit status 1:
+ *   "ZORADATAROOT environment variable is not defined."
+ *   "-E- productInfo.cpp: ZORADATAROOT is N characters long, more than the
+ *     4076 that the product XML file path allows" (the catalogue path would
+ *     not fit 4096 bytes, and a cut path could name another file)
+ *   "productInfo.cpp Line 299: could not open product XML file = PATH"
+ *     then "    REASON" (no line feed after it): pugixml's description where
+ *     it is true ("File was not found" for a file that does not exist, the
+ *     parser's text for one that does not parse), otherwise the real reason
+ *     the file cannot be read, e.g. "Permission denied", "Too many levels of
+ *     symbolic links", "Is a directory", "Is a FIFO, not a regular file",
+ *     "Is larger than the 256 MiB limit" (only a regular file is ever read,
+ *     so no file can block or spin the load)
+ *   "productInfo.cpp Line 306: could not find products tag in XML file = PATH"
+ *   "productInfo.cpp Line 796: could not find first product tag in XML file = PATH"
+ *   "productInfo.cpp Line 805: could not find first algorithm tag for
+ *     product=NAME in XML file = PATH" (Line 831 for a product after the first)
+ *   "productInfo.cpp Line 324: \"product\" node expected, found \"NAME\" in file PATH"
+ *   "productInfo.cpp Line 338: \"algorithm\" node expected, found \"NAME\" in file PATH"
+ *   "productInfo.cpp Line 433: \"paramDesignator\" node has illegal value
+ *     \"VALUE\" in file PATH"
+ *   "-E- Need to define \"category\" in product \"NAME\" in product.xml"
+ *   "-E- Need to define \"description\" in product \"PRODUCT_ALGORITHM\" in product.xml"
+ *   "-E- productInfo.cpp: the product catalogue is not loaded (initXmlFile()
+ *     comes first)" (a C++ reading step called before the load)
+ * and on standard error, also ending the process:
+ *   "-E- productInfo.cpp: out of memory in findProductInfo" (or
+ *     "... in compareAlgorithmHeader")
+ *   "-E- allocateMemory: cannot allocate N bytes for LABEL" (any copy)
+ * A lookup or walk may also print the messages of rdsensorinfo (below) and
+ * of the alias files (the C++ section's "Product aliases"), and end the
+ * process as rdsensorinfo does for a sensor ID without a data directory.
+ * The catalogue calls print nothing else, whatever want_verbose says.
  *
  * Descriptions of numbered algorithms are formats for their number.  Exactly
  * one %d or %i (flags "-+ 0#", a width) and any "%%" are honoured as printf
@@ -237,6 +353,15 @@ ZORACAT_API void printProductInfo(const char *fullName, const productInfo_str *i
  * ID without a data directory ends the process at the first such question.
  * Unnumbered and band- or integer-numbered names never ask the sensor.
  *
+ * Aliases of a sensor ID without a data directory (anything but
+ * 0 .. ZORACAT_SENSOR_COUNT-1) depend on the sensor asked before, as the
+ * library holds the aliases of the sensor ID asked last: such an ID gets
+ * the aliases of common/product_alias.json only, except -1 as the first
+ * sensor ID of the process (or after only -1): that one finds no alias at
+ * all, as the alias store starts out as sensor -1's, empty.  So
+ * findProductInfo("chlorophyll", -1, info) can miss as a process's first
+ * lookup and find the shared alias after a lookup for any other sensor.
+ *
  * Afterwards the shared cursor stands at the pair found, or is empty after
  * a miss, so getNextProductInfo() continues with the pair that follows the
  * one found (after a miss it returns 0).
@@ -258,9 +383,17 @@ ZORACAT_API int findProductInfo(const char *name, int32_t sensorId, productInfo_
 
 /* ---------------------------------------------------------------------
  * Sensor registry: compiled-in constant tables.  Thread-safe, never
- * prints.  Sensor IDs are 0..37, instrument IDs 0..30, subsensor IDs 0..13;
- * -1 or NULL means none.  Returned texts live as long as the library.
+ * prints.  Sensor IDs are 0..ZORACAT_SENSOR_COUNT-1 (0..37), instrument IDs
+ * 0..30, subsensor IDs 0..13; -1 or NULL means none.  Sensor IDs are
+ * stable: a retired sensor keeps its ID, its names ending in "(Delete)".
+ * Returned texts live as long as the library.
  * ------------------------------------------------------------------- */
+
+/* The number of sensors in the registry: every ID from 0 to
+ * ZORACAT_SENSOR_COUNT - 1 has a sensor (and a data directory), no other
+ * has.  Loop over it rather than a written number. */
+#define ZORACAT_SENSOR_COUNT 38
+
 ZORACAT_API const char *sensorId2SensorName(int32_t sensorId);
 ZORACAT_API const char *sensorId2InstrumentName(int32_t sensorId);
 ZORACAT_API const char *sensorId2PlatformName(int32_t sensorId);
@@ -304,10 +437,30 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  * nothing, whatever its flags.  Before any load the sensor held is -999,
  * with counts 0 and NULL arrays.
  *
- * The bands are split by their rounded wavelengths: those up to the first
- * band above 3000 nm are reflective ("Nbands"), the others emissive
- * ("NbandsIR"); of the reflective bands, those before the first above 720 nm
- * are visible ("NbandsVIS").  Arrays hold the reflective bands first.
+ * Band arrays.  Every array holds one entry per band of the file, in the
+ * file's band order (entry i is band i+1 of "Lambda(i+1)"), and its length
+ * is the file's first "Nbands" count.  The counts split that one array:
+ * the bands before the first whose rounded wavelength is above 3000 nm are
+ * reflective, that band and every later one emissive (whatever their own
+ * wavelengths), so entries 0 .. Nbands-1 are the reflective bands and
+ * entries Nbands .. Nbands+NbandsIR-1 the emissive ones; the reflective
+ * bands before the first above 720 nm are visible, entries
+ * 0 .. NbandsVIS-1.  ("Nbands" as a result is the reflective count, not the
+ * file's.)  Nbands + NbandsIR is the file's count, which a later "Nbands"
+ * line may have lowered below the arrays' length (the entries past it keep
+ * what the lines before gave them); a later count below 1 gives Nbands and
+ * NbandsVIS 0 and NbandsIR that count.  Bindx holds 0, 1, 2, ...: the
+ * 0-based index of each entry.
+ * A key the file omits leaves its array's entries at their initial value:
+ *     Bindx                                  the index (0, 1, 2, ...)
+ *     fwave, iwave/Lambda                    0
+ *     t_co2, k_no2, a_h2o, oobwv01           1.0
+ *     every other array (Fobar, Tau_r, k_oz,
+ *       b_h2o ... g_h2o, awhite, aw, bbw, wed,
+ *       waph, ooblw01-03, oobwv02-12)        0.0
+ * So a sensor whose file gives no "Lambda" line has every band at 0 nm:
+ * all reflective and visible, and no wavelength-numbered product matches
+ * it (no region holds 0 nm).
  *
  * name, compared byte for byte with the whole text, selects what out
  * receives (out is the address of the caller's pointer variable):
@@ -338,24 +491,32 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  * files read.  A count address is the library's own count, which every
  * later load overwrites.
  *
- * Failures print a message and return -1, leaving the sensor held and its
- * data exactly as they were: ZORADATAROOT not set; the file cannot be
- * opened, on standard error: when neither file exists,
- *     -E- rdsensorinfo.cpp line 175: unable to open PATH for reading
- *   naming the sensor directory's path; when the file tried is there but
- *   cannot be read (no read permission, a symbolic link loop, a directory,
- *   FIFO, socket or device, larger than 256 MiB, or a path longer than 4095
- *   bytes, which is never opened), the same line naming that file (the
- *   subsensor file is never passed over for the sensor directory's), then
- *   its reason on a line of its own, e.g. "    Permission denied" or
- *   "    Is a FIFO, not a regular file"; only a regular file is ever read,
- *   so no file can block or spin the load; no "Nbands" line, or a first count
- * below 1 or outside the 32-bit range; the arrays for the count cannot be
- * allocated, which includes every count above 100000 (no sensor comes near
- * it, and a hostile count would have the library claim hundreds of
- * gigabytes).  The other messages go to standard output.  A sensor ID
- * without a data directory (anything but 0..37) ends the process with exit
- * status 1, once ZORADATAROOT is set.
+ * Messages.  A failed load returns -1 and leaves the sensor held and its
+ * data exactly as they were; the next call for the same sensor tries the
+ * load again.  On standard output unless said otherwise:
+ *   "-E- rdsensorinfo.cpp: ZORADATAROOT env variable undefined."   -1
+ *   "-E- rdsensorinfo.cpp line 175: unable to open PATH for reading"
+ *     on standard error, -1: when neither file exists, PATH is the sensor
+ *     directory's; when the file tried is there but cannot be read (no read
+ *     permission, a symbolic link loop, a directory, FIFO, socket or device,
+ *     larger than 256 MiB, or a path longer than 4095 bytes, which is never
+ *     opened), PATH names that file (the subsensor file is never passed over
+ *     for the sensor directory's), and its reason follows on a line of its
+ *     own, e.g. "    Permission denied" or "    Is a FIFO, not a regular
+ *     file"; only a regular file is ever read, so no file can block or spin
+ *     the load
+ *   "-E- rdsensorinfo.cpp: error find Nbands in PATH."   -1: no "Nbands"
+ *     line, or a first count below 1 or outside the 32-bit range
+ *   "-E- rdsensorinfo.cpp: error allocating space for N bands in sensor info."
+ *     -1: the arrays for N bands cannot be allocated, which includes every
+ *     count above 100000 (no sensor comes near it, and a hostile count
+ *     would have the library claim hundreds of gigabytes)
+ *   "\n -E- Can't find sensor directory for ID N"   (a line feed first)
+ *     the process ends with exit status 1: a sensor ID without a data
+ *     directory (anything but 0 .. ZORACAT_SENSOR_COUNT-1), once
+ *     ZORADATAROOT is set
+ * A call for the sensor held prints nothing.  A name that is not in the
+ * list is not reported in words: the result -1 is the only sign.
  *
  * The file.  Lines are "key = value"; "#" first makes a comment.  "Nbands"
  * gives the count (lines before it are not applied); "Lambda(i)" the
@@ -367,9 +528,10 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  * its nearest end, and NaN to 0.
  *
  * Verbose output (want_verbose non-zero) on standard output: before a load
- * "Loading characteristics for NAME" (NAME is "(unknown)" for a sensor ID
- * without a name), after opening "Opening sensor information file PATH",
- * and after a load a table of the bands. */
+ * "\nLoading characteristics for NAME" (an empty line first; NAME is
+ * "(unknown)" for a sensor ID without a name, and the line comes before a
+ * failing load's message too), after opening "Opening sensor information
+ * file PATH", and after a successful load a table of the bands. */
 ZORACAT_API int32_t rdsensorinfo(int32_t sensorId, int32_t flags, const char *name, void **out);
 
 /* Splits a "key = value" line at its first "=": copies into key the text
@@ -397,13 +559,18 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
  * suite must not be NULL, and a NULL suite returns NULL at once, reading
  * nothing.  The result is library-owned and read-only; it stays valid until
  * the next call that returns non-NULL (a NULL result leaves it alone).
- * The file is parsed again on every call.  Ends the process with exit
- * status 1, after a "-E- " message on standard output, when ZORADATAROOT is
- * not defined, the file cannot be loaded or parsed, or it has no
- * "GCMDKeywords" element.  The reason that ends the load message is
- * pugixml's description where it is true ("File was not found", the
- * parser's text), otherwise the real reason the file cannot be read (as for
- * the catalogue: only a regular file of at most 256 MiB is ever read). */
+ * The file is parsed again on every call.
+ * Messages, each on standard output and ending the process with exit
+ * status 1 (a missing or unreadable file included: the keyword file is
+ * required):
+ *   "-E- ZORADATAROOT environment variable is not defined."
+ *   "-E- getGCMDKeywords.cpp Line 36: Can not load PATH.  REASON" (two
+ *     blanks after "PATH."; REASON is pugixml's description where it is
+ *     true, "File was not found" or the parser's text, otherwise the real
+ *     reason the file cannot be read, as for the catalogue)
+ *   "-E- getGCMDKeywords.cpp Line 44: could not find GCMDKeywords tag in XML
+ *     file = PATH"
+ * (pugixml running out of memory while loading is a load failure). */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
 
 
@@ -735,14 +902,13 @@ ZORACAT_API void readProductAliasFile(std::string path, std::map<std::string, Pr
 
 /* Makes the library's alias map hold the aliases of sensorId, unless it
  * already does (the map is keyed on the sensor ID, not the directory, and
- * starts with sensor ID -1, so -1 before any load reads nothing).  A load
+ * starts with sensor ID -1: see findProductInfo() for what that means for
+ * a sensor ID without a data directory).  A load
  * records the sensor ID, empties the map, then reads under the data root
  * common/product_alias.json, SENSORDIR/product_alias.json and, for a sensor
  * with a subsensor, SENSORDIR/SUBDIR/product_alias.json, later files
  * replacing entries of earlier ones whole.  Files edited on disk are seen
- * only after the sensor ID changes.  A sensor ID outside the sensor table
- * (-1 once a load has been made included) is recorded like any other and
- * gets the shared file's aliases only. */
+ * only after the sensor ID changes. */
 ZORACAT_API void initProductAliasMap(int32_t sensorId);
 
 /* Loads the aliases of sensorId if needed (initProductAliasMap), then looks

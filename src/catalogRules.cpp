@@ -5,6 +5,7 @@
 #include "productRecord.h"
 #include "tamrix.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,18 +28,6 @@ void readOptionalText(char *&field, pugi::xml_node node, const char *name) {
     if (child)
         replaceWithTrimmedCopy(field, child.child_value());
 }
-
-// The children of a range element and the record field each sets.
-struct RangeValue {
-    const char *element;
-    double productInfo_str::*member;
-};
-
-const RangeValue rangeValues[] = {
-    {"validMin", &productInfo_str::validMin},     {"validMax", &productInfo_str::validMax},
-    {"displayMin", &productInfo_str::displayMin}, {"displayMax", &productInfo_str::displayMax},
-    {"scaleFactor", &productInfo_str::scaleFactor}, {"addOffset", &productInfo_str::addOffset},
-};
 
 // The decimal text of number.  (std::to_string would leak libstdc++'s digit
 // table from the shared library as an exported unique symbol.)
@@ -237,6 +226,21 @@ std::string templateProductName(const productInfo_str &record) {
         return fullProductName(record);
     return std::string(record.prefix ? record.prefix : "") + numberPlaceholder(record) +
            (record.suffix ? record.suffix : "");
+}
+
+std::vector<std::string> wavelengthProductNames(const productInfo_str &record, const int32_t *wavelengths,
+                                                std::size_t count) {
+    std::vector<std::string> names;
+    for (std::size_t band = 0; band < count; band++) {
+        int32_t wavelength = wavelengths[band];
+        if (wavelength < record.paramWaveMin || wavelength > record.paramWaveMax)
+            continue;
+        std::string name = std::string(record.prefix ? record.prefix : "") + decimalText(wavelength) +
+                           (record.suffix ? record.suffix : "");
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    return names;
 }
 
 // ---- matching a full name -------------------------------------------------

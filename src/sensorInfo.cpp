@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t sensorCount = 38;
+constexpr int32_t sensorCount = ZORACAT_SENSOR_COUNT;
 constexpr int32_t instrumentCount = 31;
 constexpr int32_t subsensorCount = 14;
 

@@ -212,10 +212,10 @@ void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAlia
 void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::BandSlot &slot) {
     sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
     if (opened.file == nullptr) {
-        int number = errno;
+        // The reader's own reason: errno no longer tells which file failed
+        // or why (a FIFO or a directory fails no call).
         slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0,
-                               "unable to open " + opened.path + " for reading" +
-                                   (location.sensorPathFits ? ": " + zoracat::errorText(number) : ": the path is too long"));
+                               "unable to open " + opened.path + " for reading: " + opened.reason);
         return;
     }
     std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose);
@@ -226,7 +226,8 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
     }
     int32_t noCountLine = 0;
     sensorfile::BandSetLoad load = sensorfile::loadBandSet(file.get(), [&](const sensorfile::Finding &finding) {
-        if (finding.kind == sensorfile::Finding::Kind::NoValidNbands && finding.key == "Nbands")
+        if (finding.kind == sensorfile::Finding::Kind::FirstNbandsBelowOne ||
+            finding.kind == sensorfile::Finding::Kind::FirstNbandsOutOfRange)
             noCountLine = finding.lineNumber;
     });
     switch (load.failure) {

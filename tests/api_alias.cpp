@@ -54,7 +54,7 @@ template <typename Action> std::string stderrOf(Action action) {
 TEST(ProductAlias, WithoutAliasFilesNothingIsAnAlias) {
     DataRoot root;
     std::string output = stderrOf([] {
-        for (int32_t sensorId : {7, 0, 38, 7})
+        for (int32_t sensorId : {7, 0, ZORACAT_SENSOR_COUNT, 7})
             EXPECT_EQ(resolve("chl", sensorId), "(none)") << sensorId;
     });
     EXPECT_EQ(output, "");
@@ -81,7 +81,7 @@ TEST(ProductAlias, ALoadReadsTheSharedSensorAndSubsensorFiles) {
         {25, "common viirs viirs/j1"},
         {37, "common viirs"}, // a sensor without subsensor
         {-1, "common"},       // outside the sensor table once a load has been made
-        {38, "common"},
+        {ZORACAT_SENSOR_COUNT, "common"},
         {-5, "common"},
         {7, "common modis modis/aqua"},
     };
@@ -196,7 +196,7 @@ TEST(ProductAlias, AFaultyFileIsReportedOnceAndTheLoadGoesOn) {
          "entry \"noSuffix\": \"suffix\" is missing (3 entries skipped)", true},
     };
     for (const Case &c : cases) {
-        initProductAliasMap(38); // another sensor ID, so that the next lookup loads again
+        initProductAliasMap(ZORACAT_SENSOR_COUNT); // another sensor ID, so that the next lookup loads again
         std::string path = root.write("modis/product_alias.json", c.sensorFile);
         std::string output = stderrOf([&] {
             EXPECT_EQ(resolve("good", 7), c.goodFound ? "fine|g_|" : "(none)") << c.sensorFile;

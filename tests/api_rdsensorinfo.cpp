@@ -207,7 +207,7 @@ TEST(Rdsensorinfo, FailedLoadsPrintTheirMessageAndKeepTheSensorHeld) {
     unsetenv("ZORADATAROOT");
     CaptureStdout();
     EXPECT_EQ(rdsensorinfo(2, 0, "Nbands", nullptr), -1);
-    EXPECT_EQ(rdsensorinfo(38, 0, "Nbands", nullptr), -1); // no data root: not fatal
+    EXPECT_EQ(rdsensorinfo(ZORACAT_SENSOR_COUNT, 0, "Nbands", nullptr), -1); // no data root: not fatal
     EXPECT_EQ(GetCapturedStdout(), "-E- rdsensorinfo.cpp: ZORADATAROOT env variable undefined.\n"
                                    "-E- rdsensorinfo.cpp: ZORADATAROOT env variable undefined.\n");
     EXPECT_EQ(rdsensorinfo(0, 0, "Nbands", nullptr), 7);
@@ -407,7 +407,7 @@ TEST(Rdsensorinfo, VerboseLoadPrintsTheBandTable) {
 
 TEST(RdsensorinfoDeathTest, ASensorWithoutDirectoryEndsTheProcess) {
     testsupport::DataRoot root;
-    for (int32_t sensorId : {38, -1, 1000}) {
+    for (int32_t sensorId : {ZORACAT_SENSOR_COUNT, -1, 1000}) {
         EXPECT_EXIT(
             {
                 testsupport::stdoutToStderr();
@@ -419,7 +419,7 @@ TEST(RdsensorinfoDeathTest, ASensorWithoutDirectoryEndsTheProcess) {
         {
             testsupport::stdoutToStderr();
             want_verbose = 1;
-            rdsensorinfo(38, 0, nullptr, nullptr);
+            rdsensorinfo(ZORACAT_SENSOR_COUNT, 0, nullptr, nullptr);
         },
         ::testing::ExitedWithCode(1), "^\nLoading characteristics for \\(unknown\\)\n\n -E- Can't find sensor directory for ID 38\n$");
 }

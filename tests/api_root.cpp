@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <string>
 #include <vector>
@@ -231,6 +232,11 @@ TEST(HandleRootErrors, LookupFailures) {
     // MODIS Terra tries its subsensor's file, then the sensor's, which is named.
     expectError(error, zoracat_load_bands(root.get(), modist, 0, &bands, &error), dir.path(),
                 {ZORACAT_ERROR_FILE, "modis/zelta_sensor_info.dat", 0, "unable to open"});
+    // A subsensor file that is there but no regular file is the failure, named by its own path.
+    std::filesystem::create_directories(dir.file("eval/modis/terra/zelta_sensor_info.dat"));
+    dir.write("eval/modis/zelta_sensor_info.dat", "Nbands = 1\nLambda(1) = 443\n");
+    expectError(error, zoracat_load_bands(root.get(), modist, 0x20, &bands, &error), dir.path(),
+                {ZORACAT_ERROR_FILE, "eval/modis/terra/zelta_sensor_info.dat", 0, "Is a directory"});
     expectError(error, zoracat_load_bands(root.get(), 38, 0, &bands, &error), dir.path(),
                 {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory"});
     // A failed load is kept for the root's life: the file written since is not read.
@@ -340,6 +346,66 @@ TEST(HandleRootErrors, AnUnreadableCatalogueIsAFileError) {
             if (!expected)
                 fprintf(stderr, "%d %s\n", error.status, error.message);
             exit(expected ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+// Storage that cannot be had is a status, never an exit, and a load that
+// ran out of memory is tried again by the next call.  The allocations are
+// made to fail with an address-space limit (a soft one, raised again after).
+TEST(HandleRootErrors, ExhaustionIsAStatusAndALaterCallTriesAgain) {
+    if (testsupport::builtWithAddressSanitizer() || testsupport::runningUnderValgrind())
+        GTEST_SKIP() << "the address-space limit does not make allocations fail here";
+    TempDir dir;
+    dir.write("common/product.xml", goodCatalogue);
+    dir.write("seawifs/zelta_sensor_info.dat", "Nbands = 90000\nLambda(1) = 443\n"); // 35 arrays of 360 kB
+    std::string bigCatalogue = "<products>\n";
+    for (int i = 0; i < 20000; i++)
+        bigCatalogue += "<product name=\"p" + std::to_string(i) +
+                        "\"><category>c</category><algorithm><description>d</description></algorithm></product>\n";
+    TempDir big;
+    big.write("common/product.xml", bigCatalogue + "</products>\n");
+    EXPECT_EXIT(
+        {
+            zoracat_root *root = zoracat_open(dir.path().c_str(), nullptr);
+            struct rlimit saved;
+            getrlimit(RLIMIT_AS, &saved);
+            struct rlimit tight = saved;
+            tight.rlim_cur = testsupport::addressSpaceBytes() + (4u << 20);
+            setrlimit(RLIMIT_AS, &tight);
+            const zoracat_bands *bands = nullptr;
+            zoracat_error error{};
+            zoracat_status starved = zoracat_load_bands(root, 0, 0, &bands, &error);
+            bool starvedAsExpected = starved == ZORACAT_ERROR_MEMORY && error.status == ZORACAT_ERROR_MEMORY &&
+                                     error.message[0] != '\0';
+            zoracat_root *starvedOpen = zoracat_open(big.path().c_str(), &error);
+            bool openStarved = starvedOpen == nullptr && error.status == ZORACAT_ERROR_MEMORY;
+            setrlimit(RLIMIT_AS, &saved);
+            zoracat_status fed = zoracat_load_bands(root, 0, 0, &bands, &error);
+            bool fedAsExpected = fed == ZORACAT_OK && zoracat_bands_count(bands, "Nbands") == 90000;
+            zoracat_close(root);
+
+            // The records a walk reads and keeps: the index, the pairs' texts.
+            zoracat_root *walked = zoracat_open(big.path().c_str(), nullptr);
+            Record record;
+            tight.rlim_cur = testsupport::addressSpaceBytes() + (1u << 20);
+            setrlimit(RLIMIT_AS, &tight);
+            zoracat_status walk = ZORACAT_OK;
+            for (size_t i = 0; i < 20000 && walk == ZORACAT_OK; i++)
+                walk = zoracat_get_pair(walked, i, record.info, &error);
+            setrlimit(RLIMIT_AS, &saved);
+            bool walkStarved = walk == ZORACAT_ERROR_MEMORY;
+            walk = ZORACAT_OK;
+            for (size_t i = 0; i < 20000 && walk == ZORACAT_OK; i++)
+                walk = zoracat_get_pair(walked, i, record.info, &error);
+            bool walkFed = walk == ZORACAT_OK && std::string(record->productName) == "p19999";
+            zoracat_close(walked);
+            fprintf(stderr, "%d %d %d %d %d\n", starvedAsExpected, openStarved, fedAsExpected, walkStarved, walkFed);
+            exit(starvedAsExpected && openStarved && fedAsExpected && walkStarved && walkFed ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -2,6 +2,8 @@
 #include "zoracat.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 #include <string>
 
 namespace {
@@ -77,6 +79,7 @@ void expectText(const char *actual, const char *expected, const std::string &con
 } // namespace
 
 TEST(SensorRegistry, EverySensorRowReadsBackExactly) {
+    ASSERT_EQ(std::size(sensorRows), size_t{ZORACAT_SENSOR_COUNT}); // the header's count is the registry's
     for (const SensorRow &row : sensorRows) {
         std::string context = "sensor " + std::to_string(row.id);
         EXPECT_STREQ(sensorId2SensorName(row.id), row.name) << context;
@@ -101,7 +104,7 @@ TEST(SensorRegistry, InstrumentAndSubsensorTablesReadBackExactly) {
 }
 
 TEST(SensorRegistry, IdentifiersOutsideTheirTablesGiveNullOrMinusOne) {
-    for (int32_t id : {-1, 38, INT32_MIN, INT32_MAX}) {
+    for (int32_t id : {-1, ZORACAT_SENSOR_COUNT, INT32_MIN, INT32_MAX}) {
         EXPECT_EQ(sensorId2SensorName(id), nullptr) << id;
         EXPECT_EQ(sensorId2InstrumentName(id), nullptr) << id;
         EXPECT_EQ(sensorId2PlatformName(id), nullptr) << id;

@@ -218,7 +218,7 @@ TEST(AliasFile, TheFilesOfASensorInTheOrderTheyAreRead) {
     EXPECT_EQ(zoracat::aliasFilesOfSensor(0), (Files{"common/product_alias.json", "seawifs/product_alias.json"}));
     EXPECT_EQ(zoracat::aliasFilesOfSensor(37), (Files{"common/product_alias.json", "viirs/product_alias.json"}))
         << "VIIRSJ4 has no subsensor";
-    EXPECT_EQ(zoracat::aliasFilesOfSensor(38), (Files{"common/product_alias.json"}));
+    EXPECT_EQ(zoracat::aliasFilesOfSensor(ZORACAT_SENSOR_COUNT), (Files{"common/product_alias.json"}));
     EXPECT_EQ(zoracat::aliasFilesOfSensor(-1, "a.json"), (Files{"common/a.json"}));
 }
 

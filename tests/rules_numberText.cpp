@@ -70,8 +70,9 @@ TEST(NumberText, GivesTheCLocaleResultsInADecimalCommaLocale) {
     const std::vector<Outcome> standard = outcomes(false);
     EXPECT_EQ(outcomes(true), standard) << "in the C locale itself";
 
-    // The test's environment provides the locale (LOCPATH): it must be there.
-    ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "LOCPATH=" << (getenv("LOCPATH") ? getenv("LOCPATH") : "");
+    // The tests make the locale in their own LOCPATH before this runs: it must be there.
+    setenv("LOCPATH", ZORACAT_TEST_LOCPATH, 1);
+    ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "LOCPATH=" ZORACAT_TEST_LOCPATH;
     ASSERT_STREQ(localeconv()->decimal_point, ",");
     EXPECT_NE(outcomes(false), standard) << "the locale changes what the standard calls read";
     EXPECT_EQ(outcomes(true), standard);
