@@ -590,8 +590,8 @@ ZORACAT_API const char *getGCMDKeywords(const char *suite);
  * place, as the process-wide calls join them), the line the 1-based line of
  * the element or line at fault, 0 where none applies.  A NULL pointer where
  * a value is needed (a root, a name, a suite, a record, an output pointer)
- * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion gives
- * ZORACAT_ERROR_MEMORY, never an exit; a load that ran out of memory is not
+ * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion (or another resource
+ * that cannot be had) gives ZORACAT_ERROR_MEMORY, never an exit; a load that ran out of memory is not
  * kept, so a later call tries it again.  Every other failure of a file is
  * kept with the root: the same call gives the same error until
  * zoracat_close(), even if the file is mended meanwhile.
@@ -699,8 +699,11 @@ ZORACAT_API zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, pr
  * root and per (sensor ID, eval bit), immutable, valid until
  * zoracat_close().  *bands is set on success only.
  *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
- *   ZORACAT_ERROR_FILE      neither file can be opened (path: the sensor
- *                           directory's), or it is not a regular file
+ *   ZORACAT_ERROR_FILE      neither file exists (path: the sensor
+ *                           directory's), or the first that exists cannot
+ *                           be read: no permission, not a regular file, too
+ *                           large, a path over 4095 bytes (path: that file;
+ *                           the message gives the reason)
  *   ZORACAT_ERROR_FORMAT    no "Nbands" line (line 0) or a first count below
  *                           1 or outside the 32-bit range (its line), or a
  *                           count above 100000

@@ -551,6 +551,20 @@ int32_t lookupBandCount(const BandClasses &classes) {
     return bandCount > 0 ? static_cast<int32_t>(bandCount) : 0;
 }
 
+void *bandQueryValues(const BandSet &set, const BandQuery &query) {
+    switch (query.source) {
+    case BandQuery::Source::bindx:
+        return set.bindx.get();
+    case BandQuery::Source::iwave:
+        return set.iwave.get();
+    case BandQuery::Source::fwave:
+        return set.fwave.get();
+    case BandQuery::Source::perBand:
+        break;
+    }
+    return set.values(query.array);
+}
+
 bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength) {
     int32_t bandCount = lookupBandCount(classes);
     if (iwave == nullptr)

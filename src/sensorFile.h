@@ -298,6 +298,10 @@ const BandQuery *bandQueryAt(size_t index);
 // The query of that name, compared byte for byte with the whole text, or null.
 const BandQuery *findBandQuery(std::string_view name);
 
+// The array of set that query names (int32_t elements when isInteger(),
+// float otherwise).
+void *bandQueryValues(const BandSet &set, const BandQuery &query);
+
 // ---- Classification and the band table ----
 
 // The wavelengths (nm) that divide the bands: a band above

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <set>
 #include <sys/stat.h>
@@ -83,13 +84,17 @@ std::string decimal(long long value) {
 }
 
 // Runs a call's body with record storage that throws, turning exhaustion
-// into ZORACAT_ERROR_MEMORY.
+// (and any other exception) into ZORACAT_ERROR_MEMORY.
 template <typename Body> zoracat_status guarded(zoracat_error *error, Body body) {
     try {
         ExhaustionThrows throwing;
         return body();
     } catch (const std::bad_alloc &) {
         return outOfMemory(error);
+    } catch (const std::exception &other) {
+        // No exception may leave a C call: a length past what a string holds
+        // or a thread resource that cannot be had is storage too.
+        return report(error, ZORACAT_ERROR_MEMORY, std::string("out of resources: ") + other.what());
     }
 }
 
@@ -261,14 +266,16 @@ Failure noSensorDirectory(int32_t sensorId) {
 
 // The band set of (sensorId, evaluation bit of flags), loaded once per root.
 const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags, Failure &failed) {
-    sensorfile::SensorFileLocation location = sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags);
-    if (!location.hasSensorDir || sensorId < 0 || sensorId >= zoracat::registrySensorSlots) {
+    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr) {
         failed = noSensorDirectory(sensorId);
         return nullptr;
     }
     bool evaluation = (flags & sensorfile::evaluationFlag) != 0;
     zoracat_root::BandSlot &slot = root.bandSlots[static_cast<size_t>(sensorId) * 2 + (evaluation ? 1 : 0)];
-    std::call_once(slot.once, [&] { loadBands(location, slot); });
+    // The paths are made only for the one load.
+    std::call_once(slot.once, [&] {
+        loadBands(sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags), slot);
+    });
     if (slot.bands == nullptr)
         failed = slot.failure;
     return slot.bands.get();
@@ -594,20 +601,7 @@ zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name,
     const sensorfile::BandQuery *query = sensorfile::findBandQuery(name);
     if (query == nullptr)
         return report(error, ZORACAT_NOT_FOUND, std::string("no band array \"") + name + "\"");
-    switch (query->source) {
-    case sensorfile::BandQuery::Source::bindx:
-        *data = bands->set.bindx.get();
-        break;
-    case sensorfile::BandQuery::Source::iwave:
-        *data = bands->set.iwave.get();
-        break;
-    case sensorfile::BandQuery::Source::fwave:
-        *data = bands->set.fwave.get();
-        break;
-    case sensorfile::BandQuery::Source::perBand:
-        *data = bands->set.values(query->array);
-        break;
-    }
+    *data = sensorfile::bandQueryValues(bands->set, *query);
     if (length != nullptr)
         *length = sensorfile::lookupBandCount(bands->classes);
     return ZORACAT_OK;
