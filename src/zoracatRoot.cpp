@@ -316,8 +316,6 @@ const zoracat_root::Suite *suiteOf(zoracat_root &root, const char *suite, Failur
 
 // ---- product names ----------------------------------------------------------------
 
-std::string text(const char *value) { return value != nullptr ? value : ""; }
-
 void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &slot) {
     const catalog::PairIndex &index = indexOf(root);
     std::set<std::string> seen; // a name the lookup gives to an earlier pair stays with it
@@ -411,7 +409,10 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
                 if (bands == nullptr) {
                     if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
                         failed.status = ZORACAT_ERROR_FILE;
-                    failed.message = "cannot tell whether " + text(sensorId2SensorName(sensorId)) +
+                    const char *sensorName = sensorId2SensorName(sensorId);
+                    failed.message = "cannot tell whether " +
+                                     (sensorName != nullptr ? std::string(sensorName)
+                                                            : "sensor ID " + decimal(sensorId)) +
                                      " has a band at " + decimal(candidate.test.number) + " nm for " + name +
                                      ": " + failed.message;
                     return report(error, failed);
