@@ -261,13 +261,13 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
  *     4076 that the product XML file path allows" (the catalogue path would
  *     not fit 4096 bytes, and a cut path could name another file)
  *   "productInfo.cpp Line 299: could not open product XML file = PATH"
- *     then "    REASON" (four blanks, no line feed after it): pugixml's
- *     description where it is true, "File was not found" for a file that
- *     does not exist and the parser's text for one that does not parse,
- *     otherwise the real reason the file cannot be read, e.g. "Permission
- *     denied", "Too many levels of symbolic links", "Is a directory", "Is a
- *     FIFO, not a regular file", "Is larger than the 256 MiB limit" (only a
- *     regular file is ever read, so no file can block or spin the load)
+ *     then "    REASON" (no line feed after it): pugixml's description where
+ *     it is true ("File was not found" for a file that does not exist, the
+ *     parser's text for one that does not parse), otherwise the real reason
+ *     the file cannot be read, e.g. "Permission denied", "Too many levels of
+ *     symbolic links", "Is a directory", "Is a FIFO, not a regular file",
+ *     "Is larger than the 256 MiB limit" (only a regular file is ever read,
+ *     so no file can block or spin the load)
  *   "productInfo.cpp Line 306: could not find products tag in XML file = PATH"
  *   "productInfo.cpp Line 796: could not find first product tag in XML file = PATH"
  *   "productInfo.cpp Line 805: could not find first algorithm tag for
@@ -503,14 +503,14 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  *   "-E- rdsensorinfo.cpp: ZORADATAROOT env variable undefined."   -1
  *   "-E- rdsensorinfo.cpp line 175: unable to open PATH for reading"
  *     on standard error, -1: when neither file exists, PATH is the sensor
- *     directory's path; when the file tried is there but cannot be read (no
- *     read permission, a symbolic link loop, a directory, FIFO, socket or
- *     device, larger than 256 MiB, or a path longer than 4095 bytes, which
- *     is never opened), PATH names that file (the subsensor file is never
- *     passed over for the sensor directory's) and a second line on
- *     standard error gives the reason, e.g. "    Permission denied" or
- *     "    Is a FIFO, not a regular file"; only a regular file is ever
- *     read, so no file can block or spin the load
+ *     directory's; when the file tried is there but cannot be read (no read
+ *     permission, a symbolic link loop, a directory, FIFO, socket or device,
+ *     larger than 256 MiB, or a path longer than 4095 bytes, which is never
+ *     opened), PATH names that file (the subsensor file is never passed over
+ *     for the sensor directory's), and its reason follows on a line of its
+ *     own, e.g. "    Permission denied" or "    Is a FIFO, not a regular
+ *     file"; only a regular file is ever read, so no file can block or spin
+ *     the load
  *   "-E- rdsensorinfo.cpp: error find Nbands in PATH."   -1: no "Nbands"
  *     line, or a first count below 1 or outside the 32-bit range
  *   "-E- rdsensorinfo.cpp: error allocating space for N bands in sensor info."
@@ -571,13 +571,12 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
  * required):
  *   "-E- ZORADATAROOT environment variable is not defined."
  *   "-E- getGCMDKeywords.cpp Line 36: Can not load PATH.  REASON" (two
- *     blanks after "PATH."): REASON is pugixml's description where it is
- *     true ("File was not found", the parser's text), otherwise the real
- *     reason the file cannot be read, as for the catalogue (only a regular
- *     file of at most 256 MiB is ever read)
+ *     blanks after "PATH."; REASON is pugixml's description where it is
+ *     true, "File was not found" or the parser's text, otherwise the real
+ *     reason the file cannot be read, as for the catalogue)
  *   "-E- getGCMDKeywords.cpp Line 44: could not find GCMDKeywords tag in XML
  *     file = PATH"
- */
+ * (pugixml running out of memory while loading is a load failure). */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
 
 
@@ -706,8 +705,11 @@ ZORACAT_API zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, pr
  * root and per (sensor ID, eval bit), immutable, valid until
  * zoracat_close().  *bands is set on success only.
  *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
- *   ZORACAT_ERROR_FILE      neither file can be opened (path: the sensor
- *                           directory's), or it is not a regular file
+ *   ZORACAT_ERROR_FILE      neither file exists (path: the sensor
+ *                           directory's), or the first that exists cannot
+ *                           be read: no permission, not a regular file, too
+ *                           large, a path over 4095 bytes (path: that file;
+ *                           the message gives the reason)
  *   ZORACAT_ERROR_FORMAT    no "Nbands" line (line 0) or a first count below
  *                           1 or outside the 32-bit range (its line), or a
  *                           count above 100000
@@ -765,6 +767,15 @@ ZORACAT_API const char *zoracat_bands_array_name(size_t index);
 ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *suite,
                                                 const char *const **keywords, size_t *count,
                                                 zoracat_error *error);
+
+/* The full product name of record, as getProductNameFull() gives it (at most
+ * 511 characters), written into the caller's name buffer of size bytes
+ * instead of the library's one buffer, so that any number of threads may
+ * ask at once: cut to size - 1 characters and always terminated when size
+ * is above 0 (512 bytes always hold it).  Returns the length of the whole
+ * name, as snprintf does; 0, with name "", for a NULL record or when
+ * storage runs out. */
+ZORACAT_API size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size);
 
 #ifdef __cplusplus
 } /* extern "C" */

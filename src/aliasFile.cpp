@@ -109,7 +109,9 @@ std::string textOf(const rapidjson::Value &string) { return std::string(string.G
 const struct {
     const char *member;
     std::string ProductAlias::*field;
-} entryStrings[] = {{"name", &ProductAlias::name}, {"prefix", &ProductAlias::prefix}, {"suffix", &ProductAlias::suffix}};
+} entryStrings[] = {{entryMemberNames[0], &ProductAlias::name},
+                    {entryMemberNames[1], &ProductAlias::prefix},
+                    {entryMemberNames[2], &ProductAlias::suffix}};
 
 // Takes the entry's three strings into alias, or describes the entry's first
 // problem in problem.
@@ -131,6 +133,26 @@ bool readEntry(const rapidjson::Value &value, ProductAlias &alias, AliasFileProb
         alias.*string.field = textOf(member->value);
     }
     return true;
+}
+
+// The members of an entry object that readEntry never takes: names other
+// than the three, and every later occurrence of one of them.
+std::vector<std::string> unreadMembersOf(const rapidjson::Value &value) {
+    std::vector<std::string> unread;
+    if (!value.IsObject())
+        return unread;
+    bool seen[std::size(entryStrings)] = {};
+    for (rapidjson::Value::ConstMemberIterator member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+        const std::string name(member->name.GetString(), member->name.GetStringLength());
+        std::size_t read = 0;
+        while (read < std::size(entryStrings) && name != entryStrings[read].member)
+            read++;
+        if (read == std::size(entryStrings) || seen[read])
+            unread.push_back(name);
+        else
+            seen[read] = true;
+    }
+    return unread;
 }
 
 AliasFileProblem problemOf(AliasFileProblem::Kind kind) {
@@ -239,7 +261,7 @@ AliasFileContents readAliasText(std::string_view text, EntryLines entryLines) {
     std::size_t index = 0;
     for (rapidjson::Value::ConstMemberIterator member = doc.MemberBegin(); member != doc.MemberEnd();
          ++member, ++index) {
-        AliasEntry entry{textOf(member->name), {}, 0};
+        AliasEntry entry{textOf(member->name), {}, 0, unreadMembersOf(member->value)};
         if (index < positions.size())
             entry.line = positions[index].line;
         AliasFileProblem problem;
@@ -248,6 +270,7 @@ AliasFileContents readAliasText(std::string_view text, EntryLines entryLines) {
         } else {
             problem.aliasName = std::move(entry.aliasName);
             problem.line = entry.line;
+            problem.unreadMembers = std::move(entry.unreadMembers);
             contents.problems.push_back(std::move(problem));
         }
     }

@@ -37,11 +37,15 @@ inline constexpr const char *aliasFileBaseName = "product_alias.json";
 // directory's.  A sensor ID outside the registry gets the shared file only.
 std::vector<std::string> aliasFilesOfSensor(int32_t sensorId, const std::string &fileName = aliasFileBaseName);
 
+// The members of an entry that are read, in the order they are taken.
+inline constexpr const char *entryMemberNames[] = {"name", "prefix", "suffix"};
+
 // One well-formed entry.
 struct AliasEntry {
     std::string aliasName;
     ProductAlias alias;
-    std::size_t line = 0; // 1-based line of the alias name when lines were counted, else 0
+    std::size_t line = 0;                   // 1-based line of the alias name when lines were counted, else 0
+    std::vector<std::string> unreadMembers; // members that are none of entryMemberNames, or repeat one
 };
 
 // One thing wrong with a file.  The first four kinds concern the whole
@@ -67,6 +71,7 @@ struct AliasFileProblem {
     std::size_t line = 0;    // Syntax, TooDeep: 1-based line and column (bytes) of offset;
     std::size_t column = 0;  //   entry problems: the line of the alias name when lines were
                              //   counted, else 0 (column 0)
+    std::vector<std::string> unreadMembers; // entry problems: as for AliasEntry
 };
 
 // text between double quotes, with JSON escapes for quotation marks,

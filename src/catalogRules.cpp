@@ -29,18 +29,6 @@ void readOptionalText(char *&field, pugi::xml_node node, const char *name) {
         replaceWithTrimmedCopy(field, child.child_value());
 }
 
-// The children of a range element and the record field each sets.
-struct RangeValue {
-    const char *element;
-    double productInfo_str::*member;
-};
-
-const RangeValue rangeValues[] = {
-    {"validMin", &productInfo_str::validMin},     {"validMax", &productInfo_str::validMax},
-    {"displayMin", &productInfo_str::displayMin}, {"displayMax", &productInfo_str::displayMax},
-    {"scaleFactor", &productInfo_str::scaleFactor}, {"addOffset", &productInfo_str::addOffset},
-};
-
 // The decimal text of number.  (std::to_string would leak libstdc++'s digit
 // table from the shared library as an exported unique symbol.)
 std::string decimalText(long number) {

@@ -20,6 +20,7 @@
 // unreported); names and keywords compare exactly.
 #pragma once
 
+#include "numberReading.h"
 #include "productRecord.h"
 #include "zoracat.h"
 
@@ -145,8 +146,25 @@ using Problems = std::vector<Problem>;
 // illegal value is reported and skipped.
 Problems applyParamDesignators(productInfo_str &record, pugi::xml_node node);
 
+// The children of a range element, read as reals, and the record field
+// each sets.
+struct RangeValue {
+    const char *element;
+    double productInfo_str::*member;
+};
+
+inline constexpr RangeValue rangeValues[] = {
+    {"validMin", &productInfo_str::validMin},       {"validMax", &productInfo_str::validMax},
+    {"displayMin", &productInfo_str::displayMin},   {"displayMax", &productInfo_str::displayMax},
+    {"scaleFactor", &productInfo_str::scaleFactor}, {"addOffset", &productInfo_str::addOffset},
+};
+
+// The attributes that make a range conditional, read with as_int.
+inline constexpr const char *rangeAttributeNames[] = {"min", "max"};
+
 // Sets each of validMin, validMax, displayMin, displayMax, scaleFactor and
-// addOffset that rangeNode has as a child element; leaves the others.
+// addOffset (rangeValues) that rangeNode has as a child element; leaves the
+// others.
 void applySingleRange(productInfo_str &record, pugi::xml_node rangeNode);
 
 // When a range element applies: always (neither a min nor a max attribute),
@@ -316,6 +334,43 @@ Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &
 // (unlike copyProductInfo, this releases one).
 Problems readAlgorithm(productInfo_str &algorithm, const productInfo_str &product, pugi::xml_node algorithmNode,
                        int32_t number);
+
+// ---- what the readers look at ----------------------------------------------
+
+// Every child element and attribute name that the readers above take from a
+// products, product or algorithm element (and rangeValues and
+// rangeAttributeNames from a range); nothing else in those elements is ever
+// looked at, so a checker reports any other name as not read.  Whoever
+// changes a reader changes its list here.
+inline constexpr const char *productsElementNames[] = {"product"};
+inline constexpr const char *productAttributeNames[] = {"name"};
+inline constexpr const char *productElementNames[] = {
+    "standardName", "units",         "palette",   "category", "displayScale",    "type",  "flag_values",
+    "flag_meanings", "reference",    "comment",   "range",    "paramDesignator", "algorithm",
+};
+inline constexpr const char *algorithmAttributeNames[] = {"name"};
+inline constexpr const char *algorithmElementNames[] = {
+    "paramDesignator", "prefix",      "suffix",        "cat_ix",    "rank",    "units", "fillValue", "description",
+    "prod_ix",         "flag_values", "flag_meanings", "reference", "comment", "type",  "range",
+};
+
+// The element an unnumbered algorithm takes its number from; a numbered
+// one's number is the one it is asked with, and the element is not read.
+inline constexpr const char *prodIxElementName = "prod_ix";
+
+// The children of an algorithm that are read as numbers, and how (see
+// numberReading.h); a range's values are reals, its attributes xmlInteger.
+struct NumberElement {
+    const char *element;
+    zoracat::NumberForm form;
+};
+
+inline constexpr NumberElement algorithmNumberElements[] = {
+    {"cat_ix", zoracat::NumberForm::integer32},
+    {"rank", zoracat::NumberForm::integer32},
+    {"fillValue", zoracat::NumberForm::real},
+    {"prod_ix", zoracat::NumberForm::integer32},
+};
 
 // ---- pairs ----------------------------------------------------------------
 

@@ -10,11 +10,6 @@ namespace zoracat {
 
 namespace {
 
-const char keywordsElement[] = "GCMDKeywords";
-const char suiteElement[] = "suite";
-const char suiteNameAttribute[] = "name";
-const char keywordElement[] = "keyword";
-
 bool isElementNamed(pugi::xml_node node, const char *name) {
     return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }

@@ -20,6 +20,13 @@ namespace zoracat {
 // as they stand.
 inline constexpr const char *keywordFileRelativePath = "/common/GCMDKeywords.xml";
 
+// The names the reader looks at: the top-level element, its suites, a
+// suite's name attribute and its keywords; nothing else is read.
+inline constexpr const char keywordsElement[] = "GCMDKeywords";
+inline constexpr const char suiteElement[] = "suite";
+inline constexpr const char suiteNameAttribute[] = "name";
+inline constexpr const char keywordElement[] = "keyword";
+
 // The first top-level element "GCMDKeywords" of doc; an empty node when there
 // is none (other top-level content is ignored).
 pugi::xml_node findKeywordSuitesRoot(const pugi::xml_document &doc);

@@ -66,17 +66,10 @@ std::optional<void *> queryAddress(const char *name) {
         return &nbandsir;
     if (strcmp(name, "NbandsVIS") == 0)
         return &nbandsvis;
-    const BandSet *set = installed;
-    if (strcmp(name, "Bindx") == 0)
-        return set != nullptr ? set->bindx.get() : nullptr;
-    if (strcmp(name, "fwave") == 0)
-        return set != nullptr ? set->fwave.get() : nullptr;
-    if (strcmp(name, "iwave") == 0 || strcmp(name, "Lambda") == 0)
-        return set != nullptr ? set->iwave.get() : nullptr;
-    for (const KeyFamily &family : keyFamilies)
-        if (strcmp(name, family.queryName) == 0)
-            return set != nullptr ? set->values(family.array) : nullptr;
-    return std::nullopt;
+    const BandQuery *query = findBandQuery(name);
+    if (query == nullptr)
+        return std::nullopt;
+    return installed != nullptr ? bandQueryValues(*installed, *query) : nullptr;
 }
 
 void printStorageFailure(int32_t bandCount) {

@@ -325,7 +325,8 @@ namespace {
 // count and the observer of findings.
 class BandSetReader {
 public:
-    BandSetReader(FILE *file, const FindingObserver &observer) : file_(file), observer_(observer) {}
+    BandSetReader(FILE *file, const FindingObserver &observer, const AppliedLineObserver &appliedLines)
+        : file_(file), observer_(observer), appliedLines_(appliedLines) {}
 
     // Pass 1: reads up to the first "Nbands" line and gives its count, or
     // nothing when there is none or it lies outside the 32-bit range.
@@ -335,21 +336,18 @@ public:
                 report(Kind::KeyBeforeNbands);
                 continue;
             }
-            countLineRead_ = true;
             std::optional<int32_t> count = parseBandCount(value_);
             if (!count)
-                report(Kind::NbandsOutOfRange, zoracat::cLocaleStrtoll(value_, nullptr, 10));
+                report(Kind::FirstNbandsOutOfRange, zoracat::cLocaleStrtoll(value_, nullptr, 10));
+            else if (*count < 1)
+                report(Kind::FirstNbandsBelowOne, *count);
+            else
+                applied(AppliedLine::Kind::Nbands, -1, BandArray::Fo, *count);
             return count;
         }
+        memset(key_, 0, sizeof key_); // the last line's key would mislead
+        report(Kind::NoNbandsLine);
         return std::nullopt;
-    }
-
-    // The key stays "Nbands" when an "Nbands" line was read; without one,
-    // the last line's key would mislead.
-    void reportNoValidCount(int32_t count) {
-        if (!countLineRead_)
-            memset(key_, 0, sizeof key_);
-        report(Kind::NoValidNbands, count);
     }
 
     // Pass 2: applies every following line to the set.
@@ -371,6 +369,7 @@ public:
                     int32_t band = parsed.number - 1;
                     set.fwave[band] = parseBandValue(value_);
                     finder.setWavelength(band, roundWavelength(set.fwave[band]));
+                    applied(AppliedLine::Kind::Lambda, band, BandArray::Fo, set.bandCount);
                 }
                 break;
             case ParsedKey::Kind::PerBand: {
@@ -380,10 +379,12 @@ public:
                 int32_t byWavelength = finder.lowestBandAt(parsed.number);
                 if (byWavelength >= 0 && byWavelength < set.bandCount)
                     band = std::min(band, byWavelength);
-                if (band == INT32_MAX)
+                if (band == INT32_MAX) {
                     report(Kind::NoBandForNumber, parsed.number);
-                else
+                } else {
                     set.values(parsed.array)[band] = parseBandValue(value_);
+                    applied(AppliedLine::Kind::PerBand, band, parsed.array, set.bandCount);
+                }
                 break;
             }
             }
@@ -395,30 +396,43 @@ private:
 
     // Reads the next piece that holds a key = value pair into key_ and value_.
     bool nextPair() {
-        while (fgets(line_, lineBufferSize, file_) != nullptr) {
+        // The buffer is cleared before each read so that a line feed found in
+        // it is the one this read stopped at, also past a NUL byte that cuts
+        // the text short (the line count would fall behind otherwise).
+        for (;;) {
+            memset(line_, 0, sizeof line_);
+            if (fgets(line_, lineBufferSize, file_) == nullptr)
+                return false;
             if (atLineStart_)
                 lineNumber_++;
-            size_t length = strlen(line_);
-            atLineStart_ = length > 0 && line_[length - 1] == '\n';
+            atLineStart_ = memchr(line_, '\n', lineBufferSize - 1) != nullptr;
             memset(key_, 0, sizeof key_);
             memset(value_, 0, sizeof value_);
-            if (!atLineStart_ && length == lineBufferSize - 1 && lineContinues())
-                report(Kind::LongLineInPieces);
+            // Without a line feed the read stopped at a full buffer or at the end.
+            if (!atLineStart_)
+                report(moreFollows() ? Kind::LongLineInPieces : Kind::LastLineWithoutLineEnd);
             if (line_[0] == '#' || line_[0] == '\n')
                 continue;
             if (strchr(line_, '=') == nullptr) {
-                report(Kind::LineWithoutEquals);
+                if (!looksBlankOrComment(line_)) // a blank line ending in a carriage return, an indented comment
+                    report(Kind::LineWithoutEquals);
                 continue;
             }
             parseline(line_, key_, value_);
             return true;
         }
-        return false;
     }
 
-    // Whether more of the line follows a full buffer (a last line of exactly
-    // 79 characters without a line feed is whole).
-    bool lineContinues() {
+    // White space only, or white space and then "#": ignored as the line
+    // looks it should be (a line without "=" is ignored whatever it holds).
+    static bool looksBlankOrComment(const char *text) {
+        while (*text != '\0' && isWhiteSpace(*text))
+            text++;
+        return *text == '\0' || *text == '#';
+    }
+
+    // Whether more of the file follows.
+    bool moreFollows() {
         int next = getc(file_);
         if (next == EOF)
             return false;
@@ -431,6 +445,7 @@ private:
         std::optional<int32_t> count = parseBandCount(value_);
         if (!count) {
             report(Kind::NbandsOutOfRange, zoracat::cLocaleStrtoll(value_, nullptr, 10));
+            return;
         } else if (*count > set.arraySize) {
             report(Kind::NbandsBeyondArrays, *count);
             set.bandCount = set.arraySize;
@@ -439,31 +454,36 @@ private:
                 report(Kind::NbandsChanged, *count);
             set.bandCount = *count;
         }
+        applied(AppliedLine::Kind::Nbands, -1, BandArray::Fo, set.bandCount);
     }
 
     void report(Kind kind, int64_t number = 0) {
         if (observer_)
-            observer_(Finding{kind, lineNumber_, std::string_view(key_), number});
+            observer_(Finding{kind, lineNumber_, std::string_view(key_), number, std::string_view(value_)});
+    }
+
+    void applied(AppliedLine::Kind kind, int32_t band, BandArray array, int32_t bandCount) {
+        if (appliedLines_)
+            appliedLines_(AppliedLine{kind, lineNumber_, key_, value_, band, array, bandCount});
     }
 
     FILE *file_;
     const FindingObserver &observer_;
+    const AppliedLineObserver &appliedLines_;
     char line_[lineBufferSize];
     char key_[lineBufferSize];
     char value_[lineBufferSize];
     int lineNumber_ = 0;
     bool atLineStart_ = true;
-    bool countLineRead_ = false;
 };
 
 } // namespace
 
-BandSetLoad loadBandSet(FILE *file, const FindingObserver &observer) {
+BandSetLoad loadBandSet(FILE *file, const FindingObserver &observer, const AppliedLineObserver &appliedLines) {
     BandSetLoad load;
-    BandSetReader reader(file, observer);
+    BandSetReader reader(file, observer, appliedLines);
     std::optional<int32_t> firstCount = reader.readBandCount();
     if (!firstCount || *firstCount < 1) {
-        reader.reportNoValidCount(firstCount.value_or(0));
         load.failure = BandSetLoad::Failure::NoBandCount;
         return load;
     }
@@ -488,10 +508,10 @@ BandClasses classifyBands(const int32_t *iwave, int32_t bandCount) {
         return classes;
     }
     int32_t reflective = 0;
-    while (reflective < bandCount && iwave[reflective] <= 3000)
+    while (reflective < bandCount && iwave[reflective] <= reflectiveUpTo)
         reflective++;
     int32_t visible = 0;
-    while (visible < reflective && iwave[visible] <= 720)
+    while (visible < reflective && iwave[visible] <= visibleUpTo)
         visible++;
     classes.reflective = reflective;
     classes.emissive = bandCount - reflective;
@@ -529,6 +549,20 @@ const BandQuery *findBandQuery(std::string_view name) {
 int32_t lookupBandCount(const BandClasses &classes) {
     int64_t bandCount = int64_t(classes.reflective) + classes.emissive;
     return bandCount > 0 ? static_cast<int32_t>(bandCount) : 0;
+}
+
+void *bandQueryValues(const BandSet &set, const BandQuery &query) {
+    switch (query.source) {
+    case BandQuery::Source::bindx:
+        return set.bindx.get();
+    case BandQuery::Source::iwave:
+        return set.iwave.get();
+    case BandQuery::Source::fwave:
+        return set.fwave.get();
+    case BandQuery::Source::perBand:
+        break;
+    }
+    return set.values(query.array);
 }
 
 bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength) {

@@ -215,25 +215,44 @@ std::optional<int32_t> parseBandCount(const char *value);
 
 struct Finding {
     enum class Kind {
-        LineWithoutEquals,    // neither comment nor blank, but no "=": ignored
-        LongLineInPieces,     // more than 78 characters: this piece ends before the line feed
-        KeyBeforeNbands,      // a key before the first "Nbands" line: read but not applied
-        UnknownKey,           // no key family: empty keys, "f0(1)", "F0(01)", "F0 (1)"
-        BandNumberOutOfRange, // "Lambda(i)" with i outside 1 to N
-        NoBandForNumber,      // a per-band key whose number is neither a band number nor any band's wavelength
-        NbandsChanged,        // a later "Nbands" that differs from the first: accepted as N
-        NbandsBeyondArrays,   // a later "Nbands" above the first: N becomes the first count
-        NbandsOutOfRange,     // an "Nbands" value outside the signed 32-bit range
-        NoValidNbands,        // no "Nbands" line (key empty), or a first count less than 1 or outside
-                              // the 32-bit range (key "Nbands", its line): the load fails
+        LineWithoutEquals,      // no "=", and not blank or white space then "#": ignored
+        LongLineInPieces,       // more than 78 characters: this piece ends before the line feed
+        KeyBeforeNbands,        // a key before the first "Nbands" line: read but not applied
+        UnknownKey,             // no key family: empty keys, "f0(1)", "F0(01)", "F0 (1)"
+        BandNumberOutOfRange,   // "Lambda(i)" with i outside 1 to N
+        NoBandForNumber,        // a per-band key whose number is neither a band number nor any band's wavelength
+        NbandsChanged,          // a later "Nbands" that differs from the first: accepted as N
+        NbandsBeyondArrays,     // a later "Nbands" above the first: N becomes the first count
+        NbandsOutOfRange,       // a later "Nbands" value outside the signed 32-bit range: ignored
+        NoNbandsLine,           // no "Nbands" line: the load fails (lineNumber: the last line)
+        FirstNbandsBelowOne,    // the first "Nbands" is less than 1: the load fails
+        FirstNbandsOutOfRange,  // the first "Nbands" lies outside the 32-bit range: the load fails
+        LastLineWithoutLineEnd, // the last line has no line feed (as a cut file ends); it is applied all the same
     };
     Kind kind;
     int lineNumber;       // 1-based line of the file (a piece counts as its line); at the end: the last line
-    std::string_view key; // the key of the line, when it has one
-    int64_t number = 0;   // the band number, wavelength or count concerned
+    std::string_view key;   // the key of the line, when it has one
+    int64_t number = 0;     // the band number, wavelength or count concerned
+    std::string_view value; // the value of the line, when it has one
 };
 
 using FindingObserver = std::function<void(const Finding &)>;
+
+// A line that the load applied, for a checker that looks across lines (a
+// band's wavelength set twice, bands without one, families set for some
+// bands only).
+struct AppliedLine {
+    enum class Kind { Nbands, Lambda, PerBand };
+    Kind kind;
+    int lineNumber;
+    std::string_view key;
+    std::string_view value;          // as parseline gives it
+    int32_t band = -1;               // Lambda, PerBand: the 0-based band set
+    BandArray array = BandArray::Fo; // PerBand
+    int32_t bandCount = 0;           // N after the line (an "Nbands" outside the 32-bit range is not applied)
+};
+
+using AppliedLineObserver = std::function<void(const AppliedLine &)>;
 
 // ---- The load ----
 
@@ -253,9 +272,10 @@ struct BandSetLoad {
 // sets band i's wavelengths, and a per-band key sets the lowest band whose
 // 1-based number or current rounded wavelength its number gives.  Comment
 // lines ("#" first), blank lines (a line feed first) and lines without "="
-// are skipped.  The observer, when given, hears every finding; it never
-// changes the result.  The file is not closed.
-BandSetLoad loadBandSet(FILE *file, const FindingObserver &observer = {});
+// are skipped.  The observers, when given, hear every finding and every
+// applied line; they never change the result.  The file is not closed.
+BandSetLoad loadBandSet(FILE *file, const FindingObserver &observer = {},
+                        const AppliedLineObserver &appliedLines = {});
 
 // ---- Queries by name ----
 
@@ -278,7 +298,17 @@ const BandQuery *bandQueryAt(size_t index);
 // The query of that name, compared byte for byte with the whole text, or null.
 const BandQuery *findBandQuery(std::string_view name);
 
+// The array of set that query names (int32_t elements when isInteger(),
+// float otherwise).
+void *bandQueryValues(const BandSet &set, const BandQuery &query);
+
 // ---- Classification and the band table ----
+
+// The wavelengths (nm) that divide the bands: a band above
+// reflectiveUpTo ends the reflective bands, one above visibleUpTo the
+// visible ones.
+constexpr int32_t reflectiveUpTo = 3000;
+constexpr int32_t visibleUpTo = 720;
 
 // Bands up to the first one above 3000 nm are reflective, the rest
 // emissive; among the reflective ones, those before the first one above

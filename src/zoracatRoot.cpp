@@ -226,7 +226,8 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
     }
     int32_t noCountLine = 0;
     sensorfile::BandSetLoad load = sensorfile::loadBandSet(file.get(), [&](const sensorfile::Finding &finding) {
-        if (finding.kind == sensorfile::Finding::Kind::NoValidNbands && finding.key == "Nbands")
+        if (finding.kind == sensorfile::Finding::Kind::FirstNbandsBelowOne ||
+            finding.kind == sensorfile::Finding::Kind::FirstNbandsOutOfRange)
             noCountLine = finding.lineNumber;
     });
     switch (load.failure) {
@@ -260,14 +261,16 @@ Failure noSensorDirectory(int32_t sensorId) {
 
 // The band set of (sensorId, evaluation bit of flags), loaded once per root.
 const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags, Failure &failed) {
-    sensorfile::SensorFileLocation location = sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags);
-    if (!location.hasSensorDir || sensorId < 0 || sensorId >= zoracat::registrySensorSlots) {
+    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr) {
         failed = noSensorDirectory(sensorId);
         return nullptr;
     }
     bool evaluation = (flags & sensorfile::evaluationFlag) != 0;
     zoracat_root::BandSlot &slot = root.bandSlots[static_cast<size_t>(sensorId) * 2 + (evaluation ? 1 : 0)];
-    std::call_once(slot.once, [&] { loadBands(location, slot); });
+    // The paths are made only for the one load.
+    std::call_once(slot.once, [&] {
+        loadBands(sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags), slot);
+    });
     if (slot.bands == nullptr)
         failed = slot.failure;
     return slot.bands.get();
@@ -329,8 +332,7 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
             slot.names.push_back(catalog::fullProductName(*record));
             break;
         case catalog::Numbering::plain:
-            slot.names.push_back(text(record->prefix) + "<" + text(record->paramDesignator) + ">" +
-                                 text(record->suffix));
+            slot.names.push_back(catalog::templateProductName(*record));
             break;
         case catalog::Numbering::wavelength: {
             const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
@@ -594,20 +596,7 @@ zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name,
     const sensorfile::BandQuery *query = sensorfile::findBandQuery(name);
     if (query == nullptr)
         return report(error, ZORACAT_NOT_FOUND, std::string("no band array \"") + name + "\"");
-    switch (query->source) {
-    case sensorfile::BandQuery::Source::bindx:
-        *data = bands->set.bindx.get();
-        break;
-    case sensorfile::BandQuery::Source::iwave:
-        *data = bands->set.iwave.get();
-        break;
-    case sensorfile::BandQuery::Source::fwave:
-        *data = bands->set.fwave.get();
-        break;
-    case sensorfile::BandQuery::Source::perBand:
-        *data = bands->set.values(query->array);
-        break;
-    }
+    *data = sensorfile::bandQueryValues(bands->set, *query);
     if (length != nullptr)
         *length = sensorfile::lookupBandCount(bands->classes);
     return ZORACAT_OK;

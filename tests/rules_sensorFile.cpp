@@ -444,7 +444,8 @@ TEST(SensorFileLoad, ReportsFindingsWithLineNumbers) {
                              "Nbands = 5\n"                            // 10
                              "Nbands = 9999999999\n"                   // 11
                              "F0(1) = 1\n"                             // 12: fine
-                             "Lambda(1) = 500\n";                      // 13: fine
+                             "Lambda(1) = 500\n"                       // 13: fine
+                             "Nbands = 2\n";                           // 14: the first count again, fine
     struct Expected { Kind kind; int line; std::string key; int64_t number; } expected[] = {
         {Kind::KeyBeforeNbands, 2, "F0(1)", 0},
         {Kind::LineWithoutEquals, 4, "", 0},
@@ -474,23 +475,42 @@ TEST(SensorFileLoad, ReportsFindingsWithLineNumbers) {
     auto collect = [&](const Finding &finding) {
         failed.push_back({finding.kind, finding.lineNumber, std::string(finding.key), finding.number});
     };
-    loadText("Nbands = 1\nF0(1) =" + std::string(72, ' '), collect); // 79 characters, whole
+    loadText("Nbands = 1\nF0(1) = 1 \r\n \t\r\n\r\n  # indented\n", collect); // blank lines with a carriage return
     EXPECT_TRUE(failed.empty());
     loadText("F0(1) = 1\n\n", collect);
     loadText("x = 1\nNbands = -3\nNbands = 2\n", collect);
     ASSERT_EQ(failed.size(), 4u);
-    EXPECT_EQ(failed[1].kind, Kind::NoValidNbands);
+    EXPECT_EQ(failed[1].kind, Kind::NoNbandsLine);
     EXPECT_EQ(failed[1].line, 2); // the end of the file
-    EXPECT_EQ(failed[1].key, "") << "no Nbands line";
-    EXPECT_EQ(failed[3].kind, Kind::NoValidNbands);
+    EXPECT_EQ(failed[1].key, "");
+    EXPECT_EQ(failed[3].kind, Kind::FirstNbandsBelowOne);
     EXPECT_EQ(failed[3].line, 2);
     EXPECT_EQ(failed[3].key, "Nbands");
     EXPECT_EQ(failed[3].number, -3);
 
     failed.clear();
     loadText("Nbands = 0\n", collect);
+    loadText("Nbands = 4294967297\n", collect);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0].kind, Kind::FirstNbandsBelowOne) << "a count of 0 from a line, not a missing line";
+    EXPECT_EQ(failed[1].kind, Kind::FirstNbandsOutOfRange);
+    EXPECT_EQ(failed[1].number, 4294967297);
+
+    // A last line without its line end is applied and reported; one of exactly
+    // 79 characters is whole, not a long line.
+    failed.clear();
+    BandSetLoad cut = loadText("Nbands = 1\nF0(1) =" + std::string(70, ' ') + "5", collect);
     ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0].key, "Nbands") << "a count of 0 from a line, not a missing line";
+    EXPECT_EQ(failed[0].kind, Kind::LastLineWithoutLineEnd);
+    EXPECT_EQ(failed[0].line, 2);
+    EXPECT_EQ(fo(*cut.bands, 0), 5);
+
+    // A NUL byte inside a line does not put later lines behind.
+    failed.clear();
+    loadText(std::string("Nbands = 1\n# a \0 b\nno pair\n", 27), collect);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].kind, Kind::LineWithoutEquals);
+    EXPECT_EQ(failed[0].line, 3);
 }
 
 TEST(SensorFileLoad, ArraysThatCannotBeAllocatedAreAStorageFailure) {

@@ -4,8 +4,9 @@
 #include "regions.h"
 
 #include "sensorFile.h"
-#include "zoracat.h"
+#include "zoracatRoot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -16,11 +17,6 @@ namespace {
 
 using sensorfile::evaluationFlag; // reads the characteristics file of the eval/ tree
 
-// The arrays that rdsensorinfo hands out besides those of the key families
-// ("Lambda" is the same array as "iwave").
-const char *const integerArrays[] = {"Bindx", "iwave", "Lambda"};
-const char *const wavelengthArray = "fwave";
-
 struct BandsOptions {
     std::string sensor;
     bool evaluation = false;
@@ -28,35 +24,42 @@ struct BandsOptions {
     std::string svgFile;
 };
 
-// The band store of one sensor as rdsensorinfo answers it.
+// A sensor's band set as the data root's handle gives it.
 struct Characteristics {
+    const zoracat_bands *bands = nullptr;
     int32_t reflective = 0, visible = 0, emissive = 0;
     int32_t total() const { return reflective + emissive; }
 
-    const int32_t *integers(const char *name) const { return static_cast<const int32_t *>(array(name)); }
-    const float *floats(const char *name) const { return static_cast<const float *>(array(name)); }
-
-    int32_t sensorId = -1, flags = 0;
-
-private:
-    const void *array(const char *name) const {
-        void *out = nullptr;
-        if (rdsensorinfo(sensorId, flags, name, &out) < 0)
-            fail(exitNotFound, std::string("the library has no band array \"") + name + "\"");
-        return out;
+    // The array of that name and its element count.
+    template <typename T> const T *array(const char *name, int32_t &length) const {
+        const void *data = nullptr;
+        zoracat_error error;
+        if (zoracat_bands_array(bands, name, &data, &length, &error) != ZORACAT_OK)
+            fail(exitNotFound, error.message);
+        return static_cast<const T *>(data);
+    }
+    const int32_t *integers(const char *name) const {
+        int32_t length;
+        return array<int32_t>(name, length);
+    }
+    const float *floats(const char *name) const {
+        int32_t length;
+        return array<float>(name, length);
     }
 };
 
-Characteristics readCharacteristics(int32_t sensorId, int32_t flags, const std::string &dataRoot) {
+Characteristics readCharacteristics(Tool &tool, int32_t sensorId, int32_t flags) {
     Characteristics store;
-    store.sensorId = sensorId;
-    store.flags = flags;
-    store.reflective = rdsensorinfo(sensorId, flags, "Nbands", nullptr);
-    if (store.reflective < 0)
-        fail(exitNotFound, std::string("cannot read the band characteristics of ") + sensorId2SensorName(sensorId) +
-                               " under " + dataRoot + ((flags & evaluationFlag) ? "/eval" : ""));
-    store.visible = rdsensorinfo(sensorId, flags, "NbandsVIS", nullptr);
-    store.emissive = rdsensorinfo(sensorId, flags, "NbandsIR", nullptr);
+    zoracat_error error;
+    zoracat_status status = zoracat_load_bands(tool.root(), sensorId, flags, &store.bands, &error);
+    if (status == ZORACAT_ERROR_FILE)
+        tool.failWithoutBands(error, sensorId, flags);
+    if (status != ZORACAT_OK)
+        tool.fail(error);
+    tool.note("band file " + tool.relative(store.bands->path));
+    store.reflective = zoracat_bands_count(store.bands, "Nbands");
+    store.visible = zoracat_bands_count(store.bands, "NbandsVIS");
+    store.emissive = zoracat_bands_count(store.bands, "NbandsIR");
     return store;
 }
 
@@ -106,21 +109,22 @@ void printJson(const std::string &sensor, int32_t sensorId, bool evaluation, con
     json.key("total"), json.number(store.total());
     json.key("arrays");
     json.writer().StartObject();
-    // One array of the store, integer or float, as a JSON array.
-    auto writeArray = [&](const char *name, const auto *values) {
+    // Every array the handle gives, by its query name, integer or float.
+    for (size_t i = 0; const char *name = zoracat_bands_array_name(i); ++i) {
         json.key(name);
         json.writer().StartArray();
-        for (int32_t i = 0; i < store.total(); ++i)
-            json.number(values[i]);
+        int32_t length = 0;
+        if (sensorfile::findBandQuery(name)->isInteger()) {
+            const int32_t *values = store.array<int32_t>(name, length);
+            for (int32_t band = 0; band < std::min(length, store.total()); ++band)
+                json.number(values[band]);
+        } else {
+            const float *values = store.array<float>(name, length);
+            for (int32_t band = 0; band < std::min(length, store.total()); ++band)
+                json.number(values[band]);
+        }
         json.writer().EndArray();
-    };
-    for (const char *name : integerArrays)
-        writeArray(name, store.total() ? store.integers(name) : nullptr);
-    std::vector<const char *> floatArrays{wavelengthArray};
-    for (const auto &family : sensorfile::keyFamilies)
-        floatArrays.push_back(family.queryName);
-    for (const char *name : floatArrays)
-        writeArray(name, store.total() ? store.floats(name) : nullptr);
+    }
     json.writer().EndObject();
     json.writer().EndObject();
     json.print();
@@ -146,9 +150,8 @@ void writeChart(const std::string &file, const std::string &sensor, const Charac
 
 int showBands(Tool &tool, const BandsOptions &options) {
     int32_t sensorId = resolveSensor(options.sensor);
-    const std::string &dataRoot = tool.useDataRoot();
     std::string sensor = sensorId2SensorName(sensorId);
-    Characteristics store = readCharacteristics(sensorId, options.evaluation ? evaluationFlag : 0, dataRoot);
+    Characteristics store = readCharacteristics(tool, sensorId, options.evaluation ? evaluationFlag : 0);
     if (options.json)
         printJson(sensor, sensorId, options.evaluation, store);
     else

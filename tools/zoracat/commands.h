@@ -10,5 +10,6 @@ void addProductCommands(CLI::App &app, Tool &tool);  // products, product
 void addSensorCommands(CLI::App &app, Tool &tool);   // sensors, sensor
 void addBandCommands(CLI::App &app, Tool &tool);     // bands
 void addKeywordCommands(CLI::App &app, Tool &tool);  // keywords
+void addAliasCommands(CLI::App &app, Tool &tool);    // aliases
 
 } // namespace zoracat_tool

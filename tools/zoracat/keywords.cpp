@@ -1,8 +1,9 @@
-// zoracat keywords SUITE: the metadata keywords of one suite.
+// zoracat keywords [SUITE]: the metadata keyword suites, or the keywords of
+// one suite, through the data root's handle.
 #include "commands.h"
 
 #include "keywordFile.h"
-#include "zoracat.h"
+#include "zoracatRoot.h"
 
 #include <cstdio>
 #include <memory>
@@ -11,16 +12,45 @@ namespace zoracat_tool {
 
 namespace {
 
+struct KeywordsOptions {
+    std::string suite;
+    bool json = false;
+};
+
+// The keywords of suite one by one; false when the library finds none.
+bool suiteKeywords(Tool &tool, const std::string &suite, std::vector<std::string> &keywords) {
+    const char *const *texts = nullptr;
+    size_t count = 0;
+    zoracat_error error;
+    switch (zoracat_keyword_list(tool.root(), suite.c_str(), &texts, &count, &error)) {
+    case ZORACAT_OK:
+        keywords.assign(texts, texts + count);
+        return true;
+    case ZORACAT_NOT_FOUND:
+        return false;
+    default:
+        tool.fail(error);
+    }
+}
+
+// Every suite the keyword file holds that a call can find (named, and the
+// first of its name), in file order.  The root has read and kept the file.
+std::vector<zoracat::KeywordSuiteListing> findableSuites(Tool &tool) {
+    std::vector<std::string> unused;
+    suiteKeywords(tool, "", unused); // reads the file, or fails with its error
+    std::vector<zoracat::KeywordSuiteListing> suites;
+    pugi::xml_node suitesRoot = zoracat::findKeywordSuitesRoot(tool.root()->keywordDocument);
+    for (auto &listing : zoracat::listKeywordSuites(suitesRoot, ""))
+        if (listing.named && !listing.duplicate)
+            suites.push_back(std::move(listing));
+    return suites;
+}
+
 // Why the library found nothing for suite: a suite without keywords, or
-// none of that name (with the closest names).  The library has already read
-// the file, so it parses.
-std::string whyNoKeywords(const std::string &dataRoot, const std::string &suite) {
-    pugi::xml_document document;
-    document.load_file((dataRoot + zoracat::keywordFileRelativePath).c_str());
+// none of that name (with the closest names).
+std::string whyNoKeywords(Tool &tool, const std::string &suite) {
     std::vector<std::string> names;
-    for (const auto &listing : zoracat::listKeywordSuites(zoracat::findKeywordSuitesRoot(document), "")) {
-        if (!listing.named || listing.duplicate)
-            continue;
+    for (const auto &listing : findableSuites(tool)) {
         if (listing.name == suite)
             return "keyword suite \"" + suite + "\" holds no keyword";
         names.push_back(listing.name);
@@ -29,27 +59,71 @@ std::string whyNoKeywords(const std::string &dataRoot, const std::string &suite)
            closestSuffix(closestNames(suite, names));
 }
 
-int showKeywords(Tool &tool, const std::string &suite) {
-    const std::string &dataRoot = tool.useDataRoot();
-    const char *keywords;
-    {
-        LibraryCall guard;
-        keywords = getGCMDKeywords(suite.c_str());
+void writeSuiteJson(Json &json, const std::string &suite, const std::vector<std::string> &keywords) {
+    json.writer().StartObject();
+    json.key("suite"), json.text(suite);
+    json.key("keywords");
+    json.writer().StartArray();
+    for (const std::string &keyword : keywords)
+        json.text(keyword);
+    json.writer().EndArray();
+    json.writer().EndObject();
+}
+
+int listSuites(Tool &tool, bool asJson) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> suites;
+    for (const auto &listing : findableSuites(tool)) {
+        std::vector<std::string> keywords;
+        suiteKeywords(tool, listing.name, keywords);
+        suites.emplace_back(listing.name, std::move(keywords));
     }
-    if (keywords == nullptr)
-        fail(exitNotFound, whyNoKeywords(dataRoot, suite));
-    std::printf("%s\n", keywords);
+    if (asJson) {
+        Json json;
+        json.writer().StartArray();
+        for (const auto &suite : suites)
+            writeSuiteJson(json, suite.first, suite.second);
+        json.writer().EndArray();
+        json.print();
+        return exitOk;
+    }
+    Table table({"SUITE", "KEYWORDS"}, {Table::left, Table::right});
+    for (const auto &suite : suites)
+        table.add({suite.first, std::to_string(suite.second.size())});
+    table.print();
+    return exitOk;
+}
+
+int showKeywords(Tool &tool, const KeywordsOptions &options) {
+    if (options.suite.empty())
+        return listSuites(tool, options.json);
+    std::vector<std::string> keywords;
+    if (!suiteKeywords(tool, options.suite, keywords))
+        fail(exitNotFound, whyNoKeywords(tool, options.suite));
+    if (options.json) {
+        Json json;
+        writeSuiteJson(json, options.suite, keywords);
+        json.print();
+        return exitOk;
+    }
+    const char *joined = nullptr;
+    zoracat_error error;
+    if (zoracat_keywords(tool.root(), options.suite.c_str(), &joined, &error) != ZORACAT_OK)
+        tool.fail(error);
+    std::printf("%s\n", printable(joined).c_str());
     return exitOk;
 }
 
 } // namespace
 
 void addKeywordCommands(CLI::App &app, Tool &tool) {
-    auto suite = std::make_shared<std::string>();
+    auto options = std::make_shared<KeywordsOptions>();
     CLI::App *keywords = describe(app.add_subcommand(
-        "keywords", "Print the metadata keywords of a suite, joined with \"; \""));
-    keywords->add_option("SUITE", *suite, "Suite name, exactly as the keyword file writes it")->required();
-    keywords->callback([&tool, suite] { tool.command = [&tool, suite] { return showKeywords(tool, *suite); }; });
+        "keywords", "Print the metadata keywords of a suite, joined with \"; \"; without a suite, list the suites "
+                    "with their number of keywords"));
+    keywords->add_option("SUITE", options->suite, "Suite name, exactly as the keyword file writes it")->check(nonEmpty);
+    keywords->add_flag("--json", options->json,
+                       "Print a JSON object {\"suite\", \"keywords\": [...]}; without a suite, an array of them");
+    keywords->callback([&tool, options] { tool.command = [&tool, options] { return showKeywords(tool, *options); }; });
 }
 
 } // namespace zoracat_tool

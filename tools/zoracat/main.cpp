@@ -2,7 +2,6 @@
 #include "check.h"
 #include "commands.h"
 
-#include "tamrix.h"
 #include "zoracat.h"
 
 #include <cstdio>
@@ -16,7 +15,7 @@ namespace {
 
 using CommandGroup = void (*)(CLI::App &, Tool &);
 const CommandGroup commandGroups[] = {addProductCommands, addSensorCommands, addBandCommands,
-                                      addKeywordCommands, addCheckCommands};
+                                      addKeywordCommands, addAliasCommands,  addCheckCommands};
 
 // The options every command takes, on the application and on each command
 // (so that they may come before or after the command, and each command's
@@ -27,7 +26,7 @@ void addGlobalOptions(CLI::App &command, Tool &tool) {
                        "Data root to read (default: $ZORADATAROOT, else the bundled sample data root)")
         ->check(nonEmpty)
         ->group(group);
-    command.add_flag("-v,--verbose", tool.verbose, "Also print the informational messages of the library's reads")
+    command.add_flag("-v,--verbose", tool.verbose, "Also say on standard error which data files answered")
         ->group(group);
 }
 
@@ -80,7 +79,7 @@ std::optional<std::string> unknownWord(CLI::App &app, int argc, char **argv) {
                    (closest.empty() ? "" : "; did you mean '" + closest.front() + "'?");
         }
         // An option's value is no word of its own to check ("--sensor -1").
-        if (option->get_type_size_max() > 0 && word.find('=') == std::string::npos && word.size() == name.size())
+        if (option->get_items_expected_max() > 0 && word.find('=') == std::string::npos && word.size() == name.size())
             ++i;
     }
     return std::nullopt;
@@ -121,7 +120,6 @@ int main(int argc, char **argv) {
         return usageError(error.what());
     }
 
-    want_verbose = tool.verbose ? 1 : 0;
     try {
         int status = tool.command();
         if (std::fflush(stdout) != 0 || std::ferror(stdout))

@@ -1,122 +1,97 @@
 // zoracat products, zoracat product NAME: the catalogue walk and the lookup
-// by full product name.
+// by full product name, through the data root's handle.
 #include "commands.h"
 #include "regions.h"
 
 #include "catalogRules.h"
 #include "productRecord.h"
+#include "zoracatRoot.h"
 
-#include "zoracat.h"
-
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
-#include <set>
+#include <unordered_map>
 
 namespace zoracat_tool {
 
 namespace {
 
-// A product record owned by the tool.
-class Record {
-public:
-    Record() : info_(allocateProductInfo()) {}
-    Record(const Record &other) : info_(allocateProductInfo()) { copyProductInfo(info_, other.info_); }
-    Record(Record &&other) noexcept : info_(other.info_) { other.info_ = nullptr; }
-    Record &operator=(const Record &) = delete;
-    ~Record() { freeProductInfo(info_); }
-    productInfo_str *get() const { return info_; }
-    const productInfo_str *operator->() const { return info_; }
-
-private:
-    productInfo_str *info_;
-};
-
 std::string text(const char *value) { return value ? value : ""; }
 
-bool isWaveNumbered(const productInfo_str &info) {
-    return catalog::numberingOf(info.paramDesignator) == catalog::Numbering::wavelength;
-}
-
-// The full name of a pair; a numbered pair that was read without a number
-// shows its designator in its place ("Rrs_<wave>").
-std::string displayName(const productInfo_str &info, bool withNumber) {
-    return withNumber ? catalog::fullProductName(info) : catalog::templateProductName(info);
-}
-
-std::string numbering(const productInfo_str &info) {
-    if (!isWaveNumbered(info))
-        return text(info.paramDesignator);
-    std::string span = regionSpan(info.paramWaveMin, info.paramWaveMax);
-    return "wave " + (span.empty() ? "" : span + " ") + std::to_string(info.paramWaveMin) + "-" +
-           std::to_string(info.paramWaveMax);
-}
-
-// The description of a pair, a numbered pair read without a number with its
-// designator in place of the number.
-std::string displayDescription(const productInfo_str &info, bool withNumber) {
-    return withNumber ? text(info.description) : catalog::descriptionTemplate(info);
-}
-
-// One line of the listing: the name under which it is asked for and the
-// record the library gives for it.
+// One line of a listing: the name under which it is asked for and the
+// record it stands for; withNumber false for a numbered pair read without
+// a number (shown as a template: "Rrs_<wave>").
 struct Listed {
     std::string name;
     Record record;
     bool withNumber;
 };
 
-std::vector<Record> walkCatalogue() {
-    LibraryCall guard;
-    std::vector<Record> pairs;
-    Record current;
-    getFirstProductInfo(current.get());
-    pairs.push_back(current);
-    while (getNextProductInfo(current.get()))
-        pairs.push_back(current);
+// The description a listing shows: a template's with its placeholder.
+std::string shownDescription(const productInfo_str &info, bool withNumber) {
+    return withNumber ? text(info.description) : catalog::descriptionTemplate(info);
+}
+
+std::string numbering(const productInfo_str &info) {
+    if (catalog::numberingOf(info.paramDesignator) != catalog::Numbering::wavelength)
+        return text(info.paramDesignator);
+    std::string span = regionSpan(info.paramWaveMin, info.paramWaveMax);
+    return "wave " + (span.empty() ? "" : span + " ") + std::to_string(info.paramWaveMin) + "-" +
+           std::to_string(info.paramWaveMax);
+}
+
+// Every pair of the walk, in file order, read without a number.  A walk
+// that ends on a faulty entry fails with it (nothing is listed).
+std::vector<Record> walkCatalogue(Tool &tool) {
+    zoracat_root *root = tool.root();
+    zoracat_error error;
+    size_t count = 0;
+    if (zoracat_pair_count(root, &count, &error) != ZORACAT_OK)
+        tool.fail(error);
+    std::vector<Record> pairs(count);
+    for (size_t i = 0; i < count; ++i)
+        if (zoracat_get_pair(root, i, pairs[i].get(), &error) != ZORACAT_OK)
+            tool.fail(error);
     return pairs;
 }
 
-// The full names under which a run for the sensor can ask for a
-// wavelength-numbered pair: one per band inside the pair's region.
-std::vector<std::string> expandedNames(const productInfo_str &pair, const SensorBands &bands) {
-    std::vector<std::string> names;
-    for (int32_t wavelength : bands.wavelengths) {
-        if (wavelength < pair.paramWaveMin || wavelength > pair.paramWaveMax)
-            continue;
-        std::string name = text(pair.prefix) + std::to_string(wavelength) + text(pair.suffix);
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
-    }
-    return names;
-}
-
-SensorBands requireBands(int32_t sensorId, const std::string &dataRoot) {
-    SensorBands bands = sensorBands(sensorId);
-    if (!bands.readable)
-        fail(exitNotFound, std::string("cannot read the band characteristics of ") + sensorId2SensorName(sensorId) +
-                               " under " + dataRoot);
-    return bands;
+// The names a run for the sensor can ask for, as the library lists them.
+std::vector<std::string> productNames(Tool &tool, int32_t sensorId, zoracat_error &error, bool &listed) {
+    const char *const *names = nullptr;
+    size_t count = 0;
+    listed = zoracat_product_names(tool.root(), sensorId, &names, &count, &error) == ZORACAT_OK;
+    return listed ? std::vector<std::string>(names, names + count) : std::vector<std::string>();
 }
 
 // One record as a JSON object: "fullName", then every field of the record
-// under its own name; a pair read without a number has its description
-// template ("Reflectance at <wave> nm") as its description.
-void writeRecordJson(Json &json, const std::string &fullName, const productInfo_str &info, bool withNumber) {
+// under its own name; a template has its description template
+// ("Reflectance at <wave> nm") as its description.
+void writeRecordJson(Json &json, const std::string &fullName, const productInfo_str &info, bool withNumber,
+                     const zoracat::LookupDetails *details = nullptr) {
     using productrecord::Field;
     json.writer().StartObject();
     json.key("fullName"), json.text(fullName);
     for (const Field &field : productrecord::fields) {
         json.key(field.name);
         if (field.text == &productInfo_str::description) {
-            json.text(displayDescription(info, withNumber));
+            json.text(shownDescription(info, withNumber));
             continue;
         }
         switch (field.type) {
         case Field::Type::text: json.text(info.*field.text); break;
         case Field::Type::integer: json.number(info.*field.integer); break;
         case Field::Type::real: json.number(info.*field.real); break;
+        }
+    }
+    if (details != nullptr) {
+        json.key("alias");
+        if (!details->viaAlias) {
+            json.writer().Null();
+        } else {
+            json.writer().StartObject();
+            json.key("alias"), json.text(details->aliasName);
+            json.key("fullName"), json.text(details->alias.alias.name);
+            json.key("file"), json.text(details->alias.file);
+            json.writer().EndObject();
         }
     }
     json.writer().EndObject();
@@ -129,45 +104,52 @@ struct ProductsOptions {
 
 int listProducts(Tool &tool, const ProductsOptions &options) {
     int32_t sensorId = options.sensor.empty() ? -1 : resolveSensor(options.sensor);
-    const std::string &dataRoot = tool.useDataRoot();
-    std::vector<Record> pairs = walkCatalogue();
-
+    std::vector<Record> pairs = walkCatalogue(tool);
     std::vector<Listed> listed;
     if (sensorId < 0) {
-        for (auto &pair : pairs)
-            listed.push_back({displayName(*pair.get(), false), std::move(pair), false});
+        for (Record &pair : pairs)
+            listed.push_back({catalog::templateProductName(*pair.get()), std::move(pair), false});
     } else {
-        SensorBands bands = requireBands(sensorId, dataRoot);
-        std::set<std::string> seen; // a name the lookup gives to an earlier pair stays with it
-        LibraryCall guard;
-        for (auto &pair : pairs) {
-            if (!isWaveNumbered(*pair.get())) {
-                listed.push_back({displayName(*pair.get(), false), std::move(pair), false});
+        zoracat_error error;
+        bool ok;
+        std::vector<std::string> names = productNames(tool, sensorId, error, ok);
+        if (!ok && error.status == ZORACAT_ERROR_FILE)
+            tool.failWithoutBands(error, sensorId, 0);
+        if (!ok)
+            tool.fail(error);
+        // The names a lookup does not give (a band- or integer-numbered
+        // pair's template) stand for the first pair of that template.
+        std::unordered_map<std::string, size_t> templates;
+        for (size_t i = pairs.size(); i-- > 0;)
+            templates[catalog::templateProductName(*pairs[i].get())] = i;
+        for (const std::string &name : names) {
+            Record found;
+            zoracat_status status = zoracat_find_product(tool.root(), name.c_str(), sensorId, found.get(), &error);
+            if (status == ZORACAT_OK) {
+                listed.push_back({name, std::move(found), true});
                 continue;
             }
-            for (const std::string &name : expandedNames(*pair.get(), bands)) {
-                Record found;
-                if (!seen.insert(name).second || !findProductInfo(name.c_str(), sensorId, found.get()))
-                    continue;
-                listed.push_back({name, std::move(found), true});
-            }
+            auto pair = templates.find(name);
+            if (status != ZORACAT_NOT_FOUND || pair == templates.end())
+                tool.fail(error);
+            listed.push_back({name, pairs[pair->second], false});
         }
     }
 
     if (options.json) {
         Json json;
         json.writer().StartArray();
-        for (const auto &entry : listed)
+        for (const Listed &entry : listed)
             writeRecordJson(json, entry.name, *entry.record.get(), entry.withNumber);
         json.writer().EndArray();
         json.print();
         return exitOk;
     }
     Table table({"NAME", "NUMBERING", "UNITS", "TYPE", "DESCRIPTION"});
-    for (const auto &entry : listed) {
+    for (const Listed &entry : listed) {
         const productInfo_str &info = *entry.record.get();
         table.add({entry.name, numbering(info), text(info.units), text(info.dataType),
-                   displayDescription(info, entry.withNumber)});
+                   shownDescription(info, entry.withNumber)});
     }
     table.print();
     return exitOk;
@@ -179,49 +161,63 @@ struct ProductOptions {
     bool json = false;
 };
 
-// The names that a near miss is compared with: every full name of the
-// catalogue, the sensor's band names included where its bands can be read.
-std::vector<std::string> knownNames(int32_t sensorId) {
-    std::vector<Record> pairs = walkCatalogue();
-    SensorBands bands;
-    {
-        // A sensor without a characteristics file gets suggestions without
-        // band names, not a second error message.
-        QuietStandardError quiet;
-        bands = sensorBands(sensorId);
-    }
-    std::vector<std::string> names;
-    for (const auto &pair : pairs) {
-        if (isWaveNumbered(*pair.get())) {
-            for (auto &name : expandedNames(*pair.get(), bands))
-                names.push_back(std::move(name));
-        } else if (catalog::isUnnumbered(*pair.get())) {
-            names.push_back(displayName(*pair.get(), false));
-        }
-    }
+// The names that a near miss is compared with: those a run for the sensor
+// can ask for and the sensor's aliases; where the sensor's bands cannot be
+// read, the walk's names (wavelength-numbered pairs as templates).
+std::vector<std::string> knownNames(Tool &tool, int32_t sensorId) {
+    zoracat_error error;
+    bool listed;
+    std::vector<std::string> names = productNames(tool, sensorId, error, listed);
+    if (!listed)
+        for (const Record &pair : walkCatalogue(tool))
+            names.push_back(catalog::templateProductName(*pair.get()));
+    for (const auto &entry : zoracat::aliasesOf(*tool.root(), sensorId).byName)
+        names.push_back(entry.first);
     return names;
+}
+
+// Where an alias comes from, as a person says it.
+std::string aliasOrigin(Tool &tool, const zoracat::SourcedAlias &alias, int32_t sensorId) {
+    std::string file = tool.relative(alias.file);
+    if (file.compare(0, 7, "common/") == 0)
+        return "shared alias";
+    return "alias of " + std::string(sensorId2SensorName(sensorId));
 }
 
 int showProduct(Tool &tool, const ProductOptions &options) {
     int32_t sensorId = resolveSensor(options.sensor);
-    tool.useDataRoot();
+    zoracat_root *root = tool.root();
     Record record;
-    int found;
-    {
-        LibraryCall guard;
-        found = findProductInfo(options.name.c_str(), sensorId, record.get());
-    }
-    if (!found)
+    zoracat_error error;
+    zoracat::LookupDetails details;
+    switch (zoracat::findProduct(root, options.name.c_str(), sensorId, record.get(), &error, &details)) {
+    case ZORACAT_OK:
+        break;
+    case ZORACAT_NOT_FOUND:
         fail(exitNotFound, "no product \"" + options.name + "\" for " + sensorId2SensorName(sensorId) +
-                               closestSuffix(closestNames(options.name, knownNames(sensorId))));
-    std::string fullName = getProductNameFull(record.get());
+                               closestSuffix(closestNames(options.name, knownNames(tool, sensorId))));
+    case ZORACAT_ERROR_FILE:
+        tool.failWithoutBands(error, sensorId, 0);
+    default:
+        tool.fail(error);
+    }
+    if (details.viaAlias)
+        std::fprintf(stderr, "zoracat: %s -> %s (%s)\n", printable(options.name).c_str(),
+                     printable(details.alias.alias.name).c_str(),
+                     aliasOrigin(tool, details.alias, sensorId).c_str());
+    if (details.viaAlias)
+        tool.note("alias from " + tool.relative(details.alias.file));
+    std::string fullName = catalog::fullProductName(*record.get());
     if (options.json) {
         Json json;
-        writeRecordJson(json, fullName, *record.get(), true);
+        details.alias.file = tool.relative(details.alias.file);
+        writeRecordJson(json, fullName, *record.get(), true, &details);
         json.print();
-    } else {
-        printProductInfo(fullName.c_str(), record.get());
+        return exitOk;
     }
+    std::printf("fullProductName=%s\n", printable(fullName).c_str());
+    for (const productrecord::Field &field : productrecord::fields)
+        std::printf("%s=%s\n", field.name, printable(productrecord::fieldText(*record.get(), field)).c_str());
     return exitOk;
 }
 
@@ -233,12 +229,12 @@ void addProductCommands(CLI::App &app, Tool &tool) {
         "products", "List every product/algorithm pair of the catalogue in file order: full name, numbering and "
                     "region, units, data type, description"));
     list->add_option("--sensor", listOptions->sensor,
-                     "Expand each wavelength-numbered pair into the full names of this sensor's bands inside its "
-                     "region (name or ID)")
+                     "List the names a run for this sensor can ask for (name or ID): each wavelength-numbered "
+                     "pair once for each of the sensor's bands inside its region")
         ->check(nonEmpty);
     list->add_flag("--json", listOptions->json,
                    "Print a JSON array, one object per record with every field; a numbered pair that is not "
-                   "expanded shows <wave>, <band> or <int> in its fullName");
+                   "expanded shows <wave>, <band> or <int> in its fullName and description");
     list->callback([&tool, listOptions] {
         tool.command = [&tool, listOptions] { return listProducts(tool, *listOptions); };
     });
@@ -246,10 +242,10 @@ void addProductCommands(CLI::App &app, Tool &tool) {
     auto showOptions = std::make_shared<ProductOptions>();
     CLI::App *show = describe(app.add_subcommand(
         "product", "Look a full product name up for a sensor (aliases and numbered names included) and print the "
-                   "whole record"));
+                   "whole record; an alias applied is named on standard error"));
     show->add_option("NAME", showOptions->name, "Full product name, for example chlor_a or Rrs_443")->required();
     show->add_option("--sensor", showOptions->sensor, "Sensor name or ID")->required()->check(nonEmpty);
-    show->add_flag("--json", showOptions->json, "Print a JSON object with every field");
+    show->add_flag("--json", showOptions->json, "Print a JSON object with every field and the alias applied");
     show->callback([&tool, showOptions] {
         tool.command = [&tool, showOptions] { return showProduct(tool, *showOptions); };
     });

@@ -1,6 +1,7 @@
 #include "tool.h"
 
-#include "zoracat.h"
+#include "catalogRules.h"
+#include "zoracatRoot.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,11 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
-#include <tuple>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -43,16 +41,6 @@ std::string bundledDataRoot() {
     return "";
 }
 
-bool libraryCallActive = false;
-
-void noteLibraryExit() {
-    if (!libraryCallActive)
-        return;
-    std::fflush(stdout); // the library's own message comes first
-    std::fputs("zoracat: the library stopped on a missing or broken data file; run \"zoracat check\" for a full report\n",
-               stderr);
-}
-
 } // namespace
 
 const std::string &Tool::useDataRoot() {
@@ -69,16 +57,82 @@ const std::string &Tool::useDataRoot() {
         dataRoot_ = bundledDataRoot();
         origin = "the bundled sample data root";
         if (dataRoot_.empty())
-            fail(exitNotFound, "no data root: give --data-root DIR or set ZORADATAROOT");
+            zoracat_tool::fail(exitNotFound, "no data root: give --data-root DIR or set ZORADATAROOT");
     }
     std::error_code error;
     if (!fs::is_directory(dataRoot_, error))
-        fail(exitNotFound, "data root " + dataRoot_ + " is not a directory");
+        zoracat_tool::fail(exitNotFound, "data root " + dataRoot_ + " is not a directory");
     if (!origin.empty())
-        std::fprintf(stderr, "zoracat: data root %s (%s)\n", dataRoot_.c_str(), origin.c_str());
-    setenv("ZORADATAROOT", dataRoot_.c_str(), 1);
+        std::fprintf(stderr, "zoracat: data root %s (%s)\n", printable(dataRoot_).c_str(), origin.c_str());
     return dataRoot_;
 }
+
+Tool::~Tool() { zoracat_close(root_); }
+
+zoracat_root *Tool::root() {
+    if (root_ != nullptr)
+        return root_;
+    const std::string &dataRoot = useDataRoot();
+    zoracat_error error;
+    root_ = zoracat_open(dataRoot.c_str(), &error);
+    if (root_ == nullptr)
+        fail(error);
+    note("catalogue " + relative(dataRoot + catalog::catalogueRelativePath));
+    return root_;
+}
+
+namespace {
+
+// The start of every path inside dataRoot as the library forms them (the
+// data root and a "/", not doubled when the data root ends in one).
+std::string insideOf(const std::string &dataRoot) {
+    return dataRoot.empty() || dataRoot.back() == '/' ? dataRoot : dataRoot + "/";
+}
+
+} // namespace
+
+std::string Tool::relative(const std::string &path) const {
+    std::string inside = insideOf(dataRoot_);
+    if (!inside.empty() && path.compare(0, inside.size(), inside) == 0)
+        return path.substr(inside.size());
+    return path;
+}
+
+void Tool::fail(const zoracat_error &error) const {
+    // The messages name files as opened: say them relative to the data root.
+    std::string message = error.message, inside = insideOf(dataRoot_);
+    for (size_t at; !inside.empty() && (at = message.find(inside)) != std::string::npos;)
+        message.erase(at, inside.size());
+    std::string file = relative(error.path);
+    std::string location;
+    if (!file.empty() && (error.line > 0 || message.find(file) == std::string::npos)) {
+        location = file + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": ";
+        std::string tail = " in " + file; // said by the location already
+        if (message.size() > tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+            message.erase(message.size() - tail.size());
+    }
+    if (error.status == ZORACAT_ERROR_FORMAT)
+        message += " (\"zoracat check\" reports every problem of the data root)";
+    zoracat_tool::fail(exitNotFound, location + message);
+}
+
+void Tool::failWithoutBands(zoracat_error error, int32_t sensorId, int32_t flags) {
+    std::string tried;
+    for (const std::string &path : zoracat::bandFilePaths(*root(), sensorId, flags))
+        tried += (tried.empty() ? "" : ", ") + relative(path);
+    std::string message = std::string(error.message) + " (band files tried: " + tried + ")";
+    std::snprintf(error.message, sizeof error.message, "%s", message.c_str());
+    fail(error);
+}
+
+void Tool::note(const std::string &text) const {
+    if (verbose)
+        std::fprintf(stderr, "zoracat: %s\n", printable(text).c_str());
+}
+
+Record::Record() : info_(allocateProductInfo()) {}
+Record::Record(const Record &other) : info_(allocateProductInfo()) { copyProductInfo(info_, other.info_); }
+Record::~Record() { freeProductInfo(info_); }
 
 const CLI::Validator nonEmpty(
     [](const std::string &value) { return value.empty() ? std::string("an empty value is not allowed") : std::string(); },
@@ -87,30 +141,6 @@ const CLI::Validator nonEmpty(
 CLI::App *describe(CLI::App *command) {
     command->footer(exitStatusFooter);
     return command;
-}
-
-LibraryCall::LibraryCall() {
-    static const bool registered = (std::atexit(noteLibraryExit) == 0);
-    (void)registered;
-    libraryCallActive = true;
-}
-
-LibraryCall::~LibraryCall() { libraryCallActive = false; }
-
-QuietStandardError::QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-    int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0)
-        dup2(null, STDERR_FILENO);
-    if (null >= 0)
-        close(null);
-}
-
-QuietStandardError::~QuietStandardError() {
-    if (saved_ < 0)
-        return;
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
 }
 
 std::vector<std::string> registrySensorNames() {
@@ -127,67 +157,6 @@ int32_t resolveSensor(const std::string &text) {
     fail(exitUsage, "unknown sensor \"" + text + "\"" +
                         closestSuffix(closestNames(text, registrySensorNames())) +
                         " (\"zoracat sensors\" lists them all)");
-}
-
-size_t editDistance(const std::string &a, const std::string &b, size_t bound, bool ignoreCase) {
-    auto same = [ignoreCase](unsigned char x, unsigned char y) {
-        return ignoreCase ? std::tolower(x) == std::tolower(y) : x == y;
-    };
-    const size_t tooFar = bound + 1;
-    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > bound)
-        return tooFar;
-    // Only the cells within bound of the diagonal can lead to a distance
-    // within bound; the others count as too far.
-    std::vector<size_t> previous(b.size() + 1, tooFar), current(b.size() + 1, tooFar);
-    for (size_t j = 0; j <= std::min(b.size(), bound); ++j)
-        previous[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t from = i > bound ? i - bound : 1, to = std::min(b.size(), i + bound);
-        std::fill(current.begin(), current.end(), tooFar);
-        if (i <= bound)
-            current[0] = i;
-        size_t rowLowest = current[0];
-        for (size_t j = from; j <= to; ++j) {
-            size_t substitution = previous[j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution, tooFar});
-            rowLowest = std::min(rowLowest, current[j]);
-        }
-        if (rowLowest >= tooFar)
-            return tooFar;
-        std::swap(previous, current);
-    }
-    return std::min(previous[b.size()], tooFar);
-}
-
-size_t slipDistance(const std::string &name) { return std::clamp<size_t>(name.size() / 3, 1, 3); }
-
-std::vector<std::string> closestNames(const std::string &name, const std::vector<std::string> &candidates,
-                                      size_t count) {
-    if (name.empty())
-        return {};
-    const size_t limit = slipDistance(name);
-    struct Ranked {
-        size_t withoutCase, withCase, index;
-    };
-    std::vector<Ranked> ranked;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        size_t withoutCase = editDistance(name, candidates[i], limit, true);
-        if (withoutCase <= limit)
-            ranked.push_back({withoutCase, editDistance(name, candidates[i], 2 * limit, false), i});
-    }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &x, const Ranked &y) {
-        return std::tie(x.withoutCase, x.withCase) < std::tie(y.withoutCase, y.withCase);
-    });
-    std::vector<std::string> closest;
-    for (const Ranked &entry : ranked) {
-        const std::string &candidate = candidates[entry.index];
-        if (std::find(closest.begin(), closest.end(), candidate) != closest.end())
-            continue;
-        closest.push_back(candidate);
-        if (closest.size() == count)
-            break;
-    }
-    return closest;
 }
 
 std::string closestSuffix(const std::vector<std::string> &closest) {

@@ -2,6 +2,10 @@
 // root, sensor names, name suggestions, tables and JSON output.
 #pragma once
 
+#include "suggestions.h"
+
+#include "zoracat.h"
+
 #include <CLI/CLI.hpp>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -25,21 +29,61 @@ struct Failure {
 };
 [[noreturn]] void fail(int status, const std::string &message);
 
-// The state of one run: the global options and the chosen command.
+// The state of one run: the global options, the chosen command and the
+// opened data root.
 struct Tool {
     std::string dataRootOption;   // --data-root, empty when not given
-    bool verbose = false;         // --verbose: the library's informational output
+    bool verbose = false;         // --verbose: which files answered, on standard error
     std::function<int()> command; // set by the subcommand that the line chose
 
-    // Settles the data root (--data-root, else ZORADATAROOT, else the bundled
-    // sample root), points ZORADATAROOT at it for the library and, when it
-    // was not given by --data-root, says on standard error which one is used.
-    // Fails with status 1 when there is none or it is not a directory.
-    // Returns the data root.
+    Tool() = default;
+    Tool(const Tool &) = delete;
+    Tool &operator=(const Tool &) = delete;
+    ~Tool();
+
+    // Settles the data root (--data-root, else ZORADATAROOT when set and not
+    // empty, else the bundled sample root) and, when it was not given by
+    // --data-root, says on standard error which one is used.  Fails with
+    // status 1 when there is none or it is not a directory.  Returns the
+    // data root.
     const std::string &useDataRoot();
+
+    // The data root opened through the handle interface (its catalogue
+    // read); fails with status 1 and the root's error.
+    zoracat_root *root();
+
+    // A failure of the handle interface, as the tool reports it:
+    // "FILE:LINE: TEXT" with FILE relative to the data root; status 1.
+    [[noreturn]] void fail(const zoracat_error &error) const;
+
+    // A failure to read a sensor's band file, as fail() reports it, with
+    // every band file tried for sensorId and flags named after the message.
+    [[noreturn]] void failWithoutBands(zoracat_error error, int32_t sensorId, int32_t flags);
+
+    // path relative to the data root where it lies inside it.
+    std::string relative(const std::string &path) const;
+
+    // With --verbose: one informational line on standard error.
+    void note(const std::string &text) const;
 
 private:
     std::string dataRoot_;
+    zoracat_root *root_ = nullptr;
+};
+
+// A product record owned by the tool.
+class Record {
+public:
+    Record();
+    Record(const Record &other);
+    Record(Record &&other) noexcept : info_(other.info_) { other.info_ = nullptr; }
+    Record &operator=(const Record &) = delete;
+    ~Record();
+    productInfo_str *get() const { return info_; }
+    const productInfo_str *operator->() const { return info_; }
+
+private:
+    productInfo_str *info_;
 };
 
 // A check for option values that may not be empty ("--sensor ''").
@@ -48,30 +92,6 @@ extern const CLI::Validator nonEmpty;
 // Gives a (sub)command the shared help footer with the exit statuses.
 CLI::App *describe(CLI::App *command);
 
-// Arms, for its lifetime, a note on standard error for the case that the
-// library ends the process on a broken catalogue or keyword file (it prints
-// its own message first): the note points at "zoracat check".
-class LibraryCall {
-public:
-    LibraryCall();
-    ~LibraryCall();
-    LibraryCall(const LibraryCall &) = delete;
-    LibraryCall &operator=(const LibraryCall &) = delete;
-};
-
-// Sends standard error to the null device for its lifetime (library
-// messages that would only repeat what the tool reports).
-class QuietStandardError {
-public:
-    QuietStandardError();
-    ~QuietStandardError();
-    QuietStandardError(const QuietStandardError &) = delete;
-    QuietStandardError &operator=(const QuietStandardError &) = delete;
-
-private:
-    int saved_;
-};
-
 // The sensor ID of text as sensorName2SensorId reads it (name in any case,
 // or decimal ID).  An unknown sensor fails with status 2 and the closest
 // sensor names.
@@ -79,21 +99,6 @@ int32_t resolveSensor(const std::string &text);
 
 // Every sensor name of the registry, by sensor ID.
 std::vector<std::string> registrySensorNames();
-
-// Levenshtein distance, or bound + 1 when it is more than bound (the work
-// stays within bound of the diagonal, so a long text against a short one
-// costs next to nothing); with ignoreCase, ASCII letters compare without case.
-size_t editDistance(const std::string &a, const std::string &b, size_t bound, bool ignoreCase = false);
-
-// The most edits that still look like a typing slip of name: a third of
-// its length, at least 1 and at most 3.
-size_t slipDistance(const std::string &name);
-
-// Up to count candidates within slipDistance of name (letter case aside),
-// nearest first: a match that differs only in case comes first, ties go to
-// the nearer with case and then to candidate order.
-std::vector<std::string> closestNames(const std::string &name, const std::vector<std::string> &candidates,
-                                      size_t count = 3);
 
 // "; closest: a, b, c" or the empty text when there are none.
 std::string closestSuffix(const std::vector<std::string> &closest);

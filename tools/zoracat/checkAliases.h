@@ -1,0 +1,22 @@
+// zoracat check, the alias files ("product_alias.json"): every file a sensor
+// of the registry reads, with what the alias loader skips (files that are
+// no JSON or no object, entries of the wrong shape, members it never reads)
+// and what it never uses (entries that later ones replace, aliases that
+// name no pair of the catalogue for the sensors that read them).
+#pragma once
+
+#include "catalogIndex.h"
+#include "checkCharacteristics.h"
+#include "checkReport.h"
+
+#include <string>
+#include <vector>
+
+namespace zoracat_tool {
+
+// index: the catalogue's pairs (null when it has none: aliases are then not
+// resolved); bands: each sensor's band wavelengths, by sensor ID.
+void checkAliases(const std::string &dataRoot, const catalog::PairIndex *index,
+                  const std::vector<SensorWavelengths> &bands, Report &report);
+
+} // namespace zoracat_tool

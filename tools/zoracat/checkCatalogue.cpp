@@ -1,0 +1,473 @@
+// zoracat check, the catalogue (see checkCatalogue.h).  Every element is
+// read with the catalogue rules (catalogRules.h), which describe a problem
+// where the library's facade would end the process, so one run meets every
+// problem; what the lookup can return is decided by the lookup's own index.
+#include "checkCatalogue.h"
+
+#include "checkConventions.h"
+#include "checkXml.h"
+#include "textPosition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace zoracat_tool {
+
+namespace {
+
+using RecordPointer = std::unique_ptr<productInfo_str, void (*)(productInfo_str *)>;
+RecordPointer newRecord() { return RecordPointer(allocateProductInfo(), freeProductInfo); }
+
+// A pair as reports name it: its full name, with "<wave>", "<band>" or
+// "<int>" where a numbered pair's number goes.
+std::string pairName(const productInfo_str &pair) {
+    if (catalog::isUnnumbered(pair))
+        return text(pair.prefix) + text(pair.suffix);
+    return text(pair.prefix) + "<" + text(pair.paramDesignator) + ">" + text(pair.suffix);
+}
+
+// Every value a paramDesignator element may hold.
+std::vector<std::string> designatorNames() {
+    std::vector<std::string> values(catalog::plainDesignators.begin(), catalog::plainDesignators.end());
+    for (const catalog::WavelengthRegion &region : catalog::wavelengthRegions)
+        values.emplace_back(region.name);
+    return values;
+}
+
+template <typename Names> std::vector<std::string> namesOf(const Names &names) {
+    return std::vector<std::string>(std::begin(names), std::end(names));
+}
+
+// Child elements that may stand more than once, each read.
+bool isRepeatable(const std::string &name) {
+    return name == "range" || name == "algorithm" || name == "paramDesignator" || name == "product";
+}
+
+class CatalogueChecker {
+public:
+    CatalogueChecker(Report &report, CheckedCatalogue &catalogue) : report_(report), catalogue_(catalogue) {}
+
+    void run(const std::string &dataRoot) {
+        if (dataRoot.size() > catalog::maxDataRootLength) {
+            error(0, "the data root is " + std::to_string(dataRoot.size()) + " characters long, more than the " +
+                         std::to_string(catalog::maxDataRootLength) +
+                         " that the catalogue path allows: the catalogue reader ends the process");
+            return;
+        }
+        FileContent file = readCheckedFile(dataRoot + catalog::catalogueRelativePath);
+        if (file.state != FileContent::State::read) {
+            error(0, std::string(file.state == FileContent::State::absent ? "missing"
+                                                                           : "cannot be read (" + file.reason + ")") +
+                         ": the catalogue reader ends the process on its first call");
+            return;
+        }
+        report_.fileChecked();
+        content_ = std::move(file.content);
+        lines_ = std::make_unique<zoracat::LineIndex>(content_);
+        pugi::xml_document &document = catalogue_.document;
+        pugi::xml_parse_result parsed =
+            document.load_buffer(content_.data(), content_.size(), pugi::parse_default, pugi::encoding_auto);
+        if (!parsed) {
+            XmlParseFinding finding = describeXmlParseFailure(content_, parsed);
+            error(finding.line, finding.message);
+            return;
+        }
+        pugi::xml_node products = document.child("products");
+        if (!products) {
+            pugi::xml_node top = document.document_element();
+            if (top)
+                error(lineOf(top), "the top-level element is " + quotedText(top.name()) + ", not \"products\"" +
+                                       didYouMean(top.name(), {"products"}));
+            else
+                error(0, "no top-level \"products\" element");
+            return;
+        }
+        checkNames(products, {}, namesOf(catalog::productsElementNames), "in \"products\"");
+        if (!catalog::firstProductNode(products)) {
+            error(lineOf(products), "\"products\" holds no \"product\" element");
+            return;
+        }
+        for (pugi::xml_node product = catalog::firstProductNode(products); product;
+             product = catalog::nextProductNode(product))
+            checkProduct(product);
+        catalogue_.index = std::make_unique<catalog::PairIndex>(products);
+        checkUnreachablePairs();
+        if (unitsUnchecked_)
+            report_.add(catalogueFile, 0, Severity::note, "units not checked: UDUNITS-2 finds no unit database");
+    }
+
+private:
+    struct PairLabel {
+        std::string name;
+        std::size_t line;
+    };
+
+    std::size_t lineOf(pugi::xml_node node) const {
+        ptrdiff_t offset = node.offset_debug();
+        return offset < 0 ? 0 : lines_->position(static_cast<std::size_t>(offset)).line;
+    }
+    std::size_t lineOf(pugi::xml_node node, pugi::xml_attribute attribute) const {
+        // An attribute has no offset of its own: its name is found in the tag.
+        ptrdiff_t offset = node.offset_debug();
+        if (offset < 0)
+            return 0;
+        std::size_t tagEnd = content_.find('>', static_cast<std::size_t>(offset));
+        std::size_t at = content_.find(attribute.name(), static_cast<std::size_t>(offset));
+        if (at == std::string::npos || at > tagEnd)
+            at = static_cast<std::size_t>(offset);
+        return lines_->position(at).line;
+    }
+
+    void error(std::size_t line, std::string message) {
+        report_.add(catalogueFile, line, Severity::error, std::move(message));
+    }
+    void warning(std::size_t line, std::string message) {
+        report_.add(catalogueFile, line, Severity::warning, std::move(message));
+    }
+
+    // Attributes and child elements of node that its reader never looks at;
+    // where: "in product \"chl\"", for the report.
+    void checkNames(pugi::xml_node node, const std::vector<std::string> &attributes,
+                    const std::vector<std::string> &elements, const std::string &where) {
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            const std::string name = attribute.name();
+            if (std::find(attributes.begin(), attributes.end(), name) == attributes.end())
+                warning(lineOf(node, attribute), "attribute " + quotedText(name) + " " + where +
+                                                     " is not read" + didYouMean(name, attributes));
+        }
+        std::map<std::string, std::size_t> firstLine;
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const std::string name = child.name();
+            if (std::find(elements.begin(), elements.end(), name) == elements.end()) {
+                warning(lineOf(child), quotedText(name) + " " + where + " is not read" + didYouMean(name, elements));
+                continue;
+            }
+            auto first = firstLine.emplace(name, lineOf(child));
+            if (!first.second && !isRepeatable(name))
+                warning(lineOf(child), "a second " + quotedText(name) + " " + where + " is not read: only the first (line " +
+                                           std::to_string(first.first->second) + ") counts");
+        }
+    }
+
+    void checkNumber(pugi::xml_node element, zoracat::NumberForm form) {
+        std::string problem = numberProblem(quotedText(element.name()), element.child_value(), form);
+        if (!problem.empty())
+            error(lineOf(element), problem);
+    }
+
+    // A range element: its names and numbers.
+    void checkRangeElement(pugi::xml_node range, const std::string &owner) {
+        std::vector<std::string> values;
+        for (const catalog::RangeValue &value : catalog::rangeValues)
+            values.emplace_back(value.element);
+        checkNames(range, namesOf(catalog::rangeAttributeNames), values, "in a range of " + owner);
+        for (pugi::xml_attribute attribute : range.attributes())
+            if (std::find(std::begin(catalog::rangeAttributeNames), std::end(catalog::rangeAttributeNames),
+                          std::string(attribute.name())) != std::end(catalog::rangeAttributeNames)) {
+                std::string problem = numberProblem("attribute " + quotedText(attribute.name()), attribute.value(),
+                                                    zoracat::NumberForm::xmlInteger);
+                if (!problem.empty())
+                    error(lineOf(range, attribute), problem);
+            }
+        for (const catalog::RangeValue &value : catalog::rangeValues)
+            if (pugi::xml_node child = range.child(value.element))
+                checkNumber(child, zoracat::NumberForm::real);
+    }
+
+    void reportProblems(const catalog::Problems &problems, const std::string &pair) {
+        for (const catalog::Problem &problem : problems) {
+            switch (problem.kind) {
+            case catalog::ProblemKind::illegalParamDesignator:
+                error(lineOf(problem.node), "\"paramDesignator\" " + quotedText(problem.value) + " is none of " +
+                                                joinedList(designatorNames(), " or ") +
+                                                didYouMean(problem.value, designatorNames()));
+                break;
+            case catalog::ProblemKind::missingCategory:
+                error(lineOf(problem.node), "product " + quotedText(problem.value) + " has no \"category\" element");
+                break;
+            case catalog::ProblemKind::missingDescription:
+                error(lineOf(problem.node), "pair " + quotedText(pair) + " has no \"description\" element");
+                break;
+            }
+        }
+    }
+
+    void checkProduct(pugi::xml_node productNode) {
+        RecordPointer product = newRecord();
+        reportProblems(catalog::readProduct(*product, productNode, -1), "");
+        const std::string productLabel = "product " + quotedText(text(product->productName));
+        checkNames(productNode, namesOf(catalog::productAttributeNames), namesOf(catalog::productElementNames),
+                   "in " + productLabel);
+        for (pugi::xml_node range = productNode.child("range"); range; range = range.next_sibling("range"))
+            checkRangeElement(range, productLabel);
+        if (!catalog::firstAlgorithmNode(productNode))
+            error(lineOf(productNode), productLabel + " has no \"algorithm\" element");
+        bool anyNumbered = false;
+        for (pugi::xml_node algorithmNode = catalog::firstAlgorithmNode(productNode); algorithmNode;
+             algorithmNode = catalog::nextAlgorithmNode(algorithmNode)) {
+            RecordPointer pair = newRecord();
+            catalog::Problems problems = catalog::readAlgorithm(*pair, *product, algorithmNode, -1);
+            const std::string name = pairName(*pair);
+            labels_[algorithmNode] = {name, lineOf(algorithmNode)};
+            reportProblems(problems, name);
+            const bool numbered = !catalog::isUnnumbered(*pair);
+            anyNumbered = anyNumbered || numbered;
+            checkAlgorithmElements(algorithmNode, name, numbered);
+            if (numbered)
+                checkDescriptionFormat(*pair, algorithmNode, name);
+            checkConventions(*product, productNode, *pair, algorithmNode, name);
+            checkValidRange(productNode, algorithmNode, *pair, name);
+            checkRanges(algorithmNode, numbered);
+        }
+        checkRanges(productNode, anyNumbered);
+    }
+
+    void checkAlgorithmElements(pugi::xml_node algorithmNode, const std::string &name, bool numbered) {
+        const std::string label = "pair " + quotedText(name);
+        checkNames(algorithmNode, namesOf(catalog::algorithmAttributeNames), namesOf(catalog::algorithmElementNames),
+                   "in " + label);
+        for (const catalog::NumberElement &number : catalog::algorithmNumberElements) {
+            pugi::xml_node element = algorithmNode.child(number.element);
+            if (!element)
+                continue;
+            if (numbered && std::string(number.element) == catalog::prodIxElementName) {
+                warning(lineOf(element), quotedText(number.element) + " in numbered " + label +
+                                             " is not read: its number is the one it is asked with");
+                continue;
+            }
+            checkNumber(element, number.form);
+        }
+        for (pugi::xml_node range = algorithmNode.child("range"); range; range = range.next_sibling("range"))
+            checkRangeElement(range, label);
+    }
+
+    void checkDescriptionFormat(const productInfo_str &pair, pugi::xml_node algorithmNode, const std::string &name) {
+        pugi::xml_node description = algorithmNode.child("description");
+        if (!description)
+            return;
+        catalog::DescriptionFormatCheck format = catalog::checkDescriptionFormat(text(pair.titleFormat));
+        if (format.kind == catalog::DescriptionFormatKind::notAFormat)
+            error(lineOf(description), "the description of numbered pair " + quotedText(name) +
+                                           " is no format for one number: " + format.reason +
+                                           "; it is copied without the number");
+    }
+
+    // A convention finding of a pair, reported once at its product when the
+    // pair has the value from the product unchanged, else at the algorithm.
+    void conventionFinding(bool fromProduct, const productInfo_str &product, pugi::xml_node productNode,
+                           pugi::xml_node algorithmNode, const std::string &name, const std::string &message) {
+        if (!fromProduct) {
+            warning(lineOf(algorithmNode), "pair " + quotedText(name) + ": " + message);
+            return;
+        }
+        if (productFindings_.insert({lineOf(productNode), message}).second)
+            warning(lineOf(productNode), "product " + quotedText(text(product.productName)) + ": " + message);
+    }
+
+    void checkConventions(const productInfo_str &product, pugi::xml_node productNode, const productInfo_str &pair,
+                          pugi::xml_node algorithmNode, const std::string &name) {
+        auto finding = [&](bool fromProduct, const std::string &message) {
+            conventionFinding(fromProduct, product, productNode, algorithmNode, name, message);
+        };
+
+        std::optional<bool> unitsParse = units_.parses(text(pair.units));
+        if (!unitsParse)
+            unitsUnchecked_ = true;
+        else if (!*unitsParse)
+            finding(sameText(pair.units, product.units),
+                    "units " + quotedText(text(pair.units)) + " do not parse as UDUNITS-2 units");
+
+        const bool flagsFromProduct =
+            sameText(pair.flag_values, product.flag_values) && sameText(pair.flag_meanings, product.flag_meanings);
+        for (const std::string &problem : flagProblems(pair.flag_values, pair.flag_meanings))
+            finding(flagsFromProduct, problem);
+
+        // A type that is no storage type: said once, at the type element
+        // it comes from.
+        if (!isStorageType(text(pair.dataType))) {
+            pugi::xml_node type = algorithmNode.child("type") ? algorithmNode.child("type") : productNode.child("type");
+            if (type && typeFindings_.insert(lineOf(type)).second)
+                warning(lineOf(type), unknownTypeProblem(text(pair.dataType)));
+        }
+        std::string fillProblem = fillValueProblem(text(pair.dataType), pair.fillValue);
+        if (!fillProblem.empty()) {
+            const bool sameFill =
+                pair.fillValue == product.fillValue || (std::isnan(pair.fillValue) && std::isnan(product.fillValue));
+            finding(sameText(pair.dataType, product.dataType) && sameFill, fillProblem);
+        }
+    }
+
+    // validMin above validMax, for every number the pair can be read with
+    // that changes which ranges apply: -1 (the walk, and an unnumbered
+    // pair's lookup) and, for a numbered pair, where a wavelength range of
+    // its product or algorithm starts or ends (within the region for a
+    // wavelength-numbered pair).
+    void checkValidRange(pugi::xml_node productNode, pugi::xml_node algorithmNode, const productInfo_str &pair,
+                         const std::string &name) {
+        std::set<int32_t> numbers{-1};
+        catalog::Numbering numbering = catalog::numberingOf(pair.paramDesignator);
+        if (numbering != catalog::Numbering::none) {
+            for (pugi::xml_node node : {productNode, algorithmNode})
+                for (pugi::xml_node range = node.child("range"); range; range = range.next_sibling("range")) {
+                    if (catalog::rangeCondition(range) != catalog::RangeCondition::interval)
+                        continue;
+                    catalog::WavelengthInterval interval = catalog::rangeInterval(range);
+                    numbers.insert(interval.min);
+                    if (interval.max < INT32_MAX)
+                        numbers.insert(interval.max + 1);
+                }
+            if (numbering == catalog::Numbering::wavelength) {
+                numbers.insert(pair.paramWaveMin);
+                for (auto at = numbers.begin(); at != numbers.end();)
+                    at = *at == -1 || (pair.paramWaveMin <= *at && *at <= pair.paramWaveMax) ? std::next(at)
+                                                                                             : numbers.erase(at);
+            }
+        }
+        std::set<std::pair<double, double>> reported;
+        for (int32_t number : numbers) {
+            RecordPointer product = newRecord(), algorithm = newRecord();
+            catalog::readPair(*product, *algorithm, productNode, algorithmNode, number);
+            if (!(algorithm->validMin > algorithm->validMax) ||
+                !reported.insert({algorithm->validMin, algorithm->validMax}).second)
+                continue;
+            std::string message = "validMin " + zoracat_tool::number(algorithm->validMin) + " is above validMax " +
+                                  zoracat_tool::number(algorithm->validMax);
+            if (numbering != catalog::Numbering::none)
+                message += number == -1 ? " when read without a number (-1, as the walk reads it)"
+                                        : " when read with number " + std::to_string(number);
+            conventionFinding(product->validMin == algorithm->validMin && product->validMax == algorithm->validMax,
+                              *product, productNode, algorithmNode, name, message);
+        }
+    }
+
+    // Range elements that apply to no read of the pairs they belong to.
+    // numbered: whether any of those pairs is numbered (an unnumbered pair is
+    // only ever read with the number -1).
+    void checkRanges(pugi::xml_node node, bool numbered) {
+        for (pugi::xml_node range = node.child("range"); range; range = range.next_sibling("range")) {
+            switch (catalog::rangeCondition(range)) {
+            case catalog::RangeCondition::always:
+                break;
+            case catalog::RangeCondition::never:
+                if (hasUnreadAttribute(range))
+                    break; // a misspelled "min" or "max": said at the attribute
+                warning(lineOf(range), std::string("range with only a \"") + (range.attribute("min") ? "min" : "max") +
+                                           "\" attribute never applies: a range needs both \"min\" and \"max\", "
+                                           "or neither");
+                break;
+            case catalog::RangeCondition::interval: {
+                catalog::WavelengthInterval interval = catalog::rangeInterval(range);
+                if (interval.min > interval.max)
+                    warning(lineOf(range), "range with \"min\" " + std::to_string(interval.min) + " above \"max\" " +
+                                               std::to_string(interval.max) + " never applies");
+                else if (!numbered && !(interval.min <= -1 && -1 <= interval.max))
+                    warning(lineOf(range), "range for " + std::to_string(interval.min) + " to " +
+                                               std::to_string(interval.max) +
+                                               " never applies: its pairs are unnumbered, read with number -1");
+                break;
+            }
+            }
+        }
+    }
+
+    static bool hasUnreadAttribute(pugi::xml_node range) {
+        for (pugi::xml_attribute attribute : range.attributes())
+            if (std::find(std::begin(catalog::rangeAttributeNames), std::end(catalog::rangeAttributeNames),
+                          std::string(attribute.name())) == std::end(catalog::rangeAttributeNames))
+                return true;
+        return false;
+    }
+
+    // Pairs that no lookup returns, because earlier pairs take every name
+    // they have for every sensor: an unnumbered pair whose name an earlier
+    // pair matches outright (the lookup's own candidates say which), a
+    // numbered pair whose prefix and suffix earlier pairs share with a
+    // numbering that accepts every number it does ("band" or "int"
+    // everywhere, wavelength regions that together hold its region).
+    void checkUnreachablePairs() {
+        const catalog::PairIndex &index = *catalogue_.index;
+        const std::vector<catalog::PairIndex::Pair> &pairs = index.pairs();
+        std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> numberedByNaming;
+        for (std::size_t position = 0; position < pairs.size(); ++position) {
+            const catalog::PairIndex::Pair &pair = pairs[position];
+            std::vector<std::size_t> takers;
+            if (pair.numbering == catalog::Numbering::none) {
+                std::vector<catalog::PairIndex::Candidate> candidates = index.candidates(pair.prefix + pair.suffix);
+                if (!candidates.empty() && candidates.back().position != position)
+                    takers.push_back(candidates.back().position);
+            } else {
+                std::vector<std::size_t> &earlier = numberedByNaming[{pair.prefix, pair.suffix}];
+                takers = numberedTakers(pairs, earlier, pair);
+                earlier.push_back(position);
+            }
+            if (takers.empty())
+                continue;
+            std::vector<std::string> cited;
+            for (std::size_t taker : takers) {
+                const PairLabel &label = labels_.at(pairs[taker].nodes.algorithmNode);
+                cited.push_back(quotedText(label.name) + " (line " + std::to_string(label.line) + ")");
+            }
+            const PairLabel &label = labels_.at(pair.nodes.algorithmNode);
+            warning(
+                label.line,
+                "pair " + quotedText(label.name) + " is never returned: " +
+                    (pair.numbering == catalog::Numbering::none ? "its name goes to " : "every name it has goes to ") +
+                    joinedList(cited) + (cited.size() == 1 ? ", which comes first" : ", which come first"));
+        }
+    }
+
+    // The earlier numbered pairs of the same prefix and suffix that together
+    // take every name of pair; none when they do not.
+    static std::vector<std::size_t> numberedTakers(const std::vector<catalog::PairIndex::Pair> &pairs,
+                                                   const std::vector<std::size_t> &earlier,
+                                                   const catalog::PairIndex::Pair &pair) {
+        for (std::size_t position : earlier)
+            if (pairs[position].numbering == catalog::Numbering::plain)
+                return {position};
+        if (pair.numbering != catalog::Numbering::wavelength)
+            return {};
+        // Wavelength regions: every whole number of the pair's region must lie
+        // in one of the earlier regions.
+        std::vector<std::size_t> overlapping;
+        for (std::size_t position : earlier)
+            if (pairs[position].waveMin <= pair.waveMax && pairs[position].waveMax >= pair.waveMin)
+                overlapping.push_back(position);
+        int64_t covered = static_cast<int64_t>(pair.waveMin) - 1; // every number up to here is taken
+        for (bool grew = true; grew && covered < pair.waveMax;) {
+            grew = false;
+            for (std::size_t position : overlapping)
+                if (pairs[position].waveMin <= covered + 1 && pairs[position].waveMax > covered) {
+                    covered = pairs[position].waveMax;
+                    grew = true;
+                }
+        }
+        return covered >= pair.waveMax ? overlapping : std::vector<std::size_t>{};
+    }
+
+    Report &report_;
+    CheckedCatalogue &catalogue_;
+    UnitsParser units_;
+    std::string content_;
+    std::unique_ptr<zoracat::LineIndex> lines_;
+    std::map<pugi::xml_node, PairLabel> labels_;
+    std::set<std::pair<std::size_t, std::string>> productFindings_;
+    std::set<std::size_t> typeFindings_; // lines of type elements reported
+    bool unitsUnchecked_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<CheckedCatalogue> checkCatalogue(const std::string &dataRoot, Report &report) {
+    auto catalogue = std::make_unique<CheckedCatalogue>();
+    CatalogueChecker(report, *catalogue).run(dataRoot);
+    return catalogue;
+}
+
+} // namespace zoracat_tool

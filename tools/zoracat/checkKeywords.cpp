@@ -1,0 +1,119 @@
+// zoracat check, the keyword file (see checkKeywords.h).
+#include "checkKeywords.h"
+
+#include "checkXml.h"
+#include "keywordFile.h"
+#include "textPosition.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace zoracat_tool {
+
+const char *keywordFileName() { return zoracat::keywordFileRelativePath + 1; }
+
+namespace {
+
+// Elements and attributes of the keyword file that the reader never looks
+// at, with the closest name it does read.
+class KeywordNames {
+public:
+    KeywordNames(const std::string &content, Report &report) : lines_(content), report_(report) {}
+
+    void check(pugi::xml_node root) {
+        for (pugi::xml_node child : root.children()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            if (std::strcmp(child.name(), zoracat::suiteElement) != 0) {
+                notRead(child, child.name(), quotedText(child.name()) + " in " + quotedText(zoracat::keywordsElement),
+                        {zoracat::suiteElement});
+                continue;
+            }
+            for (pugi::xml_attribute attribute : child.attributes())
+                if (std::strcmp(attribute.name(), zoracat::suiteNameAttribute) != 0 &&
+                    (suitesWithUnreadAttributes.insert(child).second || true))
+                    notRead(child, attribute.name(), "attribute " + quotedText(attribute.name()) + " of a suite",
+                            {zoracat::suiteNameAttribute});
+            for (pugi::xml_node keyword : child.children())
+                if (keyword.type() == pugi::node_element && std::strcmp(keyword.name(), zoracat::keywordElement) != 0)
+                    notRead(keyword, keyword.name(), quotedText(keyword.name()) + " in a suite",
+                            {zoracat::keywordElement});
+        }
+    }
+
+private:
+    void notRead(pugi::xml_node node, const std::string &name, const std::string &what,
+                 const std::vector<std::string> &known) {
+        ptrdiff_t offset = node.offset_debug();
+        const std::size_t line = offset < 0 ? 0 : lines_.position(static_cast<std::size_t>(offset)).line;
+        report_.add(keywordFileName(), line, Severity::warning,
+                    what + " is not read" + didYouMean(name, known));
+    }
+
+public:
+    // Suites with an attribute that is not read: a misspelled "name" is said
+    // there, not again as a suite without a name.
+    std::set<pugi::xml_node> suitesWithUnreadAttributes;
+
+private:
+    zoracat::LineIndex lines_;
+    Report &report_;
+};
+
+} // namespace
+
+void checkKeywords(const std::string &dataRoot, Report &report) {
+    const std::string file = keywordFileName();
+    FileContent read = readCheckedFile(dataRoot + zoracat::keywordFileRelativePath);
+    if (read.state == FileContent::State::absent) {
+        report.add(file, 0, Severity::note, "absent: getGCMDKeywords ends the process when it is asked for a suite");
+        return;
+    }
+    if (read.state == FileContent::State::unreadable) {
+        report.add(file, 0, Severity::error,
+                   "cannot be read (" + read.reason + "): getGCMDKeywords ends the process when it is asked for a suite");
+        return;
+    }
+    report.fileChecked();
+    const std::string &content = read.content;
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed =
+        document.load_buffer(content.data(), content.size(), pugi::parse_default, pugi::encoding_auto);
+    if (!parsed) {
+        XmlParseFinding finding = describeXmlParseFailure(content, parsed);
+        report.add(file, finding.line, Severity::error, finding.message + "; getGCMDKeywords ends the process");
+        return;
+    }
+    pugi::xml_node root = zoracat::findKeywordSuitesRoot(document);
+    if (!root) {
+        pugi::xml_node top = document.document_element();
+        report.add(file, 0, Severity::error,
+                   std::string("no top-level \"") + zoracat::keywordsElement + "\" element" +
+                       (top ? " (the top-level element is " + quotedText(top.name()) + didYouMean(top.name(), {zoracat::keywordsElement}) + ")" : "") +
+                       ": getGCMDKeywords ends the process");
+        return;
+    }
+    KeywordNames names(content, report);
+    names.check(root);
+    std::set<std::size_t> misnamedLines;
+    for (pugi::xml_node suite : names.suitesWithUnreadAttributes)
+        misnamedLines.insert(zoracat::LineIndex(content).position(static_cast<std::size_t>(suite.offset_debug())).line);
+    for (const zoracat::KeywordSuiteListing &suite : zoracat::listKeywordSuites(root, content)) {
+        if (!suite.named && misnamedLines.count(suite.line))
+            continue;
+        if (!suite.named)
+            report.add(file, suite.line, Severity::warning, "suite without a \"name\" attribute is never found");
+        else if (suite.duplicate)
+            report.add(file, suite.line, Severity::warning,
+                       "suite " + quotedText(suite.name) + " has the name of the suite on line " +
+                           std::to_string(suite.firstLine) + ", which is found instead: never found");
+        else if (suite.keywordCount == 0)
+            report.add(file, suite.line, Severity::warning,
+                       "suite " + quotedText(suite.name) + " holds no \"keyword\" element: getGCMDKeywords gives NULL");
+    }
+}
+
+} // namespace zoracat_tool

@@ -1,0 +1,121 @@
+// XML parse failures with the element left open (see checkXml.h).
+#include "checkXml.h"
+
+#include "checkReport.h"
+#include "textPosition.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zoracat_tool {
+
+namespace {
+
+struct OpenElement {
+    std::string name;
+    std::size_t offset;
+};
+
+bool isNameEnd(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>'; }
+
+// The elements open where the parser stopped, outermost first, and the end
+// tag that closes none of them (when the parser stopped at one), found by a
+// scan of the tags of content up to stop.
+struct OpenElements {
+    std::vector<OpenElement> open;
+    std::string strayEndTag;
+};
+
+OpenElements openElementsAt(std::string_view content, std::size_t stop) {
+    OpenElements result;
+    std::size_t at = 0;
+    auto skipPast = [&](std::string_view end) {
+        std::size_t found = content.find(end, at);
+        at = found == std::string_view::npos ? content.size() : found + end.size();
+    };
+    while (at < content.size() && at <= stop) {
+        std::size_t tag = content.find('<', at);
+        if (tag == std::string_view::npos || tag > stop)
+            break;
+        at = tag;
+        std::string_view rest = content.substr(tag);
+        if (rest.substr(0, 4) == "<!--") {
+            skipPast("-->");
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            skipPast("]]>");
+        } else if (rest.substr(0, 2) == "<?") {
+            skipPast("?>");
+        } else if (rest.substr(0, 2) == "<!") { // a document type declaration, with its internal subset
+            int depth = 0;
+            for (at++; at < content.size(); at++) {
+                if (content[at] == '[')
+                    depth++;
+                else if (content[at] == ']')
+                    depth--;
+                else if (content[at] == '>' && depth <= 0)
+                    break;
+            }
+            at++;
+        } else if (rest.substr(0, 2) == "</") {
+            std::size_t nameEnd = 2;
+            while (nameEnd < rest.size() && !isNameEnd(rest[nameEnd]))
+                nameEnd++;
+            std::string name(rest.substr(2, nameEnd - 2));
+            if (result.open.empty() || result.open.back().name != name) {
+                result.strayEndTag = name;
+                return result;
+            }
+            result.open.pop_back();
+            skipPast(">");
+        } else {
+            std::size_t nameEnd = 1;
+            while (nameEnd < rest.size() && !isNameEnd(rest[nameEnd]))
+                nameEnd++;
+            std::string name(rest.substr(1, nameEnd - 1));
+            // To the tag's end, past quoted attribute values.
+            char quote = '\0';
+            for (at = tag + nameEnd; at < content.size(); at++) {
+                char c = content[at];
+                if (quote != '\0') {
+                    if (c == quote)
+                        quote = '\0';
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            const bool selfClosing = at < content.size() && content[at - 1] == '/';
+            if (!selfClosing && at < content.size())
+                result.open.push_back({name, tag});
+            at++;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+XmlParseFinding describeXmlParseFailure(std::string_view content, const pugi::xml_parse_result &parsed) {
+    zoracat::LineIndex lines(content);
+    const std::size_t stop = static_cast<std::size_t>(std::max<ptrdiff_t>(parsed.offset, 0));
+    zoracat::TextPosition at = lines.position(std::min(stop, content.size()));
+    std::string message = "not well-formed XML (column " + std::to_string(at.column) + "): " + parsed.description();
+    OpenElements open = openElementsAt(content, stop);
+    if (!open.open.empty()) {
+        const OpenElement &innermost = open.open.back();
+        const std::string opened =
+            quotedText(innermost.name) + " (opened on line " + std::to_string(lines.position(innermost.offset).line) + ")";
+        if (!open.strayEndTag.empty())
+            message += ": " + opened + " is still open at " + quotedText("</" + open.strayEndTag + ">");
+        else if (stop >= content.size())
+            message += ": " + opened + " is never closed";
+        else
+            message += ", inside " + opened;
+    } else if (!open.strayEndTag.empty()) {
+        message += ": " + quotedText("</" + open.strayEndTag + ">") + " closes no open element";
+    }
+    return {at.line, message};
+}
+
+} // namespace zoracat_tool
