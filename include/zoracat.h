@@ -261,13 +261,13 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
  *     4076 that the product XML file path allows" (the catalogue path would
  *     not fit 4096 bytes, and a cut path could name another file)
  *   "productInfo.cpp Line 299: could not open product XML file = PATH"
- *     then "    REASON" (no line feed after it): pugixml's description where
- *     it is true ("File was not found" for a file that does not exist, the
- *     parser's text for one that does not parse), otherwise the real reason
- *     the file cannot be read, e.g. "Permission denied", "Too many levels of
- *     symbolic links", "Is a directory", "Is a FIFO, not a regular file",
- *     "Is larger than the 256 MiB limit" (only a regular file is ever read,
- *     so no file can block or spin the load)
+ *     then "    REASON" (four blanks, no line feed after it): pugixml's
+ *     description where it is true, "File was not found" for a file that
+ *     does not exist and the parser's text for one that does not parse,
+ *     otherwise the real reason the file cannot be read, e.g. "Permission
+ *     denied", "Too many levels of symbolic links", "Is a directory", "Is a
+ *     FIFO, not a regular file", "Is larger than the 256 MiB limit" (only a
+ *     regular file is ever read, so no file can block or spin the load)
  *   "productInfo.cpp Line 306: could not find products tag in XML file = PATH"
  *   "productInfo.cpp Line 796: could not find first product tag in XML file = PATH"
  *   "productInfo.cpp Line 805: could not find first algorithm tag for
@@ -381,9 +381,12 @@ ZORACAT_API void printProductInfo(const char *fullName, const productInfo_str *i
  *     -E- productInfo.cpp: out of memory in findProductInfo
  * on standard error.
  *
- * Cost: the first lookup reads the header of every pair once (as a walk
- * does) into an index by name; from then on a lookup costs the same wherever
- * its pair stands in the file, and a miss as little as a hit. */
+ * Cost: the first lookup of a process walks the pairs from the first,
+ * reading their headers only, up to the pair found (a program that asks for
+ * one name pays no more than that walk); the next one reads the header of
+ * every pair once into an index by name, and from then on a lookup costs the
+ * same wherever its pair stands in the file, and a miss less than a hit.  The
+ * pair found is read once, straight into info. */
 ZORACAT_API int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info);
 
 /* ---------------------------------------------------------------------
@@ -503,14 +506,14 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  *   "-E- rdsensorinfo.cpp: ZORADATAROOT env variable undefined."   -1
  *   "-E- rdsensorinfo.cpp line 175: unable to open PATH for reading"
  *     on standard error, -1: when neither file exists, PATH is the sensor
- *     directory's; when the file tried is there but cannot be read (no read
- *     permission, a symbolic link loop, a directory, FIFO, socket or device,
- *     larger than 256 MiB, or a path longer than 4095 bytes, which is never
- *     opened), PATH names that file (the subsensor file is never passed over
- *     for the sensor directory's), and its reason follows on a line of its
- *     own, e.g. "    Permission denied" or "    Is a FIFO, not a regular
- *     file"; only a regular file is ever read, so no file can block or spin
- *     the load
+ *     directory's path; when the file tried is there but cannot be read (no
+ *     read permission, a symbolic link loop, a directory, FIFO, socket or
+ *     device, larger than 256 MiB, or a path longer than 4095 bytes, which
+ *     is never opened), PATH names that file (the subsensor file is never
+ *     passed over for the sensor directory's) and a second line on
+ *     standard error gives the reason, e.g. "    Permission denied" or
+ *     "    Is a FIFO, not a regular file"; only a regular file is ever
+ *     read, so no file can block or spin the load
  *   "-E- rdsensorinfo.cpp: error find Nbands in PATH."   -1: no "Nbands"
  *     line, or a first count below 1 or outside the 32-bit range
  *   "-E- rdsensorinfo.cpp: error allocating space for N bands in sensor info."
@@ -571,12 +574,13 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
  * required):
  *   "-E- ZORADATAROOT environment variable is not defined."
  *   "-E- getGCMDKeywords.cpp Line 36: Can not load PATH.  REASON" (two
- *     blanks after "PATH."; REASON is pugixml's description where it is
- *     true, "File was not found" or the parser's text, otherwise the real
- *     reason the file cannot be read, as for the catalogue)
+ *     blanks after "PATH."): REASON is pugixml's description where it is
+ *     true ("File was not found", the parser's text), otherwise the real
+ *     reason the file cannot be read, as for the catalogue (only a regular
+ *     file of at most 256 MiB is ever read)
  *   "-E- getGCMDKeywords.cpp Line 44: could not find GCMDKeywords tag in XML
  *     file = PATH"
- * (pugixml running out of memory while loading is a load failure). */
+ */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
 
 
@@ -596,8 +600,8 @@ ZORACAT_API const char *getGCMDKeywords(const char *suite);
  * place, as the process-wide calls join them), the line the 1-based line of
  * the element or line at fault, 0 where none applies.  A NULL pointer where
  * a value is needed (a root, a name, a suite, a record, an output pointer)
- * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion gives
- * ZORACAT_ERROR_MEMORY, never an exit; a load that ran out of memory is not
+ * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion (or another resource
+ * that cannot be had) gives ZORACAT_ERROR_MEMORY, never an exit; a load that ran out of memory is not
  * kept, so a later call tries it again.  Every other failure of a file is
  * kept with the root: the same call gives the same error until
  * zoracat_close(), even if the file is mended meanwhile.

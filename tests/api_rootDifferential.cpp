@@ -179,3 +179,46 @@ TEST(HandleRootDifferential, TheTwoInterfacesGiveTheSameAnswers) {
 }
 
 } // namespace
+
+namespace {
+
+// The walk: zoracat_get_pair(i) gives the record of the i-th step of
+// getFirstProductInfo/getNextProductInfo, and zoracat_pair_count the steps.
+TEST(HandleRootDifferential, TheWalkGivesTheSameRecords) {
+    setenv("ZORADATAROOT", sampleRoot.c_str(), 1);
+    FILE *out = tmpfile();
+    ASSERT_NE(out, nullptr);
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        Record record;
+        getFirstProductInfo(record.info);
+        do
+            fputs((testsupport::recordText(*record.info) + "\x1e").c_str(), out);
+        while (getNextProductInfo(record.info));
+        fflush(out);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    rewind(out);
+    std::string walked;
+    for (int c; (c = fgetc(out)) != EOF;)
+        walked += static_cast<char>(c);
+    fclose(out);
+
+    Root root(zoracat_open(sampleRoot.c_str(), nullptr));
+    ASSERT_NE(root, nullptr);
+    size_t count = 0;
+    ASSERT_EQ(zoracat_pair_count(root.get(), &count, nullptr), ZORACAT_OK);
+    std::string got;
+    Record record;
+    for (size_t i = 0; i < count; i++) {
+        ASSERT_EQ(zoracat_get_pair(root.get(), i, record.info, nullptr), ZORACAT_OK);
+        got += testsupport::recordText(*record.info) + "\x1e";
+    }
+    EXPECT_EQ(got, walked);
+}
+
+} // namespace
