@@ -4,6 +4,7 @@
 #   libraries    -> libzoracat0       libzoracat.so.0 and libtamrix.so.0
 #   development  -> libzoracat-dev    headers, zoracat.pc, the CMake package, the .so links
 #   tools        -> zoracat-tools     the zoracat tool, its man page, the sample data root
+#   python       -> python3-zoracat   the zoracat Python package (when ZORACAT_BUILD_PYTHON)
 # Files installed without a COMPONENT go into no package.
 #
 # Adding a package for another component takes four lines here, e.g. for
@@ -64,5 +65,19 @@ set(CPACK_COMPONENT_TOOLS_DESCRIPTION
     "The zoracat command-line tool lists and looks up the products, sensors, bands
 and keyword suites of a zoracat data root, and checks a data root.  Comes with
 a sample data root and the zoracat(1) manual page.")
+
+if(ZORACAT_BUILD_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zoracat)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_COMPONENT_PYTHON_DEPENDS libraries)
+  # What dpkg-shlibdeps cannot see (python/CMakeLists.txt): the interpreter
+  # the extension is built for, and NumPy.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${ZORACAT_PYTHON_PACKAGE_DEPENDS}")
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+      "The zoracat Python package: the product catalogue, sensor registry, band
+characteristics (as NumPy arrays) and keyword suites of a zoracat data root,
+with errors as exceptions and any number of threads on one root.")
+endif()
 
 include(CPack)

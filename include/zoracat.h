@@ -762,6 +762,15 @@ ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *
                                                 const char *const **keywords, size_t *count,
                                                 zoracat_error *error);
 
+/* The full product name of record, as getProductNameFull() gives it (at most
+ * 511 characters), written into the caller's name buffer of size bytes
+ * instead of the library's one buffer, so that any number of threads may
+ * ask at once: cut to size - 1 characters and always terminated when size
+ * is above 0 (512 bytes always hold it).  Returns the length of the whole
+ * name, as snprintf does; 0, with name "", for a NULL record or when
+ * storage runs out. */
+ZORACAT_API size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

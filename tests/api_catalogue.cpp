@@ -193,6 +193,29 @@ TEST(CatalogueNames, ALongFullNameIsCutTo511Characters) {
     EXPECT_EQ(std::string(name), std::string(400, 'p') + std::string(111, 's'));
 }
 
+TEST(CatalogueNames, FullNameIntoTheCallersBuffer) {
+    Record record;
+    free(record->paramDesignator);
+    record->paramDesignator = strdup("wave");
+    record->prefix = strdup("Rrs_");
+    record->prod_ix = 443;
+    char name[512];
+    EXPECT_EQ(zoracat_full_name(record.info, name, sizeof name), 7u);
+    EXPECT_STREQ(name, "Rrs_443");
+    EXPECT_STREQ(name, getProductNameFull(record.info)) << "the same rule";
+    char small[5] = "xxxx";
+    EXPECT_EQ(zoracat_full_name(record.info, small, 4), 7u) << "the whole length, as snprintf gives it";
+    EXPECT_STREQ(small, "Rrs");
+    EXPECT_EQ(zoracat_full_name(record.info, nullptr, 0), 7u);
+    EXPECT_EQ(zoracat_full_name(nullptr, name, sizeof name), 0u);
+    EXPECT_STREQ(name, "");
+
+    free(record->prefix);
+    record->prefix = strdup(std::string(600, 'p').c_str());
+    EXPECT_EQ(zoracat_full_name(record.info, name, sizeof name), 511u) << "cut as getProductNameFull cuts it";
+    EXPECT_EQ(std::string(name), std::string(511, 'p'));
+}
+
 TEST(CataloguePrinting, ClearedRecord) {
     Record record;
     clearProductInfo(record.info);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the Debian packages with scripts/package and checks them with
-# dpkg-deb: the three packages of VERSION, the files each holds (and no
+# dpkg-deb: the four packages of VERSION, the files each holds (and no
 # other), their Depends (Debian's libraries from dpkg-shlibdeps, our own on
 # the same version of libzoracat0), the shlibs file and ldconfig call of
 # libzoracat0.
@@ -18,7 +18,8 @@ release=$version-1
 status=0
 problem() { echo "check_packages: $*" >&2; status=1; }
 
-expected="libzoracat${major}_${release}_$arch.deb libzoracat-dev_${release}_$arch.deb zoracat-tools_${release}_$arch.deb"
+expected="libzoracat${major}_${release}_$arch.deb libzoracat-dev_${release}_$arch.deb zoracat-tools_${release}_$arch.deb
+python3-zoracat_${release}_$arch.deb"
 found=$(ls ./*.deb | sed 's|^\./||' | sort | tr '\n' ' ')
 [ "$found" = "$(printf '%s\n' $expected | sort | tr '\n' ' ')" ] || problem "packages: $found, expected $expected"
 
@@ -42,6 +43,12 @@ check_files libzoracat-dev usr/include/zoracat.h usr/include/zoracat_version.h u
 check_files zoracat-tools usr/bin/zoracat usr/share/man/man1/zoracat.1.gz \
   $(cd "$source/data/sample" && find . -type f | sed 's|^\./|usr/share/zoracat/sample/|')
 
+# The Python package where Debian's python3 finds it, with its extension for
+# that interpreter.
+extension=_zoracat$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+check_files python3-zoracat $(for file in __init__.py _types.py _types.pyi _zoracat.pyi py.typed "$extension"; do
+  echo "usr/lib/python3/dist-packages/zoracat/$file"; done)
+
 # The .so links of the development package point at the libraries' SONAMEs.
 for library in zoracat tamrix; do
   dpkg-deb -c libzoracat-dev_*.deb | grep -q "$lib/lib$library.so -> lib$library.so.$major\$" ||
@@ -50,7 +57,7 @@ done
 
 # DEPENDS PACKAGE: its Depends, one package name (with its version) a line.
 depends() { dpkg-deb -f "$1"_*.deb Depends | tr ',' '\n' | sed 's/^ *//'; }
-for package in libzoracat-dev zoracat-tools; do
+for package in libzoracat-dev zoracat-tools python3-zoracat; do
   depends $package | grep -qxF "libzoracat$major (= $release)" ||
     problem "$package does not depend on libzoracat$major (= $release)"
 done
@@ -59,6 +66,9 @@ for needed in libc6 libstdc++6 libpugixml1v5; do
   depends zoracat-tools | grep -q "^$needed " || problem "zoracat-tools does not depend on $needed"
 done
 depends zoracat-tools | grep -q '^libudunits2-0 ' || problem "zoracat-tools does not depend on libudunits2-0"
+for needed in python3 python3-numpy libstdc++6; do
+  depends python3-zoracat | grep -q "^$needed\( \|\$\)" || problem "python3-zoracat does not depend on $needed"
+done
 depends "libzoracat$major" | grep -q '^libzoracat' && problem "libzoracat$major depends on itself"
 
 dpkg-deb -I "libzoracat${major}"_*.deb shlibs >"shlibs"

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Installs the three Debian packages of DEBDIR on this machine with apt-get,
+# Installs the Debian packages of DEBDIR on this machine with apt-get,
 # as a user would, and uses them: a C host built with
 # `pkg-config --cflags --libs zoracat` and one built through the CMake
 # package run with an empty environment, `zoracat check` runs on the
-# installed sample data root, `man -w zoracat` finds the manual page.  Then
+# installed sample data root, `man -w zoracat` finds the manual page, and
+# Debian's python3 imports the zoracat package and looks a product up.  Then
 # it purges the packages again, leaving the machine as it found it.
 # It changes the system, so it runs only as root and only when asked: in CI
 # (CI=true) or with --yes; never from the ordinary test command.  It refuses
@@ -49,6 +50,7 @@ env -i ./cmake/host "$root"
 env -i ./cmake/host_tamrix
 env -i PATH=/usr/bin:/bin zoracat --version
 env -i PATH=/usr/bin:/bin zoracat check
+env -i /usr/bin/python3 -c "import zoracat; print(zoracat.open('$root').product('chlor_a', 'SeaWiFS').units)"
 if command -v man >/dev/null 2>&1; then
   man -w zoracat
 fi

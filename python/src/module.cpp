@@ -1,0 +1,714 @@
+// _zoracat: the extension module of the zoracat Python package.
+//
+// A thin binding of the handle interface and the sensor registry of the
+// shared libzoracat: names, records and arrays are exactly what those calls
+// give, turned into Python values; every failure becomes the exception of
+// its status, with the interface's message, path and line.  Every call that
+// reads files or looks something up runs without the GIL, so Python threads
+// share one root as C threads do.  The Python classes (Product, Sensor, the
+// exceptions) come from zoracat._types.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <structmember.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "zoracat.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// ---- Python values of C texts -------------------------------------------
+
+// Texts of the data files are UTF-8; a byte that is not is kept as a
+// surrogate escape (as the os module does), so no text is lost or refused.
+PyObject *newText(const char *text) {
+    if (text == nullptr)
+        Py_RETURN_NONE;
+    return PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(std::strlen(text)), "surrogateescape");
+}
+
+py::object text(const char *text) { return py::reinterpret_steal<py::object>(newText(text)); }
+
+// Paths as the file system gives them, decoded as os.fsdecode does.
+py::object pathText(const char *path) {
+    return py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(path));
+}
+
+// ---- exceptions -----------------------------------------------------------
+
+// The classes of zoracat._types, held for the life of the interpreter.
+struct PythonClasses {
+    py::object product, sensor, error, notFound, fileError, formatError, argumentError;
+};
+PythonClasses *boundClasses = nullptr;
+
+const PythonClasses &python() {
+    if (boundClasses == nullptr)
+        throw std::runtime_error("zoracat._zoracat is used through the zoracat package (import zoracat)");
+    return *boundClasses;
+}
+
+[[noreturn]] void raise(const py::object &type, const std::string &message, const char *path = "",
+                        int32_t line = 0) {
+    py::object exception = type(py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
+                                    message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace")),
+                                *path ? pathText(path) : py::none(), line > 0 ? py::int_(line) : py::object(py::none()));
+    PyErr_SetObject(type.ptr(), exception.ptr());
+    throw py::error_already_set();
+}
+
+// The exception of a status other than ZORACAT_OK.
+[[noreturn]] void raise(zoracat_status status, const zoracat_error &error) {
+    switch (status) {
+    case ZORACAT_NOT_FOUND:
+        raise(python().notFound, error.message, error.path, error.line);
+    case ZORACAT_ERROR_FILE:
+        raise(python().fileError, error.message, error.path, error.line);
+    case ZORACAT_ERROR_FORMAT:
+        raise(python().formatError, error.message, error.path, error.line);
+    case ZORACAT_ERROR_ARGUMENT:
+        raise(python().argumentError, error.message, error.path, error.line);
+    case ZORACAT_ERROR_MEMORY:
+        PyErr_SetString(PyExc_MemoryError, error.message);
+        throw py::error_already_set();
+    default:
+        raise(python().error, error.message, error.path, error.line);
+    }
+}
+
+// ---- the GIL --------------------------------------------------------------
+
+// Releases the GIL for its scope: the library call inside touches no Python
+// object (the texts it reads belong to arguments held by the caller).
+class WithoutGil {
+public:
+    WithoutGil() : state_(PyEval_SaveThread()) {}
+    ~WithoutGil() { PyEval_RestoreThread(state_); }
+    WithoutGil(const WithoutGil &) = delete;
+    WithoutGil &operator=(const WithoutGil &) = delete;
+
+private:
+    PyThreadState *state_;
+};
+
+// ---- arguments ------------------------------------------------------------
+
+// The UTF-8 text of a str argument, valid while the argument lives (the
+// interpreter caches it in the object).  A text with a NUL character cannot
+// reach the C interface whole, so it is refused rather than cut.
+const char *textArgument(py::handle value, const char *what) {
+    if (!PyUnicode_Check(value.ptr()))
+        throw py::type_error(std::string(what) + " must be a str, not " + Py_TYPE(value.ptr())->tp_name);
+    Py_ssize_t size = 0;
+    const char *utf8 = PyUnicode_AsUTF8AndSize(value.ptr(), &size);
+    if (utf8 == nullptr)
+        throw py::error_already_set();
+    if (std::strlen(utf8) != static_cast<size_t>(size))
+        raise(python().argumentError, std::string(what) + " contains a NUL character");
+    return utf8;
+}
+
+// A sensor argument: a sensor ID (int) or a sensor name (str, any letter
+// case), resolved by the registry's sensorName2SensorId.
+class SensorArgument {
+public:
+    explicit SensorArgument(py::handle value) {
+        if (PyLong_Check(value.ptr())) {
+            int overflow = 0;
+            long long id = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+            if (id == -1 && PyErr_Occurred())
+                throw py::error_already_set();
+            if (overflow != 0 || id < INT32_MIN || id > INT32_MAX)
+                raise(python().argumentError, "sensor ID " + py::str(value).cast<std::string>() +
+                                                  " is outside the 32-bit range");
+            id_ = static_cast<int32_t>(id);
+        } else if (PyUnicode_Check(value.ptr())) {
+            name_ = textArgument(value, "sensor");
+        } else {
+            throw py::type_error(std::string("sensor must be a sensor ID (int) or a sensor name (str), not ") +
+                                 Py_TYPE(value.ptr())->tp_name);
+        }
+    }
+
+    // The sensor ID; -1 for a name the registry does not know.  Needs no GIL.
+    int32_t id() const { return name_ != nullptr ? sensorName2SensorId(name_) : id_; }
+
+    // Whether id() named a sensor: an ID always does (the interface judges
+    // it), a name only when the registry knows it.
+    bool known(int32_t id) const { return name_ == nullptr || id != -1; }
+
+    // Raises NotFound for a name the registry does not know.
+    void checkKnown(int32_t id) const {
+        if (!known(id))
+            raise(python().notFound, std::string("unknown sensor \"") + name_ + "\"");
+    }
+
+private:
+    int32_t id_ = -1;
+    const char *name_ = nullptr;
+};
+
+// ---- sensors --------------------------------------------------------------
+
+py::object makeSensor(int32_t id) {
+    return python().sensor(id, text(sensorId2SensorName(id)), text(sensorId2InstrumentName(id)),
+                           text(sensorId2PlatformName(id)), text(sensorId2SensorDir(id)),
+                           sensorId2InstrumentId(id), sensorId2SubsensorId(id),
+                           text(subsensorId2SubsensorDir(sensorId2SubsensorId(id))));
+}
+
+py::object sensorOf(py::handle nameOrId) {
+    SensorArgument sensor(nameOrId);
+    int32_t id;
+    {
+        WithoutGil withoutGil;
+        id = sensor.id();
+    }
+    sensor.checkKnown(id);
+    if (sensorId2SensorName(id) == nullptr)
+        raise(python().notFound, "no sensor with ID " + std::to_string(id));
+    return makeSensor(id);
+}
+
+py::list allSensors() {
+    py::list sensors;
+    for (int32_t id = 0; sensorId2SensorName(id) != nullptr; ++id)
+        sensors.append(makeSensor(id));
+    return sensors;
+}
+
+// ---- product records ------------------------------------------------------
+
+// The record's fields in record order: the one list behind the Product
+// dataclass (zoracat._types builds it from this), with the record's own
+// field names for Product.as_dict().
+enum class FieldKind { Text, Integer, Real };
+struct RecordField {
+    const char *attribute;  // Product's attribute
+    const char *recordName; // the record's (and the catalogue's) name
+    FieldKind kind;
+    size_t offset;
+};
+#define ZORACAT_FIELD(attribute, member, kind) {attribute, #member, FieldKind::kind, offsetof(productInfo_str, member)}
+const RecordField recordFields[] = {
+    ZORACAT_FIELD("description", description, Text),
+    ZORACAT_FIELD("units", units, Text),
+    ZORACAT_FIELD("palette", palette, Text),
+    ZORACAT_FIELD("param_designator", paramDesignator, Text),
+    ZORACAT_FIELD("param_wave_min", paramWaveMin, Integer),
+    ZORACAT_FIELD("param_wave_max", paramWaveMax, Integer),
+    ZORACAT_FIELD("standard_name", standardName, Text),
+    ZORACAT_FIELD("category", category, Text),
+    ZORACAT_FIELD("data_type", dataType, Text),
+    ZORACAT_FIELD("prefix", prefix, Text),
+    ZORACAT_FIELD("suffix", suffix, Text),
+    ZORACAT_FIELD("algorithm_name", algorithmName, Text),
+    ZORACAT_FIELD("product_name", productName, Text),
+    ZORACAT_FIELD("cat_ix", cat_ix, Integer),
+    ZORACAT_FIELD("prod_ix", prod_ix, Integer),
+    ZORACAT_FIELD("rank", rank, Integer),
+    ZORACAT_FIELD("fill_value", fillValue, Real),
+    ZORACAT_FIELD("valid_min", validMin, Real),
+    ZORACAT_FIELD("valid_max", validMax, Real),
+    ZORACAT_FIELD("display_scale", displayScale, Text),
+    ZORACAT_FIELD("display_min", displayMin, Real),
+    ZORACAT_FIELD("display_max", displayMax, Real),
+    ZORACAT_FIELD("scale_factor", scaleFactor, Real),
+    ZORACAT_FIELD("add_offset", addOffset, Real),
+    ZORACAT_FIELD("flag_values", flag_values, Text),
+    ZORACAT_FIELD("flag_meanings", flag_meanings, Text),
+    ZORACAT_FIELD("reference", reference, Text),
+    ZORACAT_FIELD("comment", comment, Text),
+    ZORACAT_FIELD("title_format", titleFormat, Text),
+};
+#undef ZORACAT_FIELD
+
+template <typename T> const T &member(const productInfo_str &record, const RecordField &field) {
+    return *reinterpret_cast<const T *>(reinterpret_cast<const char *>(&record) + field.offset);
+}
+
+// Releases the texts of a record in the caller's own storage.
+void releaseTexts(productInfo_str &record) {
+    for (const RecordField &field : recordFields)
+        if (field.kind == FieldKind::Text)
+            std::free(const_cast<char *>(member<char *>(record, field)));
+}
+
+// A prepared record per thread, reused by every lookup of that thread: the
+// interface releases its old texts when it fills it.
+struct ThreadRecord {
+    productInfo_str record;
+    ThreadRecord() { initProductInfo(&record); }
+    ~ThreadRecord() { releaseTexts(record); }
+};
+productInfo_str &threadRecord() {
+    thread_local ThreadRecord slot;
+    return slot.record;
+}
+
+// Where each field of a Product instance lives: Product is a frozen dataclass
+// with __slots__, and the offsets are those of its member descriptors,
+// "full_name" first, then the record's fields in record order.
+std::vector<Py_ssize_t> *productSlots = nullptr;
+
+void findProductSlots(py::handle product) {
+    auto slots = std::make_unique<std::vector<Py_ssize_t>>();
+    auto slotOf = [&](const char *attribute) {
+        py::object descriptor = py::reinterpret_borrow<py::dict>(
+            reinterpret_cast<PyTypeObject *>(product.ptr())->tp_dict)[attribute];
+        if (!PyObject_TypeCheck(descriptor.ptr(), &PyMemberDescr_Type))
+            throw std::runtime_error(std::string("zoracat.Product has no slot for ") + attribute);
+        const PyMemberDef *member = reinterpret_cast<PyMemberDescrObject *>(descriptor.ptr())->d_member;
+        if (member->type != T_OBJECT_EX)
+            throw std::runtime_error(std::string("zoracat.Product's slot ") + attribute + " holds no object");
+        slots->push_back(member->offset);
+    };
+    slotOf("full_name");
+    for (const RecordField &field : recordFields)
+        slotOf(field.attribute);
+    productSlots = slots.release();
+}
+
+PyObject *newFieldValue(const productInfo_str &record, const RecordField &field) {
+    switch (field.kind) {
+    case FieldKind::Text:
+        return newText(member<char *>(record, field));
+    case FieldKind::Integer:
+        return PyLong_FromLong(member<int32_t>(record, field));
+    case FieldKind::Real:
+        break;
+    }
+    return PyFloat_FromDouble(member<double>(record, field));
+}
+
+// A Product of a filled record.  The frozen dataclass's __init__ sets each
+// field through object.__setattr__, which would cost several times the
+// lookup itself; the instance is made as its __init__ would leave it, each
+// value stored straight into its slot.
+py::object makeProduct(productInfo_str &record) {
+    auto *type = reinterpret_cast<PyTypeObject *>(python().product.ptr());
+    py::object product = py::reinterpret_steal<py::object>(type->tp_alloc(type, 0));
+    if (!product)
+        throw py::error_already_set();
+    auto store = [&](size_t index, PyObject *value) {
+        if (value == nullptr)
+            throw py::error_already_set();
+        *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(product.ptr()) + (*productSlots)[index]) = value;
+    };
+    char fullName[512]; // holds every full name (at most 511 characters)
+    zoracat_full_name(&record, fullName, sizeof fullName);
+    store(0, newText(fullName));
+    size_t index = 1;
+    for (const RecordField &field : recordFields)
+        store(index++, newFieldValue(record, field));
+    return product;
+}
+
+// ---- roots ----------------------------------------------------------------
+
+// One opened data root, closed when the last holder lets it go: the Root,
+// each Bands (and so each array viewing its memory), and each call in
+// progress without the GIL.
+struct RootHandle {
+    zoracat_root *root;
+    explicit RootHandle(zoracat_root *root) : root(root) {}
+    ~RootHandle() { zoracat_close(root); }
+    RootHandle(const RootHandle &) = delete;
+    RootHandle &operator=(const RootHandle &) = delete;
+};
+using SharedRoot = std::shared_ptr<RootHandle>;
+
+class Bands {
+public:
+    Bands(SharedRoot root, const zoracat_bands *bands, int32_t sensorId)
+        : root_(std::move(root)), bands_(bands), sensorId_(sensorId) {}
+
+    int32_t count(const char *which) const { return zoracat_bands_count(bands_, which); }
+    int32_t sensorId() const { return sensorId_; }
+
+    // The array of that name, a read-only view of the library's memory whose
+    // base is this Bands (which keeps the root alive).
+    py::array array(py::handle name, py::handle self) const {
+        const char *arrayName = textArgument(name, "array name");
+        const void *data = nullptr;
+        int32_t length = 0;
+        zoracat_error error;
+        zoracat_status status = zoracat_bands_array(bands_, arrayName, &data, &length, &error);
+        if (status != ZORACAT_OK)
+            raise(status, error);
+        py::array view(isIntegerArray(arrayName) ? py::dtype::of<int32_t>() : py::dtype::of<float>(),
+                       {static_cast<py::ssize_t>(length)}, {}, data, self);
+        py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+        return view;
+    }
+
+    // Every band, reflective and emissive: the length of the arrays, as the
+    // interface gives it.
+    int32_t length() const {
+        const void *data = nullptr;
+        int32_t length = 0;
+        zoracat_error error;
+        zoracat_status status = zoracat_bands_array(bands_, "iwave", &data, &length, &error);
+        if (status != ZORACAT_OK)
+            raise(status, error);
+        return length;
+    }
+
+    // The address of the bands in the library, for tests that compare with
+    // the C interface.
+    uintptr_t address() const { return reinterpret_cast<uintptr_t>(bands_); }
+
+private:
+    // The element type that zoracat_bands_array documents for each name.
+    static bool isIntegerArray(const char *name) {
+        return std::strcmp(name, "Bindx") == 0 || std::strcmp(name, "iwave") == 0 ||
+               std::strcmp(name, "Lambda") == 0;
+    }
+
+    SharedRoot root_;
+    const zoracat_bands *bands_;
+    int32_t sensorId_;
+};
+
+// The array names that zoracat_bands_array takes, in the interface's order.
+py::list arrayNames() {
+    py::list names;
+    for (size_t index = 0; const char *name = zoracat_bands_array_name(index); ++index)
+        names.append(text(name));
+    return names;
+}
+
+class Root {
+public:
+    explicit Root(py::object path) {
+        std::string pathBytes;
+        bool fromEnvironment = path.is_none();
+        if (!fromEnvironment) {
+            py::object encoded = py::reinterpret_steal<py::object>(PyOS_FSPath(path.ptr()));
+            if (!encoded)
+                throw py::error_already_set();
+            if (PyUnicode_Check(encoded.ptr()))
+                encoded = py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(encoded.ptr()));
+            if (!encoded)
+                throw py::error_already_set();
+            pathBytes = py::bytes(encoded).cast<std::string>();
+            if (std::strlen(pathBytes.c_str()) != pathBytes.size())
+                raise(python().argumentError, "path contains a NUL character");
+        }
+        zoracat_error error;
+        zoracat_root *root;
+        {
+            WithoutGil withoutGil;
+            root = zoracat_open(fromEnvironment ? nullptr : pathBytes.c_str(), &error);
+        }
+        if (root == nullptr)
+            raise(error.status, error);
+        root_ = std::make_shared<RootHandle>(root);
+        path_ = zoracat_root_path(root);
+    }
+
+    void close() { root_.reset(); }
+    bool closed() const { return !root_; }
+    const std::string &lastPath() const { return path_; }
+
+    py::object path() const { return pathText(zoracat_root_path(use()->root)); }
+
+    py::object product(py::handle name, py::handle sensor) const {
+        SharedRoot root = use();
+        const char *productName = textArgument(name, "name");
+        SensorArgument sensorArgument(sensor);
+        productInfo_str &record = threadRecord();
+        zoracat_error error;
+        zoracat_status status;
+        int32_t id;
+        {
+            WithoutGil withoutGil;
+            id = sensorArgument.id();
+            status = sensorArgument.known(id) ? zoracat_find_product(root->root, productName, id, &record, &error)
+                                              : ZORACAT_OK;
+        }
+        sensorArgument.checkKnown(id);
+        if (status != ZORACAT_OK)
+            raise(status, error);
+        return makeProduct(record);
+    }
+
+    py::list products() const {
+        SharedRoot root = use();
+        std::vector<productInfo_str> records;
+        zoracat_error error;
+        zoracat_status status;
+        {
+            WithoutGil withoutGil;
+            size_t count = 0;
+            status = zoracat_pair_count(root->root, &count, &error);
+            if (status == ZORACAT_OK) {
+                records.resize(count);
+                for (size_t index = 0; index < count && status == ZORACAT_OK; ++index) {
+                    initProductInfo(&records[index]);
+                    status = zoracat_get_pair(root->root, index, &records[index], &error);
+                }
+            }
+        }
+        struct Release {
+            std::vector<productInfo_str> &records;
+            ~Release() {
+                for (productInfo_str &record : records)
+                    releaseTexts(record);
+            }
+        } release{records};
+        if (status != ZORACAT_OK)
+            raise(status, error);
+        py::list products;
+        for (productInfo_str &record : records)
+            products.append(makeProduct(record));
+        return products;
+    }
+
+    py::list productNames(py::handle sensor) const {
+        SharedRoot root = use();
+        SensorArgument sensorArgument(sensor);
+        const char *const *names = nullptr;
+        size_t count = 0;
+        zoracat_error error;
+        zoracat_status status;
+        int32_t id;
+        {
+            WithoutGil withoutGil;
+            id = sensorArgument.id();
+            status = sensorArgument.known(id) ? zoracat_product_names(root->root, id, &names, &count, &error)
+                                              : ZORACAT_OK;
+        }
+        sensorArgument.checkKnown(id);
+        if (status != ZORACAT_OK)
+            raise(status, error);
+        py::list list;
+        for (size_t index = 0; index < count; ++index)
+            list.append(text(names[index]));
+        return list;
+    }
+
+    Bands bands(py::handle sensor, bool eval) const {
+        SharedRoot root = use();
+        SensorArgument sensorArgument(sensor);
+        const zoracat_bands *bands = nullptr;
+        zoracat_error error;
+        zoracat_status status;
+        int32_t id;
+        {
+            WithoutGil withoutGil;
+            id = sensorArgument.id();
+            status = sensorArgument.known(id) ? zoracat_load_bands(root->root, id, eval ? evalFlag : 0, &bands, &error)
+                                              : ZORACAT_OK;
+        }
+        sensorArgument.checkKnown(id);
+        if (status != ZORACAT_OK)
+            raise(status, error);
+        return Bands(std::move(root), bands, id);
+    }
+
+    py::list keywords(py::handle suite) const {
+        SharedRoot root = use();
+        const char *suiteName = textArgument(suite, "suite");
+        const char *const *keywords = nullptr;
+        size_t count = 0;
+        zoracat_error error;
+        zoracat_status status;
+        {
+            WithoutGil withoutGil;
+            status = zoracat_keyword_list(root->root, suiteName, &keywords, &count, &error);
+        }
+        if (status != ZORACAT_OK)
+            raise(status, error);
+        py::list list;
+        for (size_t index = 0; index < count; ++index)
+            list.append(text(keywords[index]));
+        return list;
+    }
+
+    // The C lookup alone, repeated, in seconds per call: the floor that the
+    // package's benchmark sets Root.product against.
+    double timeFindProduct(py::handle name, int32_t sensorId, long repetitions) const {
+        SharedRoot root = use();
+        const char *productName = textArgument(name, "name");
+        productInfo_str &record = threadRecord();
+        zoracat_error error;
+        zoracat_status status = ZORACAT_OK;
+        std::chrono::steady_clock::duration elapsed;
+        {
+            WithoutGil withoutGil;
+            auto start = std::chrono::steady_clock::now();
+            for (long repetition = 0; repetition < repetitions && status == ZORACAT_OK; ++repetition)
+                status = zoracat_find_product(root->root, productName, sensorId, &record, &error);
+            elapsed = std::chrono::steady_clock::now() - start;
+        }
+        if (status != ZORACAT_OK)
+            raise(status, error);
+        return std::chrono::duration<double>(elapsed).count() / static_cast<double>(repetitions);
+    }
+
+private:
+    // The evaluation bit of the load flags (the eval/ tree).
+    static constexpr int32_t evalFlag = 0x20;
+
+    SharedRoot use() const {
+        if (!root_)
+            raise(python().error, "the data root " + path_ + " is closed");
+        return root_;
+    }
+
+    SharedRoot root_;
+    std::string path_;
+};
+
+// ---- Root.product as a plain fast-call method ---------------------------
+
+// Root.product skips pybind11's general dispatcher, which alone would cost a
+// good part of the lookup it wraps.  The arguments bound as Python binds them.
+bool bindArguments(const char *function, const char *const *names, Py_ssize_t size, PyObject *const *args,
+                   Py_ssize_t count, PyObject *keywordNames, PyObject **values) {
+    if (count > size) {
+        PyErr_Format(PyExc_TypeError, "%s() takes %zd positional arguments but %zd were given", function, size, count);
+        return false;
+    }
+    for (Py_ssize_t index = 0; index < count; ++index)
+        values[index] = args[index];
+    Py_ssize_t keywords = keywordNames != nullptr ? PyTuple_GET_SIZE(keywordNames) : 0;
+    for (Py_ssize_t keyword = 0; keyword < keywords; ++keyword) {
+        PyObject *keywordName = PyTuple_GET_ITEM(keywordNames, keyword);
+        Py_ssize_t index = 0;
+        while (index < size && PyUnicode_CompareWithASCIIString(keywordName, names[index]) != 0)
+            ++index;
+        if (index == size) {
+            PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function, keywordName);
+            return false;
+        }
+        if (values[index] != nullptr) {
+            PyErr_Format(PyExc_TypeError, "%s() got multiple values for argument '%s'", function, names[index]);
+            return false;
+        }
+        values[index] = args[count + keyword];
+    }
+    for (Py_ssize_t index = 0; index < size; ++index)
+        if (values[index] == nullptr) {
+            PyErr_Format(PyExc_TypeError, "%s() missing required argument '%s'", function, names[index]);
+            return false;
+        }
+    return true;
+}
+
+// The C++ exception of a call as the Python exception pybind11 would raise.
+void setPythonError() {
+    try {
+        throw;
+    } catch (py::error_already_set &error) {
+        error.restore();
+    } catch (py::builtin_exception &error) {
+        error.set_error();
+    } catch (std::bad_alloc &) {
+        PyErr_NoMemory();
+    } catch (std::exception &error) {
+        PyErr_SetString(PyExc_RuntimeError, error.what());
+    }
+}
+
+PyObject *rootProduct(PyObject *self, PyObject *const *args, Py_ssize_t count, PyObject *keywordNames) {
+    static const char *const names[] = {"name", "sensor"};
+    PyObject *values[2] = {nullptr, nullptr};
+    if (!bindArguments("product", names, 2, args, count, keywordNames, values))
+        return nullptr;
+    try {
+        // The method belongs to Root's type, so self is a Root instance.
+        auto *root = reinterpret_cast<py::detail::instance *>(self)->get_value_and_holder().value_ptr<Root>();
+        if (root == nullptr)
+            throw py::type_error("the Root is not initialised");
+        return root->product(values[0], values[1]).release().ptr();
+    } catch (...) {
+        setPythonError();
+        return nullptr;
+    }
+}
+
+PyMethodDef rootProductMethod = {
+    "product", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(rootProduct)), METH_FASTCALL | METH_KEYWORDS,
+    "product(name, sensor) -> Product\n\nThe pair that the full product name gives for the sensor (a sensor ID, or "
+    "a sensor name in any letter case), aliases included.  NotFound when there is none."};
+
+} // namespace
+
+PYBIND11_MODULE(_zoracat, module) {
+    module.doc() = "The extension module of the zoracat package (use the zoracat package itself).";
+
+    py::tuple fields(std::size(recordFields));
+    for (size_t index = 0; index < std::size(recordFields); ++index) {
+        const RecordField &field = recordFields[index];
+        const char *kind = field.kind == FieldKind::Text ? "str" : field.kind == FieldKind::Integer ? "int" : "float";
+        fields[index] = py::make_tuple(field.attribute, field.recordName, kind);
+    }
+    module.attr("RECORD_FIELDS") = fields;
+    module.attr("VERSION") = zoracatVersion();
+
+    // The Python classes, built by zoracat._types (Product from
+    // RECORD_FIELDS) and handed over once by the package's __init__; held
+    // until the interpreter ends (module teardown order is not ours to rely
+    // on).
+    module.def("_bind", [](py::object product, py::object sensor, py::object error, py::object notFound,
+                           py::object fileError, py::object formatError, py::object argumentError) {
+        findProductSlots(product);
+        boundClasses = new PythonClasses{product, sensor, error, notFound, fileError, formatError, argumentError};
+    });
+
+    module.def("sensors", &allSensors, "Every sensor of the registry, by sensor ID.");
+    module.def("sensor", &sensorOf, py::arg("name_or_id"),
+               "The sensor of a sensor ID or a sensor name (any letter case); NotFound for none.");
+    module.def("array_names", &arrayNames, "The array names that Bands takes.");
+
+    py::class_<Bands> bands(module, "Bands", "One sensor's band characteristics, owned by its root.");
+    bands
+        .def_property_readonly("count", [](const Bands &bands) { return bands.count("Nbands"); },
+                               "The reflective bands (\"Nbands\").")
+        .def_property_readonly("count_ir", [](const Bands &bands) { return bands.count("NbandsIR"); },
+                               "The emissive bands (\"NbandsIR\").")
+        .def_property_readonly("count_vis", [](const Bands &bands) { return bands.count("NbandsVIS"); },
+                               "The visible bands (\"NbandsVIS\").")
+        .def_property_readonly("sensor", [](const Bands &bands) { return makeSensor(bands.sensorId()); })
+        .def("__len__", &Bands::length)
+        .def("__getitem__", [](py::handle self, py::handle name) { return self.cast<const Bands &>().array(name, self); })
+        .def_property_readonly("wavelengths",
+                               [](py::handle self) { return self.cast<const Bands &>().array(py::str("fwave"), self); },
+                               "The float wavelengths (\"fwave\").")
+        .def_static("names", &arrayNames, "Every array name that bands[name] takes.")
+        .def_property_readonly("_address", &Bands::address);
+
+    py::class_<Root> root(module, "Root", "One opened data root.");
+    root.attr("product") = py::reinterpret_steal<py::object>(
+        PyDescr_NewMethod(reinterpret_cast<PyTypeObject *>(root.ptr()), &rootProductMethod));
+    root
+        .def(py::init<py::object>(), py::arg("path") = py::none())
+        .def_property_readonly("path", &Root::path)
+        .def_property_readonly("closed", &Root::closed)
+        .def("products", &Root::products)
+        .def("product_names", &Root::productNames, py::arg("sensor"))
+        .def("bands", &Root::bands, py::arg("sensor"), py::arg("eval") = false)
+        .def("keywords", &Root::keywords, py::arg("suite"))
+        .def("close", &Root::close)
+        .def("__enter__", [](py::object self) { return self; })
+        .def("__exit__", [](Root &root, py::args) { root.close(); })
+        .def("__repr__",
+             [](const Root &root) {
+                 return "<zoracat.Root " + root.lastPath() + (root.closed() ? " (closed)>" : ">");
+             })
+        .def("_time_find_product", &Root::timeFindProduct);
+    // Shown, and found, as the package's own.
+    root.attr("__module__") = "zoracat";
+    bands.attr("__module__") = "zoracat";
+}

@@ -1,0 +1,100 @@
+"""Each exception, from small broken data roots: the class of its status, with
+the library's message, path and line."""
+
+import pytest
+
+import zoracat
+
+PRODUCT = """<product name="{name}">
+    <category>Test</category>{extra}
+    <algorithm><description>{name} test product</description></algorithm>
+  </product>"""
+
+
+def catalogue(*products):
+    return "<?xml version=\"1.0\"?>\n<products>\n  " + "\n  ".join(products) + "\n</products>\n"
+
+
+GOOD = catalogue(PRODUCT.format(name="chl", extra=""),
+                 PRODUCT.format(name="Rrs", extra="\n    <paramDesignator>visible</paramDesignator>"))
+SEAWIFS_BANDS = "Nbands = 2\nLambda(1) = 443\nLambda(2) = 555\n"
+
+
+def test_no_data_root(monkeypatch):
+    monkeypatch.delenv("ZORADATAROOT", raising=False)
+    with pytest.raises(zoracat.ArgumentError) as caught:
+        zoracat.open()
+    assert isinstance(caught.value, ValueError) and caught.value.path is None
+
+
+@pytest.mark.parametrize("files, error, line", [
+    ({}, zoracat.FileError, None),
+    ({"common/product.xml": "<products>\n<product name='x'>\n</products>\n"}, zoracat.FormatError, 3),
+    ({"common/product.xml": "<?xml version='1.0'?>\n<catalogue/>\n"}, zoracat.FormatError, None),
+])
+def test_open_fails_on_the_catalogue(make_root, files, error, line):
+    root_dir = make_root(files)
+    with pytest.raises(error) as caught:
+        zoracat.open(root_dir)
+    assert caught.value.path == str(root_dir / "common" / "product.xml")
+    if line is not None:
+        assert caught.value.line == line
+    assert str(caught.value)
+
+
+def test_faulty_pair_is_a_format_error_where_the_walk_meets_it(make_root):
+    faulty = PRODUCT.format(name="bad", extra="\n    <paramDesignator>bogus</paramDesignator>")
+    root = zoracat.open(make_root({"common/product.xml": catalogue(PRODUCT.format(name="chl", extra=""),
+                                                                     faulty,
+                                                                     PRODUCT.format(name="sst", extra=""))}))
+    assert root.product("chl", 0).full_name == "chl"  # before the faulty entry
+    for call in (root.products, lambda: root.product("sst", 0)):
+        with pytest.raises(zoracat.FormatError) as caught:
+            call()
+        assert caught.value.path.endswith("common/product.xml")
+        assert caught.value.line == 9  # the illegal paramDesignator
+    root.close()
+
+
+def test_band_questions_of_a_lookup(make_root):
+    root = zoracat.open(make_root({"common/product.xml": GOOD, "seawifs/zelta_sensor_info.dat": SEAWIFS_BANDS,
+                                   "octs/zelta_sensor_info.dat": "# no count\nLambda(1) = 443\n"}))
+    assert root.product("Rrs_443", "SeaWiFS").prod_ix == 443
+    with pytest.raises(zoracat.NotFound):
+        root.product("Rrs_490", "SeaWiFS")
+    # no band file: the answer is "cannot tell", not "not found"
+    with pytest.raises(zoracat.FileError) as caught:
+        root.product("Rrs_443", "CZCS")
+    assert caught.value.path.endswith("zelta_sensor_info.dat")
+    with pytest.raises(zoracat.FormatError) as caught:
+        root.bands("OCTS")
+    assert caught.value.path.endswith("octs/zelta_sensor_info.dat")
+    # a sensor ID without a data directory, where the lookup needs one
+    with pytest.raises(zoracat.ArgumentError):
+        root.product("Rrs_443", 38)
+    assert root.product("chl", 38).full_name == "chl"  # unnumbered names ask no sensor
+    root.close()
+
+
+@pytest.mark.parametrize("keywords, error", [
+    (None, zoracat.FileError),
+    ("<GCMDKeywords><suite name='SST'>", zoracat.FormatError),
+    ("<other/>", zoracat.FormatError),
+])
+def test_keyword_file_errors(make_root, keywords, error):
+    files = {"common/product.xml": GOOD}
+    if keywords is not None:
+        files["common/GCMDKeywords.xml"] = keywords
+    root = zoracat.open(make_root(files))
+    with pytest.raises(error) as caught:
+        root.keywords("SST")
+    assert caught.value.path.endswith("common/GCMDKeywords.xml")
+    root.close()
+
+
+def test_exception_hierarchy():
+    for cls in (zoracat.NotFound, zoracat.FileError, zoracat.FormatError, zoracat.ArgumentError):
+        assert issubclass(cls, zoracat.Error)
+    assert issubclass(zoracat.NotFound, LookupError) and issubclass(zoracat.ArgumentError, ValueError)
+    error = zoracat.FormatError("broken", "/x/common/product.xml", 3)
+    assert (str(error), error.path, error.line) == ("broken", "/x/common/product.xml", 3)

@@ -1,0 +1,81 @@
+"""The package itself: version, type hints, one copy of the library, and the
+installed package finding the installed library."""
+
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+import zoracat
+from conftest import loaded_library_path
+
+PACKAGE_DIR = pathlib.Path(zoracat.__file__).parent
+
+
+def test_version(c_interface):
+    assert zoracat.__version__ == c_interface.lib.zoracatVersion().decode()
+
+
+def test_type_hints_ship():
+    assert {"py.typed", "_zoracat.pyi", "_types.pyi"} <= {path.name for path in PACKAGE_DIR.iterdir()}
+
+
+def dynamic_section(path):
+    return subprocess.run(["readelf", "--dynamic", "--wide", path], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def defined_symbols(path):
+    listing = subprocess.run(["nm", "--dynamic", "--defined-only", path], check=True, capture_output=True,
+                             text=True).stdout
+    return {line.split()[-1] for line in listing.splitlines() if line.strip()}
+
+
+def test_extension_links_the_shared_library():
+    extension = zoracat._zoracat.__file__
+    assert "Shared library: [libzoracat.so.0]" in dynamic_section(extension)
+    # none of the library is linked into the extension itself
+    assert not {symbol for symbol in defined_symbols(extension)
+                if symbol.startswith(("zoracat_", "findProductInfo", "rdsensorinfo", "sensorId2"))}
+    assert "_ZN4pugi" not in " ".join(defined_symbols(extension))
+    assert pathlib.Path(loaded_library_path()).resolve().parent == \
+        pathlib.Path(os.environ["ZORACAT_LIBRARY_DIR"]).resolve()
+
+
+def test_extension_calls_only_the_handle_interface_and_the_registry():
+    listing = subprocess.run(["nm", "--dynamic", "--undefined-only", zoracat._zoracat.__file__], check=True,
+                             capture_output=True, text=True).stdout
+    calls = {line.split()[-1].split("@")[0] for line in listing.splitlines() if "@ZORACAT_0" in line}
+    assert "zoracat_find_product" in calls
+    registry = ("sensorId2", "subsensorId2", "sensorName2SensorId")
+    # besides: the version, and the preparation of the records the lookups fill
+    others = calls - {call for call in calls if call.startswith(("zoracat_",) + registry)}
+    assert others == {"zoracatVersion", "initProductInfo"}
+
+
+def test_installed_package(tmp_path):
+    build_dir = os.environ.get("ZORACAT_BUILD_DIR")
+    if not build_dir:
+        pytest.skip("ZORACAT_BUILD_DIR is not set")
+    prefix = tmp_path / "prefix"
+    subprocess.run(["cmake", "--install", build_dir, "--prefix", str(prefix)], check=True,
+                   capture_output=True)
+    package = prefix / "lib" / "python3" / "dist-packages" / "zoracat"
+    assert {"__init__.py", "py.typed", "_zoracat.pyi"} <= {path.name for path in package.iterdir()}
+    # a clean environment: only the package directory on the path, the
+    # library found through the extension's run path
+    environment = {"PATH": os.environ["PATH"], "PYTHONPATH": str(package.parent), "PYTHONDONTWRITEBYTECODE": "1",
+                   **{name: value for name, value in os.environ.items() if name.startswith(("ASAN_", "UBSAN_", "LD_PRELOAD"))}}
+    script = ("import zoracat, sys\n"
+              "root = zoracat.open(sys.argv[1])\n"
+              "print(zoracat.__file__)\n"
+              "print(root.product('chlor_a', 'SeaWiFS').units)\n"
+              "print(next(l.split()[-1] for l in open('/proc/self/maps') if '/libzoracat.so' in l))\n")
+    output = subprocess.run([sys.executable, "-c", script, str(prefix / "share" / "zoracat" / "sample")],
+                            env=environment, check=True, capture_output=True, text=True, cwd=tmp_path).stdout
+    module_file, units, library = output.splitlines()
+    assert pathlib.Path(module_file).parent == package
+    assert units == "mg m^-3"
+    assert pathlib.Path(library).resolve().is_relative_to(prefix.resolve())
