@@ -17,14 +17,12 @@
 #include "textPosition.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -224,11 +222,6 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
         return;
     }
     std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose);
-    struct stat status;
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
-        slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0, opened.path + " is not a regular file");
-        return;
-    }
     int32_t noCountLine = 0;
     sensorfile::BandSetLoad load = sensorfile::loadBandSet(file.get(), [&](const sensorfile::Finding &finding) {
         if (finding.kind == sensorfile::Finding::Kind::FirstNbandsBelowOne ||
@@ -239,7 +232,7 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
     case sensorfile::BandSetLoad::Failure::NoBandCount:
         slot.failure = failure(ZORACAT_ERROR_FORMAT, opened.path, noCountLine,
                                noCountLine == 0 ? "no \"Nbands\" line in " + opened.path
-                                                : "the first \"Nbands\" count is below 1 in " + opened.path);
+                                                : "the first \"Nbands\" count is below 1 or outside the 32-bit range in " + opened.path);
         return;
     case sensorfile::BandSetLoad::Failure::Storage:
         if (load.requestedBands > sensorfile::maxBandCount) {
@@ -334,8 +327,6 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
             return;
         switch (catalog::numberingOf(record->paramDesignator)) {
         case catalog::Numbering::none:
-            slot.names.push_back(catalog::fullProductName(*record));
-            break;
         case catalog::Numbering::plain:
             slot.names.push_back(catalog::templateProductName(*record));
             break;
@@ -343,12 +334,8 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
             const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
             if (bands == nullptr)
                 return;
-            int32_t bandCount = sensorfile::lookupBandCount(bands->classes);
-            for (int32_t band = 0; band < bandCount; band++) {
-                int32_t wavelength = bands->set.iwave[band];
-                if (wavelength < record->paramWaveMin || wavelength > record->paramWaveMax)
-                    continue;
-                std::string name = text(record->prefix) + decimal(wavelength) + text(record->suffix);
+            for (const std::string &name : catalog::wavelengthProductNames(
+                     *record, bands->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(bands->classes)))) {
                 if (!seen.insert(name).second)
                     continue;
                 zoracat_error error;

@@ -358,7 +358,8 @@ namespace {
 // ran out of memory is tried again by the next call.  The allocations are
 // made to fail with an address-space limit (a soft one, raised again after).
 TEST(HandleRootErrors, ExhaustionIsAStatusAndALaterCallTriesAgain) {
-    if (testsupport::builtWithAddressSanitizer() || testsupport::runningUnderValgrind())
+    if (testsupport::builtWithAddressSanitizer() || testsupport::builtWithThreadSanitizer() ||
+        testsupport::runningUnderValgrind())
         GTEST_SKIP() << "the address-space limit does not make allocations fail here";
     TempDir dir;
     dir.write("common/product.xml", goodCatalogue);

@@ -79,6 +79,19 @@ inline bool builtWithAddressSanitizer() {
     return false;
 }
 
+// True in a build with ThreadSanitizer, whose shadow memory leaves no room
+// under an address-space limit.
+inline bool builtWithThreadSanitizer() {
+#if defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 // True under valgrind, whose allocator serves requests from its own
 // reserve: an address-space limit does not make them fail there.
 inline bool runningUnderValgrind() {
