@@ -1,5 +1,5 @@
 // The characteristics file reader on arbitrary bytes: the load of one open
-// file into a band set (with a checker's observer listening), the band
+// file into a band set (with a checker's observers listening), the band
 // classification and table of a loaded set, and parseline on every line of
 // the input, of any length, into exactly 80-byte buffers.
 #include "fuzz_support.h"
@@ -83,7 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             FUZZ_CHECK(finding.key.size() < bufferSize);
             lastLine = finding.lineNumber;
         };
-        sensorfile::BandSetLoad load = sensorfile::loadBandSet(file, observer);
+        auto applied = [&](const sensorfile::AppliedLine &line) {
+            FUZZ_CHECK(line.lineNumber >= lastLine);
+            FUZZ_CHECK(line.key.size() < bufferSize && line.value.size() < bufferSize);
+            if (line.kind == sensorfile::AppliedLine::Kind::Nbands)
+                FUZZ_CHECK(line.band == -1);
+            else
+                FUZZ_CHECK(line.band >= 0 && line.band < line.bandCount);
+            lastLine = line.lineNumber;
+        };
+        sensorfile::BandSetLoad load = sensorfile::loadBandSet(file, observer, applied);
         fclose(file);
         if (load.failure == sensorfile::BandSetLoad::Failure::None) {
             FUZZ_CHECK(load.bands.has_value());

@@ -261,13 +261,13 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
  *     4076 that the product XML file path allows" (the catalogue path would
  *     not fit 4096 bytes, and a cut path could name another file)
  *   "productInfo.cpp Line 299: could not open product XML file = PATH"
- *     then "    REASON" (no line feed after it): pugixml's description where
- *     it is true ("File was not found" for a file that does not exist, the
- *     parser's text for one that does not parse), otherwise the real reason
- *     the file cannot be read, e.g. "Permission denied", "Too many levels of
- *     symbolic links", "Is a directory", "Is a FIFO, not a regular file",
- *     "Is larger than the 256 MiB limit" (only a regular file is ever read,
- *     so no file can block or spin the load)
+ *     then "    REASON" (four blanks, no line feed after it): pugixml's
+ *     description where it is true, "File was not found" for a file that
+ *     does not exist and the parser's text for one that does not parse,
+ *     otherwise the real reason the file cannot be read, e.g. "Permission
+ *     denied", "Too many levels of symbolic links", "Is a directory", "Is a
+ *     FIFO, not a regular file", "Is larger than the 256 MiB limit" (only a
+ *     regular file is ever read, so no file can block or spin the load)
  *   "productInfo.cpp Line 306: could not find products tag in XML file = PATH"
  *   "productInfo.cpp Line 796: could not find first product tag in XML file = PATH"
  *   "productInfo.cpp Line 805: could not find first algorithm tag for
@@ -284,9 +284,14 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
  *   "-E- productInfo.cpp: out of memory in findProductInfo" (or
  *     "... in compareAlgorithmHeader")
  *   "-E- allocateMemory: cannot allocate N bytes for LABEL" (any copy)
- * A lookup or walk may also print the messages of rdsensorinfo (below) and
- * of the alias files (the C++ section's "Product aliases"), and end the
- * process as rdsensorinfo does for a sensor ID without a data directory.
+ * findProductInfo() may also print, on standard error and going on, one
+ * line for each faulty alias file it loads (described under "Product
+ * aliases" in the C++ section below):
+ *   "-E- productAlias.cpp: alias file PATH: PROBLEM (file ignored)"
+ *   "-E- productAlias.cpp: alias file PATH: PROBLEM (N entry skipped)"
+ *     ("entries" for more than one)
+ * and the messages of rdsensorinfo (below), ending the process as
+ * rdsensorinfo does for a sensor ID without a data directory.
  * The catalogue calls print nothing else, whatever want_verbose says.
  *
  * Descriptions of numbered algorithms are formats for their number.  Exactly
@@ -376,9 +381,12 @@ ZORACAT_API void printProductInfo(const char *fullName, const productInfo_str *i
  *     -E- productInfo.cpp: out of memory in findProductInfo
  * on standard error.
  *
- * Cost: the first lookup reads the header of every pair once (as a walk
- * does) into an index by name; from then on a lookup costs the same wherever
- * its pair stands in the file, and a miss as little as a hit. */
+ * Cost: the first lookup of a process walks the pairs from the first,
+ * reading their headers only, up to the pair found (a program that asks for
+ * one name pays no more than that walk); the next one reads the header of
+ * every pair once into an index by name, and from then on a lookup costs the
+ * same wherever its pair stands in the file, and a miss less than a hit.  The
+ * pair found is read once, straight into info. */
 ZORACAT_API int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info);
 
 /* ---------------------------------------------------------------------
@@ -404,10 +412,11 @@ ZORACAT_API const char *subsensorId2SubsensorDir(int32_t subsensorId);
 ZORACAT_API const char *instrumentId2InstrumentName(int32_t instrumentId);
 
 /* Sensor ID of a sensor name or of a decimal ID text; -1 when none.  A text
- * that isValidInt() accepts and whose value is 0..37 is that ID; otherwise
- * "hmodisa" gives 7, "hmodist" 6, and a sensor name (retired ones included)
- * its ID, all ignoring letter case.  Only whole texts match and no blanks
- * are trimmed (" MODISA" and "MODIS" give -1).  NULL gives -1. */
+ * that isValidInt() accepts and whose value is 0..ZORACAT_SENSOR_COUNT-1 is
+ * that ID; otherwise "hmodisa" gives 7, "hmodist" 6, and a sensor name
+ * (retired ones included) its ID, all ignoring letter case.  Only whole
+ * texts match and no blanks are trimmed (" MODISA" and "MODIS" give -1).
+ * NULL gives -1. */
 ZORACAT_API int32_t sensorName2SensorId(const char *name);
 
 /* Sensor ID of an instrument and platform name pair, ignoring letter case:
@@ -497,14 +506,14 @@ ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, co
  *   "-E- rdsensorinfo.cpp: ZORADATAROOT env variable undefined."   -1
  *   "-E- rdsensorinfo.cpp line 175: unable to open PATH for reading"
  *     on standard error, -1: when neither file exists, PATH is the sensor
- *     directory's; when the file tried is there but cannot be read (no read
- *     permission, a symbolic link loop, a directory, FIFO, socket or device,
- *     larger than 256 MiB, or a path longer than 4095 bytes, which is never
- *     opened), PATH names that file (the subsensor file is never passed over
- *     for the sensor directory's), and its reason follows on a line of its
- *     own, e.g. "    Permission denied" or "    Is a FIFO, not a regular
- *     file"; only a regular file is ever read, so no file can block or spin
- *     the load
+ *     directory's path; when the file tried is there but cannot be read (no
+ *     read permission, a symbolic link loop, a directory, FIFO, socket or
+ *     device, larger than 256 MiB, or a path longer than 4095 bytes, which
+ *     is never opened), PATH names that file (the subsensor file is never
+ *     passed over for the sensor directory's) and a second line on
+ *     standard error gives the reason, e.g. "    Permission denied" or
+ *     "    Is a FIFO, not a regular file"; only a regular file is ever
+ *     read, so no file can block or spin the load
  *   "-E- rdsensorinfo.cpp: error find Nbands in PATH."   -1: no "Nbands"
  *     line, or a first count below 1 or outside the 32-bit range
  *   "-E- rdsensorinfo.cpp: error allocating space for N bands in sensor info."
@@ -565,12 +574,13 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
  * required):
  *   "-E- ZORADATAROOT environment variable is not defined."
  *   "-E- getGCMDKeywords.cpp Line 36: Can not load PATH.  REASON" (two
- *     blanks after "PATH."; REASON is pugixml's description where it is
- *     true, "File was not found" or the parser's text, otherwise the real
- *     reason the file cannot be read, as for the catalogue)
+ *     blanks after "PATH."): REASON is pugixml's description where it is
+ *     true ("File was not found", the parser's text), otherwise the real
+ *     reason the file cannot be read, as for the catalogue (only a regular
+ *     file of at most 256 MiB is ever read)
  *   "-E- getGCMDKeywords.cpp Line 44: could not find GCMDKeywords tag in XML
  *     file = PATH"
- * (pugixml running out of memory while loading is a load failure). */
+ */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
 
 

@@ -1,77 +1,87 @@
-// The index of the catalogue's pairs by full name (see catalogIndex.h).
+// The index of the catalogue's pairs by name (see catalogIndex.h).
 #include "catalogIndex.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace catalog {
 
-namespace {
-
-struct RecordRelease {
-    void operator()(productInfo_str *record) const { freeProductInfo(record); }
-};
-using OwnedRecord = std::unique_ptr<productInfo_str, RecordRelease>;
-
-std::uint64_t edgeKey(std::uint32_t node, unsigned char byte) { return std::uint64_t(node) << 8 | byte; }
-
-} // namespace
-
 PairIndex::PairIndex(pugi::xml_node productsNode) {
-    OwnedRecord product(allocateProductInfo()), algorithm(allocateProductInfo());
-    numberedAt_.emplace_back(); // the trie's root
+    BorrowedRecord product, algorithm;
     PairCursor cursor;
-    CursorMove move = moveToFirstPair(cursor, productsNode, product.get(), algorithm.get());
+    CursorMove move = moveToFirstPair(cursor, productsNode, product, algorithm);
     while (move.outcome == CursorMove::Outcome::atPair) {
-        add(cursor, *algorithm);
-        move = moveToNextPair(cursor, product.get(), algorithm.get());
+        add(cursor, algorithm.record);
+        move = moveToNextPair(cursor, product, algorithm);
     }
     if (move.outcome == CursorMove::Outcome::fault)
         fault_ = std::move(move.fault);
+    buildTables();
 }
 
 void PairIndex::add(const PairCursor &nodes, const productInfo_str &algorithmHeader) {
     NameHeader header = nameHeaderOf(algorithmHeader);
-    std::size_t position = pairs_.size();
     pairs_.push_back({nodes, std::string(header.prefix), std::string(header.suffix), header.numbering,
                       header.waveMin, header.waveMax});
-    const Pair &pair = pairs_.back();
-    if (pair.numbering == Numbering::none) {
-        firstUnnumbered_.emplace(pair.prefix + pair.suffix, position); // keeps an earlier pair of the name
-        return;
-    }
-    std::uint32_t node = 0;
-    for (unsigned char byte : pair.prefix) {
-        std::uint32_t child = trieChild(node, byte);
-        if (child == noNode) {
-            child = static_cast<std::uint32_t>(numberedAt_.size());
-            numberedAt_.emplace_back();
-            trieEdges_.emplace(edgeKey(node, byte), child);
-        }
-        node = child;
-    }
-    numberedAt_[node].push_back(position);
 }
 
-std::uint32_t PairIndex::trieChild(std::uint32_t node, unsigned char byte) const {
-    auto edge = trieEdges_.find(edgeKey(node, byte));
-    return edge == trieEdges_.end() ? noNode : edge->second;
+// The tables hold views into the pairs' texts, so they are made once every
+// pair is in place.
+void PairIndex::buildTables() {
+    std::size_t namesSize = 0, numberedCount = 0;
+    for (const Pair &pair : pairs_) {
+        if (pair.numbering == Numbering::none)
+            namesSize += pair.prefix.size() + pair.suffix.size();
+        else
+            numberedCount++;
+    }
+    unnumberedNames_.reserve(namesSize); // never grows past this: the views stay
+    firstUnnumbered_.reserve(pairs_.size() - numberedCount);
+    firstNumbered_.reserve(numberedCount);
+    nextNumbered_.assign(pairs_.size(), noPosition);
+    std::unordered_map<std::string_view, std::uint32_t> lastNumbered;
+    for (std::uint32_t position = 0; position < pairs_.size(); position++) {
+        const Pair &pair = pairs_[position];
+        if (pair.numbering == Numbering::none) {
+            std::size_t start = unnumberedNames_.size();
+            unnumberedNames_ += pair.prefix;
+            unnumberedNames_ += pair.suffix;
+            std::string_view name(unnumberedNames_.data() + start, unnumberedNames_.size() - start);
+            firstUnnumbered_.emplace(name, position); // keeps an earlier pair of the name
+            continue;
+        }
+        std::string_view prefix(pair.prefix);
+        auto last = lastNumbered.find(prefix);
+        if (last == lastNumbered.end()) {
+            firstNumbered_.emplace(prefix, position);
+            lastNumbered.emplace(prefix, position);
+            numberedPrefixLengths_.push_back(prefix.size());
+        } else {
+            nextNumbered_[last->second] = position;
+            last->second = position;
+        }
+    }
+    std::sort(numberedPrefixLengths_.begin(), numberedPrefixLengths_.end());
+    numberedPrefixLengths_.erase(std::unique(numberedPrefixLengths_.begin(), numberedPrefixLengths_.end()),
+                                 numberedPrefixLengths_.end());
 }
 
 std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) const {
     std::vector<Candidate> found;
     // Only pairs before the first outright match can be reached.
     std::size_t end = pairs_.size();
-    auto exact = firstUnnumbered_.find(std::string(name));
+    auto exact = firstUnnumbered_.find(name);
     if (exact != firstUnnumbered_.end()) {
         end = exact->second;
         found.push_back({exact->second, {NameTest::Outcome::match, -1}});
     }
-    std::uint32_t node = 0;
-    for (std::size_t length = 0;; length++) {
-        for (std::size_t position : numberedAt_[node]) {
-            if (position >= end)
-                break; // ascending
+    for (std::size_t length : numberedPrefixLengths_) {
+        if (length > name.size())
+            break;
+        auto first = firstNumbered_.find(name.substr(0, length));
+        if (first == firstNumbered_.end())
+            continue;
+        for (std::uint32_t position = first->second; position != noPosition && position < end;
+             position = nextNumbered_[position]) {
             NameTest test = testFullName(name, pairs_[position].header());
             if (test.outcome == NameTest::Outcome::noMatch)
                 continue;
@@ -79,11 +89,6 @@ std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) c
             if (test.outcome == NameTest::Outcome::match)
                 end = position;
         }
-        if (length == name.size())
-            break;
-        node = trieChild(node, static_cast<unsigned char>(name[length]));
-        if (node == noNode)
-            break;
     }
     std::sort(found.begin(), found.end(),
               [](const Candidate &a, const Candidate &b) { return a.position < b.position; });

@@ -5,10 +5,11 @@
 // moveToNextPair of catalogRules.h): the same node checks and header reads
 // as a walk, over the pairs in file order up to the first move that fails.
 // It keeps for each pair its two nodes and its naming items, and the fault
-// that ends the walk there, if any.  Unnumbered pairs are found by their
+// that ends the walk there, if any.  The headers are read into borrowed
+// records (no heap copy per text).  Unnumbered pairs are found by their
 // full name in a hash map (the first pair of a name only: it always wins);
-// numbered pairs by their prefix in a trie over the name's bytes, so that
-// every prefix of a name is consulted in one pass over it.
+// numbered pairs by their prefix in a hash map of the prefixes, asked for
+// each length that a numbered prefix has.
 //
 // Stateless apart from what it was built from: no printing, no exits, no
 // questions to the sensor.  The library's facade (productInfo.cpp) asks the
@@ -67,19 +68,22 @@ public:
 
 private:
     void add(const PairCursor &nodes, const productInfo_str &algorithmHeader);
-    std::uint32_t trieChild(std::uint32_t node, unsigned char byte) const;
+    void buildTables();
 
-    static constexpr std::uint32_t noNode = UINT32_MAX;
+    static constexpr std::uint32_t noPosition = UINT32_MAX;
 
     std::vector<Pair> pairs_;
     std::optional<CursorFault> fault_;
+    // The full names of the unnumbered pairs, one after another; the keys
+    // below are views into it and into the pairs' prefixes.
+    std::string unnumberedNames_;
     // Full name of an unnumbered pair -> position of the first such pair.
-    std::unordered_map<std::string, std::size_t> firstUnnumbered_;
-    // The trie of numbered prefixes: node 0 is the empty prefix; an edge is
-    // keyed by (node << 8 | byte).  numberedAt_[node] holds, ascending, the
-    // positions of the numbered pairs whose prefix ends at that node.
-    std::unordered_map<std::uint64_t, std::uint32_t> trieEdges_;
-    std::vector<std::vector<std::size_t>> numberedAt_;
+    std::unordered_map<std::string_view, std::uint32_t> firstUnnumbered_;
+    // Prefix of numbered pairs -> position of the first; nextNumbered_[p] is
+    // the next numbered pair after p with the same prefix.
+    std::unordered_map<std::string_view, std::uint32_t> firstNumbered_;
+    std::vector<std::uint32_t> nextNumbered_;
+    std::vector<std::size_t> numberedPrefixLengths_; // ascending, each once
 };
 
 } // namespace catalog

@@ -29,6 +29,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,6 +119,11 @@ inline constexpr std::size_t maxNameLength = 511;
 // as this width, so a filled-in description stays within its text plus 511
 // characters whatever the catalogue says.
 inline constexpr int maxDescriptionWidth = 511;
+
+// The text without its leading and trailing blanks (those of tamrix's
+// trimBlanksDup: space, tab, line feed, vertical tab, form feed, carriage
+// return), as a view into it: what a trimmed copy holds, without the copy.
+std::string_view trimmedView(const char *text);
 
 // ---- problems ---------------------------------------------------------
 
@@ -294,6 +300,10 @@ DescriptionFormatCheck checkDescriptionFormat(std::string_view format);
 // The text never reaches printf as a format.
 std::string formatDescription(std::string_view format, int32_t number);
 
+// formatDescription into description (replacing what it held), so that a
+// buffer kept from read to read is reused.
+void formatDescriptionInto(std::string &description, std::string_view format, int32_t number);
+
 // The description format with placeholder in place of its number: as
 // formatDescription, but the integer conversion (flags and width included)
 // gives placeholder as it stands.  A notAFormat text is returned unchanged.
@@ -307,6 +317,53 @@ std::string descriptionTemplate(const productInfo_str &record);
 // The description text T of a description element's text: its first
 // maxNameLength bytes, then trimmed of leading and trailing blanks.
 std::string descriptionText(const char *elementText);
+
+// descriptionText as a view into elementText.
+std::string_view descriptionView(const char *elementText);
+
+// ---- records whose texts a read borrows -----------------------------------
+
+// Storage for the texts of a BorrowedRecord: NUL-terminated copies that stay
+// in place until reset().  Its blocks are kept from read to read, so that
+// reads in steady state allocate nothing (blocks are record storage, see
+// productRecord.h: storage that runs out ends the process, or throws under
+// ExhaustionThrows).
+class TextArena {
+public:
+    TextArena() = default;
+    TextArena(const TextArena &) = delete;
+    TextArena &operator=(const TextArena &) = delete;
+
+    char *copy(std::string_view first, std::string_view second = {});
+    // Every copy made so far may be overwritten by the next ones.
+    void reset();
+
+private:
+    struct Block {
+        std::unique_ptr<char, void (*)(void *)> bytes;
+        std::size_t size;
+    };
+    std::vector<Block> blocks_;
+    std::size_t current_ = 0; // the block copies go to
+    std::size_t used_ = 0;    // bytes used in it
+};
+
+// A product record whose texts are not its own: each is NULL, a text of the
+// document as it stands, a literal, or a copy in the object's arena, valid
+// until the next read into the same object and while the document lives.
+// The reads below fill it without a heap copy per text; copyProductInfo(dest,
+// &borrowed.record) then delivers its content to a record of the caller's.
+// Never hand the record to an operation that releases or replaces its texts
+// (freeProductInfo, clearProductInfo, the reads on owned records).
+struct BorrowedRecord {
+    BorrowedRecord(); // every text NULL, every number its default
+    BorrowedRecord(const BorrowedRecord &) = delete;
+    BorrowedRecord &operator=(const BorrowedRecord &) = delete;
+
+    productInfo_str record;
+    TextArena arena;
+    std::string scratch; // a description being formatted, kept for its capacity
+};
 
 // ---- reading products and algorithms ------------------------------------
 
@@ -450,10 +507,43 @@ CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, prod
                            productInfo_str *algorithm);
 CursorMove moveToNextPair(PairCursor &cursor, productInfo_str *product, productInfo_str *algorithm);
 
+// The same moves with borrowed header records: the same checks, faults and
+// header values (prefix, suffix, numbering, wavelength bounds, the product
+// name), without a heap copy per text.  For walks that only need to know
+// where the pairs are and what they are named.
+CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, BorrowedRecord &product,
+                           BorrowedRecord &algorithm);
+CursorMove moveToNextPair(PairCursor &cursor, BorrowedRecord &product, BorrowedRecord &algorithm);
+
+// The same moves, checking only: the same checks and faults, no header read
+// into a record.  For a walk that reads each pair it reaches in full.
+CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode);
+CursorMove moveToNextPair(PairCursor &cursor);
+
 // A pair's full record from its two nodes, read with number (-1: none): the
 // product into product, then the algorithm into algorithm, which then holds
 // the pair's record.
 Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
                   pugi::xml_node algorithmNode, int32_t number);
+
+// The same read in one pass into borrowed records: record() then holds what
+// algorithm holds after the read above (read() gives the same problems, in
+// the same order), with no heap copy per text.  The product's part is kept
+// from one read to the next of the same product element and number, as a
+// walk reads a product's algorithms one after another.  One reader serves
+// the elements of one document.
+class PairReader {
+public:
+    Problems read(pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number);
+    // The last read's record, valid until the next read.
+    const productInfo_str &record() const { return pair_.record; }
+
+private:
+    BorrowedRecord product_;
+    BorrowedRecord pair_;
+    pugi::xml_node productNode_; // what product_ holds: this element read with productNumber_
+    int32_t productNumber_ = -1;
+    Problems productProblems_;
+};
 
 } // namespace catalog

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -43,6 +44,23 @@ char productNameFull[catalog::maxNameLength + 1];
 // The index of the loaded catalogue's pairs by name, built by the first
 // lookup.  The catalogue never changes once loaded, so neither does it.
 std::unique_ptr<catalog::PairIndex> pairIndex;
+
+// The walk and the lookup read the pair they deliver into borrowed records
+// (no heap copy per text) and deliver it with one deep copy.
+catalog::PairReader pairReader;
+
+// The work records are brought up to date only when something reads them
+// (the reading steps, the cursor's own moves, compareAlgorithmHeader): what
+// the walk and the lookup would have left in them is noted here instead.
+// pendingRead: the full read of a pair with a number, which replaces
+// whatever they held; pendingHeaders: then the header read of a pair, on
+// top (a lookup that found nothing leaves the last pair's headers).
+struct PendingRead {
+    catalog::PairCursor pair;
+    int32_t number;
+};
+std::optional<PendingRead> pendingRead;
+std::optional<catalog::PairCursor> pendingHeaders;
 
 [[noreturn]] void endProcess() { exit(1); }
 
@@ -119,11 +137,29 @@ bool endOnFault(const catalog::CursorMove &move) {
 
 const char *textOrNull(const char *text) { return text ? text : "(null)"; }
 
-// Reads the current pair's full record (no number) into the caller's record.
-void deliverCurrentPair(productInfo_str *info) {
-    readProduct(-1);
-    readAlgorithm(-1);
-    copyProductInfo(info, algorithmInfo);
+// Makes the work records hold what the walk and the lookup have left in them.
+void settleWorkRecords() {
+    if (pendingRead) {
+        PendingRead read = *pendingRead;
+        pendingRead.reset();
+        endOnProblem(catalog::readPair(*productInfo, *algorithmInfo, read.pair.productNode, read.pair.algorithmNode,
+                                       read.number));
+    }
+    if (pendingHeaders) {
+        catalog::PairCursor pair = *pendingHeaders;
+        pendingHeaders.reset();
+        endOnProblem(catalog::readPairHeader(*productInfo, *algorithmInfo, pair.productNode, pair.algorithmNode));
+    }
+}
+
+// Reads the pair at the cursor with number into the caller's record, as
+// readProduct(number) then readAlgorithm(number) and a copy of the
+// algorithm work record would; the work records are left to be settled.
+void deliverPair(productInfo_str *info, int32_t number) {
+    endOnProblem(pairReader.read(cursor.productNode, cursor.algorithmNode, number));
+    copyProductInfo(info, &pairReader.record());
+    pendingRead = PendingRead{cursor, number};
+    pendingHeaders.reset();
 }
 
 } // namespace
@@ -199,21 +235,25 @@ void readRange(productInfo_str *info, pugi::xml_node node, int32_t wavelength) {
 
 void readProductHeader() {
     requireLoaded();
+    settleWorkRecords();
     endOnProblem(catalog::readProductHeader(*productInfo, cursor.productNode));
 }
 
 void readProduct(int32_t wavelength) {
     requireLoaded();
+    settleWorkRecords();
     endOnProblem(catalog::readProduct(*productInfo, cursor.productNode, wavelength));
 }
 
 void readAlgorithmHeader() {
     requireLoaded();
+    settleWorkRecords();
     endOnProblem(catalog::readAlgorithmHeader(*algorithmInfo, *productInfo, cursor.algorithmNode));
 }
 
 void readAlgorithm(int32_t wavelength) {
     requireLoaded();
+    settleWorkRecords();
     endOnProblem(catalog::readAlgorithm(*algorithmInfo, *productInfo, cursor.algorithmNode, wavelength));
 }
 
@@ -222,27 +262,35 @@ void readAlgorithm(int32_t wavelength) {
 // The work records exist whenever the products element does: the moves
 // read into them only once they have found a product.
 void findFirstAlgorithmHeader() {
+    settleWorkRecords();
     endOnFault(catalog::moveToFirstPair(cursor, productsNode, productInfo, algorithmInfo));
 }
 
-int32_t findNextAlgorithmHeader() { return endOnFault(catalog::moveToNextPair(cursor, productInfo, algorithmInfo)); }
+int32_t findNextAlgorithmHeader() {
+    settleWorkRecords();
+    return endOnFault(catalog::moveToNextPair(cursor, productInfo, algorithmInfo));
+}
 
 // ---- the walk, names and printing ---------------------------------------------
 
+// The walk moves the cursor as findFirstAlgorithmHeader and
+// findNextAlgorithmHeader do, with the same checks and faults but no header
+// read: the full read that follows replaces whatever the headers would leave
+// in the work records.
 void getFirstProductInfo(productInfo_str *info) {
     if (info == nullptr)
         return;
     initXmlFile();
-    findFirstAlgorithmHeader();
-    deliverCurrentPair(info);
+    endOnFault(catalog::moveToFirstPair(cursor, productsNode));
+    deliverPair(info, -1);
 }
 
 int getNextProductInfo(productInfo_str *info) {
     if (info == nullptr)
         return 0;
-    if (!findNextAlgorithmHeader())
+    if (!endOnFault(catalog::moveToNextPair(cursor)))
         return 0;
-    deliverCurrentPair(info);
+    deliverPair(info, -1);
     return 1;
 }
 
@@ -315,17 +363,62 @@ bool acceptsName(const catalog::NameTest &test, int32_t sensorId) {
     return false;
 }
 
-const catalog::PairIndex &loadedPairIndex() {
-    if (!pairIndex)
-        pairIndex = std::make_unique<catalog::PairIndex>(productsNode);
-    return *pairIndex;
+// The first lookup of a process walks the pairs from the first, testing each
+// header, as lookups did before the index: a program that asks for one name
+// does not pay for an index it would not use (building it costs more than
+// the walk).  Later lookups build the index once and answer from it.
+bool walkedForALookup = false;
+
+// Where a lookup leaves the cursor and the work records: at the pair found,
+// or, after a miss, empty with the headers of the last pair in the records.
+struct LookupEnd {
+    std::optional<int32_t> number; // the pair found's number
+    catalog::PairCursor lastPair;  // a miss: the last pair the walk reached (empty: none)
+};
+
+LookupEnd endOfLookup(const catalog::PairCursor &found, int32_t number) {
+    cursor = found;
+    return {number, {}};
 }
 
-// Puts the cursor on an indexed pair as a move there does: its nodes, and
-// its headers in the work records (the index has checked both nodes).
-void placeCursorAt(const catalog::PairIndex::Pair &pair) {
-    cursor = pair.nodes;
-    endOnProblem(catalog::readPairHeader(*productInfo, *algorithmInfo, cursor.productNode, cursor.algorithmNode));
+LookupEnd endOfMiss(const catalog::PairCursor &lastPair) {
+    cursor = catalog::PairCursor();
+    return {std::nullopt, lastPair};
+}
+
+// The walk from the first pair: the first pair whose header the name fits
+// (asking the sensor where it must) wins; a fault before it ends the
+// process.  Headers are read into borrowed records.
+LookupEnd lookUpByWalk(const std::string &name, int32_t sensorId) {
+    static catalog::BorrowedRecord product, algorithm;
+    catalog::PairCursor at, lastPair;
+    catalog::CursorMove move = catalog::moveToFirstPair(at, productsNode, product, algorithm);
+    while (move.outcome == catalog::CursorMove::Outcome::atPair) {
+        catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(algorithm.record));
+        if (acceptsName(test, sensorId))
+            return endOfLookup(at, test.number);
+        lastPair = at;
+        move = catalog::moveToNextPair(at, product, algorithm);
+    }
+    if (move.outcome == catalog::CursorMove::Outcome::fault)
+        reportCursorFault(move.fault);
+    return endOfMiss(lastPair);
+}
+
+// The index answers what the walk would: the candidates come in file order,
+// each wavelength candidate asks the sensor as the walk's test would, the
+// first match wins, and with no match before the walk's first fault the
+// process ends there.
+LookupEnd lookUpInIndex(const std::string &name, int32_t sensorId) {
+    if (!pairIndex)
+        pairIndex = std::make_unique<catalog::PairIndex>(productsNode);
+    const catalog::PairIndex &index = *pairIndex;
+    for (const catalog::PairIndex::Candidate &candidate : index.candidates(name))
+        if (acceptsName(candidate.test, sensorId))
+            return endOfLookup(index.pairs()[candidate.position].nodes, candidate.test.number);
+    if (index.fault())
+        reportCursorFault(*index.fault());
+    return endOfMiss(index.pairs().empty() ? catalog::PairCursor() : index.pairs().back().nodes);
 }
 
 } // namespace
@@ -335,6 +428,7 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
     if (name == nullptr)
         return 0;
     try {
+        settleWorkRecords();
         catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(*algorithmInfo));
         if (!acceptsName(test, sensorId))
             return 0;
@@ -346,10 +440,6 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
     }
 }
 
-// The lookup answers from the index what a walk from the first pair would:
-// the candidates come in file order, each wavelength candidate asks the
-// sensor as the walk's comparison would, the first match wins, and with no
-// match before the walk's first fault the process ends there.
 int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
     if (name == nullptr || info == nullptr)
         return 0;
@@ -358,28 +448,28 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
         const bool isAlias = findProductAlias(name, sensorId, alias);
         const std::string searchName = isAlias ? alias.name : std::string(name);
         initXmlFile();
-        const catalog::PairIndex &index = loadedPairIndex();
-        for (const catalog::PairIndex::Candidate &candidate : index.candidates(searchName)) {
-            if (!acceptsName(candidate.test, sensorId))
-                continue;
-            placeCursorAt(index.pairs()[candidate.position]);
-            readProduct(candidate.test.number);
-            readAlgorithm(candidate.test.number);
-            copyProductInfo(info, algorithmInfo);
-            if (isAlias) {
-                replaceText(info->prefix, alias.prefix.c_str());
-                replaceText(info->suffix, alias.suffix.c_str());
-            }
-            return 1;
+        LookupEnd end;
+        if (!walkedForALookup && !pairIndex) {
+            walkedForALookup = true;
+            end = lookUpByWalk(searchName, sensorId);
+        } else {
+            end = lookUpInIndex(searchName, sensorId);
         }
-        if (index.fault())
-            reportCursorFault(*index.fault());
-        // The walk has passed the last pair: its headers stay in the work
-        // records, and the cursor is empty.  (Without a fault there is a pair.)
-        if (!index.pairs().empty())
-            placeCursorAt(index.pairs().back());
-        cursor = catalog::PairCursor();
-        return 0;
+        if (!end.number) {
+            // The walk has passed the last pair: its headers stay in the work
+            // records.  (Without a fault there is a pair.)
+            if (end.lastPair.productNode)
+                pendingHeaders = end.lastPair;
+            return 0;
+        }
+        // The cursor stands at the pair, whose headers the lookup has
+        // checked; the full read replaces what they would leave.
+        deliverPair(info, *end.number);
+        if (isAlias) {
+            replaceText(info->prefix, alias.prefix.c_str());
+            replaceText(info->suffix, alias.suffix.c_str());
+        }
+        return 1;
     } catch (const std::bad_alloc &) {
         reportExhaustion("findProductInfo");
     }

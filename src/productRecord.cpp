@@ -98,8 +98,8 @@ void releaseTexts(productInfo_str *info) {
 // Set while an ExhaustionThrows lives on this thread.
 thread_local bool exhaustionThrows = false;
 
-// A zero-filled block for record storage: allocateMemory's, which ends the
-// process when it cannot be had, or one that throws instead.
+} // namespace
+
 void *recordStorage(size_t size, const char *label) {
     if (!exhaustionThrows)
         return allocateMemory(size, label);
@@ -108,8 +108,6 @@ void *recordStorage(size_t size, const char *label) {
         throw std::bad_alloc();
     return block;
 }
-
-} // namespace
 
 ExhaustionThrows::ExhaustionThrows() : previous_(exhaustionThrows) { exhaustionThrows = true; }
 ExhaustionThrows::~ExhaustionThrows() { exhaustionThrows = previous_; }
@@ -120,6 +118,16 @@ char *duplicateText(const char *text) {
     size_t size = strlen(text) + 1;
     char *copy = static_cast<char *>(recordStorage(size, "productInfo text"));
     memcpy(copy, text, size);
+    return copy;
+}
+
+char *duplicateText(std::string_view first, std::string_view second) {
+    char *copy = static_cast<char *>(recordStorage(first.size() + second.size() + 1, "productInfo text"));
+    if (!first.empty())
+        memcpy(copy, first.data(), first.size());
+    if (!second.empty())
+        memcpy(copy + first.size(), second.data(), second.size());
+    copy[first.size() + second.size()] = '\0';
     return copy;
 }
 
@@ -138,6 +146,12 @@ void releaseText(char *&field) {
 
 void replaceText(char *&field, const char *text) {
     char *copy = duplicateText(text); // before the release: text may be field itself
+    free(field);
+    field = copy;
+}
+
+void replaceText(char *&field, std::string_view text) {
+    char *copy = duplicateText(text); // before the release: text may lie in field itself
     free(field);
     field = copy;
 }

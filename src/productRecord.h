@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // A heap copy of text that the caller owns (released with free()); NULL for
 // NULL.  When the copy cannot be allocated, the process ends with exit status
@@ -17,9 +18,14 @@
 // holds NULL where a text was meant.
 char *duplicateText(const char *text);
 
+// A heap copy of first followed by second (neither need end with a NUL), as
+// above.
+char *duplicateText(std::string_view first, std::string_view second = {});
+
 // Releases the old string of field (when set) and stores a fresh copy of text
 // (NULL for NULL).
 void replaceText(char *&field, const char *text);
+void replaceText(char *&field, std::string_view text);
 
 // Releases the old string of field (when set) and stores a copy of text
 // without its leading and trailing blanks (trimmedCopy; never NULL).
@@ -33,6 +39,12 @@ char *trimmedCopy(const char *text);
 
 // Releases the old string of field (when set) and leaves it NULL.
 void releaseText(char *&field);
+
+// A zero-filled block of record storage (texts, records, the blocks of the
+// catalogue rules' text arenas), released with free(): allocateMemory's,
+// which ends the process when it cannot be had, or under ExhaustionThrows
+// one that throws std::bad_alloc instead.
+void *recordStorage(std::size_t size, const char *label);
 
 // While one of these lives on a thread, the record storage that the record
 // operations and the catalogue rules allocate on that thread (texts,

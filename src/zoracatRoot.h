@@ -29,8 +29,8 @@
 
 namespace zoracat {
 
-// The sensor IDs that have a data directory in the registry: 0 .. 37.
-inline constexpr int32_t registrySensorSlots = 38;
+// The sensor IDs that have a data directory in the registry: 0 .. ZORACAT_SENSOR_COUNT-1.
+inline constexpr int32_t registrySensorSlots = ZORACAT_SENSOR_COUNT;
 
 // An alias as a sensor sees it, with the file (as opened) whose entry won.
 struct SourcedAlias {

@@ -417,6 +417,27 @@ std::string transcriptOf(const std::function<void()> &body) {
     return transcript;
 }
 
+// Runs lookup twice in a process and gives the transcript of the second run
+// only: a process's first lookup walks the pairs, its later ones answer from
+// the index.  What the first run prints is dropped (a first run that ends
+// the process leaves "exit 1" and nothing else).
+std::string transcriptOfSecondRun(const std::function<void()> &lookup) {
+    return transcriptOf([&] {
+        int capture = dup(1);
+        FILE *discard = fopen("/dev/null", "w");
+        if (capture < 0 || discard == nullptr) {
+            printf("no file for the first run\n");
+            return;
+        }
+        dup2(fileno(discard), 1);
+        dup2(fileno(discard), 2);
+        lookup();
+        dup2(capture, 1);
+        dup2(capture, 2);
+        lookup();
+    });
+}
+
 constexpr int cataloguesPerSeed = 4;
 constexpr int namesPerCatalogue = 10;
 
@@ -437,6 +458,34 @@ TEST_P(LookupDifferential, IndexedLookupAnswersAsTheWalk) {
             int verbose = generator.chance(50) ? 0 : 2;
             auto run = [&](const std::function<void()> &lookup) {
                 return transcriptOf([&] {
+                    want_verbose = verbose;
+                    lookup();
+                });
+            };
+            std::string walked = run([&] { walkLookup(pairs, name, sensorId); });
+            std::string indexed = run([&] { indexedLookup(name, sensorId); });
+            EXPECT_EQ(indexed, walked) << "name \"" << name << "\", sensor " << sensorId << ", want_verbose "
+                                       << verbose << ", catalogue:\n"
+                                       << catalogue.xml();
+        }
+    }
+}
+
+// The same comparison on the second lookup of a process, which answers from
+// the index (the walk that it is compared with runs twice as well).
+TEST_P(LookupDifferential, LookupsAfterTheFirstAnswerFromTheIndexAsTheWalk) {
+    Generator generator(static_cast<uint64_t>(GetParam()) + 1000);
+    for (int c = 0; c < cataloguesPerSeed; c++) {
+        GeneratedCatalogue catalogue = generateCatalogue(generator);
+        std::vector<PairHeader> pairs = catalogue.pairs();
+        DataRoot root;
+        writeDataRoot(root, catalogue, generator);
+        for (int n = 0; n < namesPerCatalogue; n++) {
+            std::string name = generatedName(generator, catalogue, pairs);
+            int32_t sensorId = generator.chance(60) ? 7 : generator.chance(75) ? 0 : 99;
+            int verbose = generator.chance(50) ? 0 : 2;
+            auto run = [&](const std::function<void()> &lookup) {
+                return transcriptOfSecondRun([&] {
                     want_verbose = verbose;
                     lookup();
                 });

@@ -243,17 +243,17 @@ void releaseTexts(productInfo_str &record) {
             std::free(const_cast<char *>(member<char *>(record, field)));
 }
 
-// A prepared record per thread, reused by every lookup of that thread: the
-// interface releases its old texts when it fills it.
-struct ThreadRecord {
-    productInfo_str record;
-    ThreadRecord() { initProductInfo(&record); }
-    ~ThreadRecord() { releaseTexts(record); }
+// A record for one call, in the caller's storage: every text NULL, so that
+// it is prepared for the interface's deep copy (which fills every field)
+// without the default texts that initProductInfo would allocate only to
+// have them released; its texts are released with it.
+struct CallRecord {
+    productInfo_str record{};
+    CallRecord() = default;
+    ~CallRecord() { releaseTexts(record); }
+    CallRecord(const CallRecord &) = delete;
+    CallRecord &operator=(const CallRecord &) = delete;
 };
-productInfo_str &threadRecord() {
-    thread_local ThreadRecord slot;
-    return slot.record;
-}
 
 // Where each field of a Product instance lives: Product is a frozen dataclass
 // with __slots__, and the offsets are those of its member descriptors,
@@ -426,7 +426,8 @@ public:
         SharedRoot root = use();
         const char *productName = textArgument(name, "name");
         SensorArgument sensorArgument(sensor);
-        productInfo_str &record = threadRecord();
+        CallRecord call;
+        productInfo_str &record = call.record;
         zoracat_error error;
         zoracat_status status;
         int32_t id;
@@ -452,11 +453,9 @@ public:
             size_t count = 0;
             status = zoracat_pair_count(root->root, &count, &error);
             if (status == ZORACAT_OK) {
-                records.resize(count);
-                for (size_t index = 0; index < count && status == ZORACAT_OK; ++index) {
-                    initProductInfo(&records[index]);
+                records.resize(count); // zeroed: every text NULL, as in a CallRecord
+                for (size_t index = 0; index < count && status == ZORACAT_OK; ++index)
                     status = zoracat_get_pair(root->root, index, &records[index], &error);
-                }
             }
         }
         struct Release {
@@ -540,7 +539,8 @@ public:
     double timeFindProduct(py::handle name, int32_t sensorId, long repetitions) const {
         SharedRoot root = use();
         const char *productName = textArgument(name, "name");
-        productInfo_str &record = threadRecord();
+        CallRecord call; // reused, as a C caller reuses a record
+        productInfo_str &record = call.record;
         zoracat_error error;
         zoracat_status status = ZORACAT_OK;
         std::chrono::steady_clock::duration elapsed;
@@ -680,9 +680,14 @@ PYBIND11_MODULE(_zoracat, module) {
                                "The emissive bands (\"NbandsIR\").")
         .def_property_readonly("count_vis", [](const Bands &bands) { return bands.count("NbandsVIS"); },
                                "The visible bands (\"NbandsVIS\").")
-        .def_property_readonly("sensor", [](const Bands &bands) { return makeSensor(bands.sensorId()); })
-        .def("__len__", &Bands::length)
-        .def("__getitem__", [](py::handle self, py::handle name) { return self.cast<const Bands &>().array(name, self); })
+        .def_property_readonly("sensor", [](const Bands &bands) { return makeSensor(bands.sensorId()); },
+                               "The sensor these bands are of.")
+        .def("__len__", &Bands::length, "Every band, reflective and emissive: the length of each array.")
+        .def("__getitem__", [](py::handle self, py::handle name) { return self.cast<const Bands &>().array(name, self); },
+             py::arg("name"),
+             "The array of that name (\"Lambda\", \"Fobar\", ...; Bands.names() lists them): int32 for \"Bindx\", "
+             "\"iwave\" and \"Lambda\", float32 for the others.  A read-only view of the library's memory that keeps "
+             "the root alive; NotFound for another name.")
         .def_property_readonly("wavelengths",
                                [](py::handle self) { return self.cast<const Bands &>().array(py::str("fwave"), self); },
                                "The float wavelengths (\"fwave\").")
@@ -693,16 +698,29 @@ PYBIND11_MODULE(_zoracat, module) {
     root.attr("product") = py::reinterpret_steal<py::object>(
         PyDescr_NewMethod(reinterpret_cast<PyTypeObject *>(root.ptr()), &rootProductMethod));
     root
-        .def(py::init<py::object>(), py::arg("path") = py::none())
-        .def_property_readonly("path", &Root::path)
-        .def_property_readonly("closed", &Root::closed)
-        .def("products", &Root::products)
-        .def("product_names", &Root::productNames, py::arg("sensor"))
-        .def("bands", &Root::bands, py::arg("sensor"), py::arg("eval") = false)
-        .def("keywords", &Root::keywords, py::arg("suite"))
-        .def("close", &Root::close)
+        .def(py::init<py::object>(), py::arg("path") = py::none(),
+             "Opens the data root at path (None: the one ZORADATAROOT names); see zoracat.open.")
+        .def_property_readonly("path", &Root::path, "The data root as opened.")
+        .def_property_readonly("closed", &Root::closed, "Whether close() was called; a closed root raises Error.")
+        .def("products", &Root::products,
+             "Every product/algorithm pair in file order, as the catalogue walk gives them (numbered pairs once, "
+             "without a number).  FormatError where the walk meets a faulty entry.")
+        .def("product_names", &Root::productNames, py::arg("sensor"),
+             "The full names a run for the sensor can ask for, in walk order, as `zoracat products --sensor` lists "
+             "them (a wavelength-numbered pair once for each of the sensor's bands in its region; band- and "
+             "integer-numbered ones as "
+             "PREFIX<band>SUFFIX, PREFIX<int>SUFFIX).")
+        .def("bands", &Root::bands, py::arg("sensor"), py::arg("eval") = false,
+             "The sensor's band characteristics (eval: from the eval/ tree), read once per root.  FileError when "
+             "no characteristics file can be read, FormatError when it has no usable band count, ArgumentError for "
+             "a sensor ID without a data directory.")
+        .def("keywords", &Root::keywords, py::arg("suite"),
+             "The keywords of the suite, in file order.  NotFound for no such suite (or one without keywords); "
+             "FileError or FormatError for a missing or broken keyword file.")
+        .def("close", &Root::close,
+             "Closes the root; closing again is harmless.  Bands and arrays handed out stay valid.")
         .def("__enter__", [](py::object self) { return self; })
-        .def("__exit__", [](Root &root, py::args) { root.close(); })
+        .def("__exit__", [](Root &root, py::args) { root.close(); }, "Closes the root.")
         .def("__repr__",
              [](const Root &root) {
                  return "<zoracat.Root " + root.lastPath() + (root.closed() ? " (closed)>" : ">");

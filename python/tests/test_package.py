@@ -50,9 +50,8 @@ def test_extension_calls_only_the_handle_interface_and_the_registry():
     calls = {line.split()[-1].split("@")[0] for line in listing.splitlines() if "@ZORACAT_0" in line}
     assert "zoracat_find_product" in calls
     registry = ("sensorId2", "subsensorId2", "sensorName2SensorId")
-    # besides: the version, and the preparation of the records the lookups fill
     others = calls - {call for call in calls if call.startswith(("zoracat_",) + registry)}
-    assert others == {"zoracatVersion", "initProductInfo"}
+    assert others == {"zoracatVersion"}
 
 
 def test_installed_package(tmp_path):

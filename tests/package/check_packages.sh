@@ -3,7 +3,7 @@
 # dpkg-deb: the four packages of VERSION, the files each holds (and no
 # other), their Depends (Debian's libraries from dpkg-shlibdeps, our own on
 # the same version of libzoracat0), the shlibs file and ldconfig call of
-# libzoracat0.
+# libzoracat0, and that the tool holds no path of the source tree.
 #   check_packages.sh SOURCEDIR WORKDIR VERSION
 set -eu
 source=$1 work=$2 version=$3
@@ -70,6 +70,12 @@ for needed in python3 python3-numpy libstdc++6; do
   depends python3-zoracat | grep -q "^$needed\( \|\$\)" || problem "python3-zoracat does not depend on $needed"
 done
 depends "libzoracat$major" | grep -q '^libzoracat' && problem "libzoracat$major depends on itself"
+
+# No path of the building machine in the packaged tool.
+dpkg-deb -x zoracat-tools_*.deb tools-root
+if grep -qF "$source" tools-root/usr/bin/zoracat; then
+  problem "the packaged tool holds the source tree's path $source"
+fi
 
 dpkg-deb -I "libzoracat${major}"_*.deb shlibs >"shlibs"
 for library in zoracat tamrix; do

@@ -87,6 +87,13 @@ public:
                 error(0, "no top-level \"products\" element");
             return;
         }
+        // The first top-level "products" is the catalogue; the parser takes
+        // further top-level elements, which nothing reads.
+        for (pugi::xml_node top : document.children())
+            if (top.type() == pugi::node_element && top != products)
+                warning(lineOf(top), "top-level " + quotedText(top.name()) +
+                                         " is not read: the catalogue is the first \"products\" (line " +
+                                         std::to_string(lineOf(products)) + ")");
         checkNames(products, {}, namesOf(catalog::productsElementNames), "in \"products\"");
         if (!catalog::firstProductNode(products)) {
             error(lineOf(products), "\"products\" holds no \"product\" element");

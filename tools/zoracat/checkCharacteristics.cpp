@@ -56,8 +56,12 @@ public:
                                   std::string(l.value), l.band, l.array, l.bandCount});
             });
         if (load.failure == sensorfile::BandSetLoad::Failure::Storage)
-            error(0, "the arrays of " + std::to_string(load.requestedBands) +
-                         " bands cannot be allocated: the file does not load (rdsensorinfo returns -1)");
+            error(countLine(),
+                  (load.requestedBands > sensorfile::maxBandCount
+                       ? "\"Nbands\" is " + std::to_string(load.requestedBands) + ", more than the " +
+                             std::to_string(sensorfile::maxBandCount) + " bands the library accepts"
+                       : "the arrays of " + std::to_string(load.requestedBands) + " bands cannot be allocated") +
+                      ": the file does not load (rdsensorinfo returns -1)");
         if (load.bands)
             takeBands(*load.bands);
         reportFindings();
@@ -101,6 +105,14 @@ private:
                      lambdaLine_[static_cast<std::size_t>(line.band)] == 0)
                 lambdaLine_[static_cast<std::size_t>(line.band)] = line.line;
         }
+    }
+
+    // The first "Nbands" line, 0 when there is none.
+    std::size_t countLine() const {
+        for (const LoadLine &line : lines_)
+            if (line.kind == sensorfile::AppliedLine::Kind::Nbands)
+                return line.line;
+        return 0;
     }
 
     bool hasWavelength(int32_t band) const { return lambdaLine_[static_cast<std::size_t>(band)] != 0; }

@@ -24,6 +24,12 @@ public:
     KeywordNames(const std::string &content, Report &report) : lines_(content), report_(report) {}
 
     void check(pugi::xml_node root) {
+        for (pugi::xml_node top : root.parent().children())
+            if (top.type() == pugi::node_element && top != root)
+                notRead(top, top.name(),
+                        "top-level " + quotedText(top.name()) + " (the suites are those of the first " +
+                            quotedText(zoracat::keywordsElement) + ")",
+                        {});
         for (pugi::xml_node child : root.children()) {
             if (child.type() != pugi::node_element)
                 continue;

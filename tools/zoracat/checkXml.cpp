@@ -102,16 +102,24 @@ XmlParseFinding describeXmlParseFailure(std::string_view content, const pugi::xm
     zoracat::TextPosition at = lines.position(std::min(stop, content.size()));
     std::string message = "not well-formed XML (column " + std::to_string(at.column) + "): " + parsed.description();
     OpenElements open = openElementsAt(content, stop);
+    auto opened = [&](const OpenElement &element) {
+        return quotedText(element.name) + " (opened on line " + std::to_string(lines.position(element.offset).line) +
+               ")";
+    };
+    // The parser stops at the last byte when the text ends inside elements.
+    const bool atEnd = content.find_first_not_of(" \t\r\n", std::min(stop + 1, content.size())) == std::string_view::npos;
     if (!open.open.empty()) {
         const OpenElement &innermost = open.open.back();
-        const std::string opened =
-            quotedText(innermost.name) + " (opened on line " + std::to_string(lines.position(innermost.offset).line) + ")";
-        if (!open.strayEndTag.empty())
-            message += ": " + opened + " is still open at " + quotedText("</" + open.strayEndTag + ">");
-        else if (stop >= content.size())
-            message += ": " + opened + " is never closed";
-        else
-            message += ", inside " + opened;
+        if (!open.strayEndTag.empty()) {
+            message += ": " + opened(innermost) + " is still open at " + quotedText("</" + open.strayEndTag + ">");
+        } else if (atEnd) {
+            std::vector<std::string> never;
+            for (auto element = open.open.rbegin(); element != open.open.rend(); ++element)
+                never.push_back(opened(*element));
+            message += ": the text ends with " + joinedList(never) + " never closed";
+        } else {
+            message += ", inside " + opened(innermost);
+        }
     } else if (!open.strayEndTag.empty()) {
         message += ": " + quotedText("</" + open.strayEndTag + ">") + " closes no open element";
     }

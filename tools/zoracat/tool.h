@@ -1,5 +1,6 @@
 // What the zoracat commands share: exit statuses and failures, the data
-// root, sensor names, name suggestions, tables and JSON output.
+// root and its handle, product records, sensor names, suggestions, text
+// that is safe to print, tables and JSON output.
 #pragma once
 
 #include "suggestions.h"

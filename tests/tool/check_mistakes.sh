@@ -1,0 +1,81 @@
+#!/bin/sh
+# Each mistake that the library reads without a word, made in a copy of the
+# bundled sample data root, makes zoracat check --strict fail with a finding
+# at the file and line of the mistake.
+#   check_mistakes.sh TOOL SAMPLEROOT OUTDIR
+set -eu
+tool=$1 sample=$2 out=$3
+rm -rf "$out"
+mkdir -p "$out"
+failed=0
+
+# fresh: a new copy of the sample root in $root.
+fresh() {
+  root=$out/$1
+  cp -R "$sample" "$root"
+}
+# lineOf FILE PATTERN: the first line of FILE (under $root) matching PATTERN.
+lineOf() { grep -n -m 1 -e "$2" "$root/$1" | cut -d: -f1; }
+# expect NAME FILE LINE TEXT: the check fails and reports TEXT at FILE:LINE.
+expect() {
+  status=0
+  # The runner is a command with its options: split into words on purpose.
+  # shellcheck disable=SC2086
+  ${ZORACAT_TOOL_RUNNER:-} "$tool" check --strict --data-root "$root" >"$out/$1.stdout" 2>&1 || status=$?
+  if [ "$status" != 1 ] || ! grep -q -F -e "$2:$3: " "$out/$1.stdout" ||
+     ! grep -F -e "$2:$3: " "$out/$1.stdout" | grep -q -F -e "$4"; then
+    echo "$1: expected \"$2:$3: ...$4...\", exit status $status:"
+    cat "$out/$1.stdout"
+    failed=1
+  fi
+}
+catalogue=common/product.xml
+seawifs=seawifs/zelta_sensor_info.dat
+
+# mistake NAME FILE PATTERN EDIT TEXT: in a fresh copy, EDIT (a sed command)
+# on the first line of FILE that matches PATTERN, then expect TEXT there.
+mistake() {
+  fresh "$1"
+  line=$(lineOf "$2" "$3")
+  sed -i "${line}$4" "$root/$2"
+  expect "$1" "$2" "$line" "$5"
+}
+mistake comma_decimal $catalogue '<validMax>0.1</validMax>' 's|0.1|0,1|' '"validMax" "0,1" is read as 0'
+mistake misspelled_unit $catalogue '<units>' 's|units>|unit>|g' 'did you mean "units"?'
+mistake misspelled_validMin $catalogue '<validMin>' 's|validMin>|validmin>|g' 'did you mean "validMin"?'
+mistake misspelled_paramDesignator $catalogue '<paramDesignator>' 's|paramDesignator>|paramDesignater>|g' \
+  'did you mean "paramDesignator"?'
+mistake integer_too_large $catalogue '<cat_ix>' 's|<cat_ix>[0-9]*<|<cat_ix>99999999999<|' 'lies outside the 32-bit range'
+mistake trailing_text $catalogue '<rank>' 's|</rank>|x</rank>|' 'the conversion stops at "x"'
+mistake infinite $catalogue '<displayMax>' 's|<displayMax>[^<]*<|<displayMax>1e999<|' 'is not finite'
+mistake type_without_rule $catalogue '<type>ubyte</type>' 's|ubyte|uchar|' 'no fill-value rule'
+mistake lambda_typo $seawifs '^Lambda(2)' 's|= 443|= 4430|' 'count as emissive'
+mistake lambda_twice $seawifs '^Lambda(3)' 's|Lambda(3)|Lambda(2)|' 'sets the wavelength of band 2 again'
+mistake value_comma $seawifs '^F0(1)' 's|\.|,|' 'is read as 162: the conversion stops at ",0923"'
+mistake alias_member common/product_alias.json '"prefix"' 's|"prefix"|"prefx"|' 'did you mean "prefix"?'
+mistake keyword_element common/GCMDKeywords.xml '<keyword>' 's|keyword>|Keyword>|g' 'did you mean "keyword"?'
+mistake count_too_high $seawifs '^Nbands' 's|= 8|= 88|' 'bands 9 to 88 have no "Lambda" line'
+[ "$(grep -c "^$seawifs:" "$out/count_too_high.stdout")" = 1 ] ||
+  { echo "count_too_high: more than one finding"; cat "$out/count_too_high.stdout"; failed=1; }
+
+fresh missing_closing_tag
+line=$(lineOf $catalogue '<algorithm')
+closing=$(awk -v from="$line" 'NR > from && /<\/algorithm>/ { print NR; exit }' "$root/$catalogue")
+sed -i "${closing}d" "$root/$catalogue"
+status=0
+# shellcheck disable=SC2086
+${ZORACAT_TOOL_RUNNER:-} "$tool" check --data-root "$root" >"$out/missing_closing_tag.stdout" 2>&1 || status=$?
+grep -q -F "\"algorithm\" (opened on line $line)" "$out/missing_closing_tag.stdout" ||
+  { echo "missing_closing_tag: the open element is not named"; cat "$out/missing_closing_tag.stdout"; failed=1; }
+
+fresh lambda_missing
+sed -i '/^Lambda(5)/d' "$root/$seawifs"
+expect lambda_missing $seawifs "$(lineOf $seawifs '^F0(5)')" 'band 5 has no "Lambda" line'
+
+fresh cut_short
+head -c "$(($(wc -c <"$sample/$seawifs") * 2 / 3))" "$sample/$seawifs" >"$root/$seawifs"
+expect cut_short $seawifs "$(wc -l <"$root/$seawifs" | awk '{ print $1 + 1 }')" 'the last line has no line end'
+grep -q "$seawifs:.*reflective bands have" "$out/cut_short.stdout" ||
+  { echo "cut_short: no band reported without its values"; failed=1; }
+
+exit "$failed"
