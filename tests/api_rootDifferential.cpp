@@ -191,11 +191,14 @@ TEST(HandleRootDifferential, TheWalkGivesTheSameRecords) {
     fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        Record record;
-        getFirstProductInfo(record.info);
-        do
-            fputs((testsupport::recordText(*record.info) + "\x1e").c_str(), out);
-        while (getNextProductInfo(record.info));
+        {
+            // Released before _exit, so that a memory checker sees no block lost.
+            Record record;
+            getFirstProductInfo(record.info);
+            do
+                fputs((testsupport::recordText(*record.info) + "\x1e").c_str(), out);
+            while (getNextProductInfo(record.info));
+        }
         fflush(out);
         _exit(0);
     }
