@@ -9,6 +9,7 @@
 #include "catalogIndex.h"
 #include "catalogRules.h"
 #include "productRecord.h"
+#include "sensorFile.h"
 #include "tamrix.h"
 #include "xmlFile.h"
 
@@ -341,13 +342,7 @@ bool sensorHasBand(int32_t sensorId, int32_t wavelength) {
     bandCount += rdsensorinfo(sensorId, 0, "NbandsIR", nullptr);
     want_verbose = savedVerbose;
     // A failed question leaves no table (and a count of 0 or less).
-    if (bandCount <= 0 || table == nullptr)
-        return false;
-    const int32_t *wavelengths = static_cast<const int32_t *>(table);
-    for (int64_t band = 0; band < bandCount; band++)
-        if (wavelengths[band] == wavelength)
-            return true;
-    return false;
+    return sensorfile::bandsHoldWavelength(static_cast<const int32_t *>(table), bandCount, wavelength);
 }
 
 // A name test's answer, once the sensor has been asked where it must be.

@@ -566,10 +566,13 @@ void *bandQueryValues(const BandSet &set, const BandQuery &query) {
 }
 
 bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength) {
-    int32_t bandCount = lookupBandCount(classes);
+    return bandsHoldWavelength(iwave, lookupBandCount(classes), wavelength);
+}
+
+bool bandsHoldWavelength(const int32_t *iwave, int64_t bandCount, int32_t wavelength) {
     if (iwave == nullptr)
         return false;
-    for (int32_t band = 0; band < bandCount; band++)
+    for (int64_t band = 0; band < bandCount; band++)
         if (iwave[band] == wavelength)
             return true;
     return false;

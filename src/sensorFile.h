@@ -331,6 +331,10 @@ int32_t lookupBandCount(const BandClasses &classes);
 // reflective + emissive entries of iwave (the count the queries "iwave" and
 // "NbandsIR" give together); a sum of 0 or less holds none.
 bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength);
+// The same question over the first bandCount entries of iwave, as the
+// process-wide lookup has them from its two queries (NULL or a count of 0
+// or less: none).
+bool bandsHoldWavelength(const int32_t *iwave, int64_t bandCount, int32_t wavelength);
 
 // The table that a verbose load prints: the reflective bands with their
 // wavelength and main coefficients, an empty line, then (when there are
