@@ -445,8 +445,12 @@ class LookupDifferential : public ::testing::TestWithParam<int> {};
 
 } // namespace
 
-TEST_P(LookupDifferential, IndexedLookupAnswersAsTheWalk) {
-    Generator generator(static_cast<uint64_t>(GetParam()));
+namespace {
+
+// Generated catalogues and names from seed, each name looked up through the
+// library and through the walk, the two transcripts taken by transcript.
+void compareWithTheWalk(uint64_t seed, const std::function<std::string(const std::function<void()> &)> &transcript) {
+    Generator generator(seed);
     for (int c = 0; c < cataloguesPerSeed; c++) {
         GeneratedCatalogue catalogue = generateCatalogue(generator);
         std::vector<PairHeader> pairs = catalogue.pairs();
@@ -457,7 +461,7 @@ TEST_P(LookupDifferential, IndexedLookupAnswersAsTheWalk) {
             int32_t sensorId = generator.chance(60) ? 7 : generator.chance(75) ? 0 : 99;
             int verbose = generator.chance(50) ? 0 : 2;
             auto run = [&](const std::function<void()> &lookup) {
-                return transcriptOf([&] {
+                return transcript([&] {
                     want_verbose = verbose;
                     lookup();
                 });
@@ -471,32 +475,16 @@ TEST_P(LookupDifferential, IndexedLookupAnswersAsTheWalk) {
     }
 }
 
+} // namespace
+
+TEST_P(LookupDifferential, IndexedLookupAnswersAsTheWalk) {
+    compareWithTheWalk(static_cast<uint64_t>(GetParam()), transcriptOf);
+}
+
 // The same comparison on the second lookup of a process, which answers from
 // the index (the walk that it is compared with runs twice as well).
 TEST_P(LookupDifferential, LookupsAfterTheFirstAnswerFromTheIndexAsTheWalk) {
-    Generator generator(static_cast<uint64_t>(GetParam()) + 1000);
-    for (int c = 0; c < cataloguesPerSeed; c++) {
-        GeneratedCatalogue catalogue = generateCatalogue(generator);
-        std::vector<PairHeader> pairs = catalogue.pairs();
-        DataRoot root;
-        writeDataRoot(root, catalogue, generator);
-        for (int n = 0; n < namesPerCatalogue; n++) {
-            std::string name = generatedName(generator, catalogue, pairs);
-            int32_t sensorId = generator.chance(60) ? 7 : generator.chance(75) ? 0 : 99;
-            int verbose = generator.chance(50) ? 0 : 2;
-            auto run = [&](const std::function<void()> &lookup) {
-                return transcriptOfSecondRun([&] {
-                    want_verbose = verbose;
-                    lookup();
-                });
-            };
-            std::string walked = run([&] { walkLookup(pairs, name, sensorId); });
-            std::string indexed = run([&] { indexedLookup(name, sensorId); });
-            EXPECT_EQ(indexed, walked) << "name \"" << name << "\", sensor " << sensorId << ", want_verbose "
-                                       << verbose << ", catalogue:\n"
-                                       << catalogue.xml();
-        }
-    }
+    compareWithTheWalk(static_cast<uint64_t>(GetParam()) + 1000, transcriptOfSecondRun);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LookupDifferential, ::testing::Range(0, 8));
