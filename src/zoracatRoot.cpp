@@ -382,7 +382,13 @@ std::vector<std::string> bandFilePaths(const zoracat_root &root, int32_t sensorI
         return paths;
     if (!location.subsensorPath.empty())
         paths.push_back(location.subsensorPath);
-    paths.push_back(location.sensorPath);
+    // The sensor directory's file is tried only when the subsensor's is
+    // absent: ask the opening rule itself which one it stops at.
+    sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
+    if (opened.file != nullptr)
+        fclose(opened.file);
+    if (location.subsensorPath.empty() || opened.path != location.subsensorPath)
+        paths.push_back(location.sensorPath);
     return paths;
 }
 

@@ -150,7 +150,8 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
                            zoracat_error *error, LookupDetails *details);
 
 // The characteristics files that zoracat_load_bands tries for sensorId and
-// flags, in order (the subsensor's first, where there is one); empty for a
+// flags, in order: the subsensor's, where there is one, then the sensor
+// directory's unless the subsensor's is there (readable or not); empty for a
 // sensor ID without a data directory.
 std::vector<std::string> bandFilePaths(const zoracat_root &root, int32_t sensorId, int32_t flags);
 
