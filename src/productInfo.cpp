@@ -11,7 +11,7 @@
 #include "productRecord.h"
 #include "sensorFile.h"
 #include "tamrix.h"
-#include "xmlFile.h"
+#include "zoracatRoot.h"
 
 #include <pugixml.hpp>
 
@@ -31,12 +31,17 @@ const char *const reportingFile = "productInfo.cpp";
 
 // ---- catalogue state -----------------------------------------------------
 
-pugi::xml_document rootNode;
+// The catalogue is that of a data root opened for the process: loaded as
+// zoracat_open loads it, and never closed (not even at exit, when a host's
+// exit handler may still walk or look up); the pointer keeps it reachable,
+// so leak checkers see no lost block.  productsNode and productXMLFileName
+// are the root's, empty until the load.
+zoracat_root *processRoot = nullptr;
 pugi::xml_node productsNode;
+const char *productXMLFileName = "";
 catalog::PairCursor cursor; // productNode and algorithmNode: empty before the walk and after it
 productInfo_str *productInfo = nullptr;
 productInfo_str *algorithmInfo = nullptr;
-char productXMLFileName[catalog::cataloguePathBufferSize];
 bool productInitialized = false;
 
 // The full-name buffer that getProductNameFull hands out.
@@ -177,29 +182,27 @@ void initXmlFile() {
         printf("ZORADATAROOT environment variable is not defined.\n");
         endProcess();
     }
-    size_t dataRootLength = strlen(dataRoot);
-    if (dataRootLength > catalog::maxDataRootLength) {
-        // A cut path could name another file: refuse it whole.
-        printf("-E- %s: ZORADATAROOT is %zu characters long, more than the %zu that the product XML file path "
-               "allows\n",
-               reportingFile, dataRootLength, catalog::maxDataRootLength);
+    zoracat::RootOpening opening = zoracat::openRoot(dataRoot);
+    if (!opening.root) {
+        if (opening.failure.status == ZORACAT_ERROR_ARGUMENT) {
+            printf("-E- %s: ZORADATAROOT is %zu characters long, more than the %zu that the product XML file "
+                   "path allows\n",
+                   reportingFile, strlen(dataRoot), catalog::maxDataRootLength);
+        } else if (!opening.catalogueLoad.ok()) {
+            // The reason printed is pugixml's where true, else the real one
+            // (only a regular file is read: a FIFO or device never hangs the load).
+            printf("%s Line %d: could not open product XML file = %s\n", reportingFile, 299,
+                   opening.cataloguePath.c_str());
+            printf("    %s", opening.catalogueLoad.description().c_str());
+        } else {
+            printf("%s Line %d: could not find products tag in XML file = %s\n", reportingFile, 306,
+                   opening.cataloguePath.c_str());
+        }
         endProcess();
     }
-    snprintf(productXMLFileName, sizeof productXMLFileName, "%s%s", dataRoot, catalog::catalogueRelativePath);
-
-    // Only a regular file is read (a FIFO or device never hangs the load);
-    // the reason printed is pugixml's where true, else the real one.
-    zoracat::XmlFileLoad load = zoracat::loadXmlFile(rootNode, productXMLFileName);
-    if (!load.ok()) {
-        printf("%s Line %d: could not open product XML file = %s\n", reportingFile, 299, productXMLFileName);
-        printf("    %s", load.description().c_str());
-        endProcess();
-    }
-    productsNode = rootNode.child("products");
-    if (!productsNode) {
-        printf("%s Line %d: could not find products tag in XML file = %s\n", reportingFile, 306, productXMLFileName);
-        endProcess();
-    }
+    processRoot = opening.root.release();
+    productsNode = processRoot->productsNode;
+    productXMLFileName = processRoot->cataloguePath.c_str();
     productInfo = allocateProductInfo();
     algorithmInfo = allocateProductInfo();
 }

@@ -119,6 +119,11 @@ int32_t lineAt(const std::string &text, std::ptrdiff_t offset) {
 
 // Parses text into document; a failure is ZORACAT_ERROR_FORMAT at the line
 // where the parser stopped (exhaustion throws).
+Failure parseFailure(const pugi::xml_parse_result &result, const std::string &text, const std::string &path) {
+    return failure(ZORACAT_ERROR_FORMAT, path, lineAt(text, result.offset),
+                   path + " is not well-formed XML: " + result.description());
+}
+
 bool parseXml(pugi::xml_document &document, const std::string &text, const std::string &path, Failure &failed) {
     pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), pugi::parse_default,
                                                          pugi::encoding_auto);
@@ -126,8 +131,7 @@ bool parseXml(pugi::xml_document &document, const std::string &text, const std::
         return true;
     if (result.status == pugi::status_out_of_memory)
         throw std::bad_alloc();
-    failed = failure(ZORACAT_ERROR_FORMAT, path, lineAt(text, result.offset),
-                     path + " is not well-formed XML: " + result.description());
+    failed = parseFailure(result, text, path);
     return false;
 }
 
@@ -456,6 +460,46 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
     });
 }
 
+RootOpening openRoot(const std::string &dataRoot) {
+    RootOpening opening;
+    if (dataRoot.size() > catalog::maxDataRootLength) {
+        // A cut path could name another file: the text is refused whole.
+        opening.failure = failure(ZORACAT_ERROR_ARGUMENT, "", 0,
+                                  "the data root is " + decimal(static_cast<long long>(dataRoot.size())) +
+                                      " characters long, more than the " +
+                                      decimal(static_cast<long long>(catalog::maxDataRootLength)) +
+                                      " that the product XML file path allows");
+        return opening;
+    }
+    auto root = std::make_unique<zoracat_root>();
+    root->dataRoot = dataRoot;
+    root->cataloguePath = dataRoot + catalog::catalogueRelativePath;
+    opening.cataloguePath = root->cataloguePath;
+    const std::string &path = root->cataloguePath;
+    opening.catalogueLoad = loadXmlFile(root->catalogue, path, &root->catalogueText);
+    const XmlFileLoad &load = opening.catalogueLoad;
+    if (load.fileStatus != DataFile::Status::ok) {
+        opening.failure = failure(ZORACAT_ERROR_FILE, path, 0, path + ": " + load.fileReason);
+        return opening;
+    }
+    if (!load.parse) {
+        // The process-wide load words a parser out of storage as any other
+        // parse failure; the handle interface reports it as exhaustion.
+        if (load.parse.status == pugi::status_out_of_memory)
+            opening.failure = failure(ZORACAT_ERROR_MEMORY, "", 0, "out of memory");
+        else
+            opening.failure = parseFailure(load.parse, root->catalogueText, path);
+        return opening;
+    }
+    root->productsNode = root->catalogue.child("products");
+    if (!root->productsNode) {
+        opening.failure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find products tag in " + path);
+        return opening;
+    }
+    opening.root = std::move(root);
+    return opening;
+}
+
 } // namespace zoracat
 
 zoracat_root::~zoracat_root() {
@@ -487,24 +531,10 @@ zoracat_root *zoracat_open(const char *dataRoot, zoracat_error *error) {
         } else {
             rootPath = dataRoot;
         }
-        if (rootPath.size() > catalog::maxDataRootLength)
-            return report(error, ZORACAT_ERROR_ARGUMENT,
-                          "the data root is " + decimal(static_cast<long long>(rootPath.size())) +
-                              " characters long, more than the " +
-                              decimal(static_cast<long long>(catalog::maxDataRootLength)) +
-                              " that the product XML file path allows");
-        auto root = std::make_unique<zoracat_root>();
-        root->dataRoot = rootPath;
-        root->cataloguePath = rootPath + catalog::catalogueRelativePath;
-        Failure failed;
-        if (!readRegularFile(root->cataloguePath, root->catalogueText, failed) ||
-            !parseXml(root->catalogue, root->catalogueText, root->cataloguePath, failed))
-            return report(error, failed);
-        root->productsNode = root->catalogue.child("products");
-        if (!root->productsNode)
-            return report(error, ZORACAT_ERROR_FORMAT, "could not find products tag in " + root->cataloguePath,
-                          root->cataloguePath, 0);
-        opened = root.release();
+        zoracat::RootOpening opening = zoracat::openRoot(rootPath);
+        if (!opening.root)
+            return report(error, opening.failure);
+        opened = opening.root.release();
         return ZORACAT_OK;
     });
     return opened;

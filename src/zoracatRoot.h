@@ -14,6 +14,7 @@
 #include "aliasFile.h"
 #include "catalogIndex.h"
 #include "sensorFile.h"
+#include "xmlFile.h"
 
 #include <pugixml.hpp>
 
@@ -140,6 +141,28 @@ struct zoracat_root {
 };
 
 namespace zoracat {
+
+// What opening a data root met: the root, or why there is none, with what
+// a caller needs to word the failure its own way (the process-wide load
+// prints the catalogue's messages from it).
+struct RootOpening {
+    std::unique_ptr<zoracat_root> root; // null on failure
+    std::string cataloguePath;          // the catalogue's path, as opened (empty when too long to try)
+    XmlFileLoad catalogueLoad;          // the catalogue's read and parse, when it was tried
+    Failure failure;                    // when root is null
+};
+
+// Opens the data root dataRoot (the text as given; the empty text stands
+// for the file system's root, as the process-wide load reads it): reads
+// and parses its catalogue and finds its products element.  Failures:
+// ZORACAT_ERROR_ARGUMENT only for a text longer than
+// catalog::maxDataRootLength (the catalogue is then not tried),
+// ZORACAT_ERROR_FILE for a catalogue that cannot be read,
+// ZORACAT_ERROR_MEMORY for a parser out of storage, ZORACAT_ERROR_FORMAT
+// for one that is not XML (at the line where the parser stopped) or has no
+// products element.  Never prints; other storage exhaustion throws
+// std::bad_alloc.
+RootOpening openRoot(const std::string &dataRoot);
 
 // The aliases sensorId sees in root, read once per root and sensor ID.
 // Storage exhaustion throws std::bad_alloc.
