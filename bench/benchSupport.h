@@ -39,6 +39,14 @@ private:
     std::map<std::string, double> cpuPerIteration;
 };
 
+// Runs the benchmarks the command line selects, keeping their times in
+// reporter.
+inline void runBenchmarks(int &argc, char **argv, TimesReporter &reporter) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
+
 // Prints how many times the base the cost is; false when above the limit.
 // Benchmarks filtered out of the run compare as within it.
 inline bool withinLimit(const TimesReporter &reporter, const char *name, const char *base, double limit) {

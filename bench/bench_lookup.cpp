@@ -292,10 +292,8 @@ int main(int argc, char **argv) {
     }
     freeProductInfo(warmUp);
 
-    benchmark::Initialize(&argc, argv);
     benchsupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
     using benchsupport::withinLimit;
     bool ok = withinLimit(reporter, "BM_LookupLastPair", "BM_LookupFirstPair", costLimit);
     ok = withinLimit(reporter, "BM_LookupLastUnnumberedPair", "BM_LookupFirstUnnumberedPair", costLimit) && ok;

@@ -171,10 +171,8 @@ int main(int argc, char **argv) {
         recordsByName[name] = record;
     }
 
-    benchmark::Initialize(&argc, argv);
     benchsupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
 
     bool ok = benchsupport::withinLimit(reporter, "BM_FindFirstPair", "BM_FloorHashFindAndCopy", findLimit);
     ok = benchsupport::withinLimit(reporter, "BM_FindLastPair", "BM_FloorHashFindAndCopy", findLimit) && ok;

@@ -75,9 +75,7 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
     benchsupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
     return benchsupport::withinLimit(reporter, "BM_Load", "BM_BareRead", loadCostLimit) ? 0 : 1;
 }

@@ -55,9 +55,7 @@ BENCHMARK(BM_SuggestLongName);
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
     benchsupport::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(argc, argv, reporter);
     return benchsupport::withinLimit(reporter, "BM_SuggestLongName", "BM_Floor", longNameCostLimit) ? 0 : 1;
 }

@@ -126,12 +126,39 @@ enum class Item {
     count
 };
 
-const char *const itemNames[] = {
+constexpr const char *itemNames[] = {
     "standardName", "units",           "palette", "category", "displayScale", "type",   "flag_values",
     "flag_meanings", "reference",      "comment", "paramDesignator", "range", "prefix", "suffix",
     "cat_ix",       "rank",            "fillValue", "description", "prod_ix",
 };
 static_assert(sizeof itemNames / sizeof itemNames[0] == static_cast<std::size_t>(Item::count), "a name per item");
+
+// The items read here and the header's lists of what the readers look at
+// (which the checker reports against) name the same elements.
+constexpr bool sameName(const char *a, const char *b) {
+    while (*a != '\0' && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+template <std::size_t N> constexpr bool listed(const char *const (&names)[N], const char *name) {
+    for (const char *listedName : names)
+        if (sameName(listedName, name))
+            return true;
+    return false;
+}
+constexpr bool itemsAreTheListedElements() {
+    for (const char *item : itemNames)
+        if (!listed(productElementNames, item) && !listed(algorithmElementNames, item))
+            return false;
+    for (const char *element : productElementNames)
+        if (!sameName(element, "algorithm") && !listed(itemNames, element))
+            return false;
+    for (const char *element : algorithmElementNames)
+        if (!listed(itemNames, element))
+            return false;
+    return true;
+}
+static_assert(itemsAreTheListedElements(), "the one-pass reader and productElementNames/algorithmElementNames agree");
 
 class Items {
 public:
