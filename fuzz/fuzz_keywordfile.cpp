@@ -3,6 +3,7 @@
 // looked up by its name (and by near misses of it) and its keywords joined.
 #include "fuzz_support.h"
 #include "keywordFile.h"
+#include "xmlFile.h"
 
 #include <pugixml.hpp>
 
@@ -46,7 +47,8 @@ void lookUp(pugi::xml_node root, const std::string &name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     pugi::xml_document doc;
-    if (!doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto))
+    pugi::xml_parse_result parsed = doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
+    if (!parsed)
         return 0;
     pugi::xml_node root = zoracat::findKeywordSuitesRoot(doc);
     if (!root)
@@ -57,9 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // At most one line more than there are line feeds and carriage returns.
     const size_t lineCount = static_cast<size_t>(std::count(text.begin(), text.end(), '\n') +
                                                  std::count(text.begin(), text.end(), '\r')) + 1;
-    std::vector<zoracat::KeywordSuiteListing> suites = zoracat::listKeywordSuites(root, text);
+    // Lines are known only where the offsets count the input's bytes; a
+    // converted input (UTF-16, ...) lists every suite at line 0.
+    const std::string_view offsets = zoracat::offsetText(parsed, text);
+    std::vector<zoracat::KeywordSuiteListing> suites = zoracat::listKeywordSuites(root, offsets);
     for (const zoracat::KeywordSuiteListing &suite : suites) {
         FUZZ_CHECK(suite.line <= lineCount && suite.firstLine <= suite.line);
+        FUZZ_CHECK(!offsets.empty() || (suite.line == 0 && suite.firstLine == 0));
         FUZZ_CHECK(!suite.duplicate || suite.named);
         if (!suite.named)
             continue;

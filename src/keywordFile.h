@@ -62,11 +62,10 @@ struct KeywordSuiteListing {
 };
 
 // Every "suite" element directly inside root, in document order.
-// documentText is the text the document was parsed from (as given to
-// load_buffer); the element's byte offset in it gives its line.  Lines are 0
-// when the document cannot tell its offsets (after append_buffer, or when the
-// parser converted the text from another encoding, offsets refer to the
-// converted text: for UTF-8 files they are the file's).
+// documentText is what the parse's offsets count (offsetText of the text
+// given to load_buffer); the element's byte offset in it gives its line.
+// Lines are 0 when the document cannot tell its offsets (after
+// append_buffer, or an empty documentText for a text the parser converted).
 std::vector<KeywordSuiteListing> listKeywordSuites(pugi::xml_node root, std::string_view documentText);
 
 } // namespace zoracat

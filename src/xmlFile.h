@@ -10,8 +10,19 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace zoracat {
+
+// The text whose bytes a parse's offsets (its nodes' offset_debug() and a
+// failure's offset) count, for their lines: text itself when the parser took
+// it as it was (UTF-8); empty when the parser first converted it from another
+// encoding (UTF-16, UTF-32, or Latin-1 by its declaration), since the offsets
+// then count bytes of that converted copy and give no line of the file.  In
+// an empty text every offset past the start has an unknown line (0).
+inline std::string_view offsetText(const pugi::xml_parse_result &parse, std::string_view text) {
+    return parse.encoding == pugi::encoding_utf8 ? text : std::string_view();
+}
 
 struct XmlFileLoad {
     DataFile::Status fileStatus = DataFile::Status::absent; // ok: the file was read, parse tells the rest
@@ -30,8 +41,8 @@ struct XmlFileLoad {
 };
 
 // Loads path into doc (replacing what it held).  When text is given, it
-// receives the file's bytes as parsed (for line numbers of the nodes'
-// offsets).
+// receives what the offsets of the parse count (see offsetText): the file's
+// bytes when they were parsed as they are, else nothing.
 XmlFileLoad loadXmlFile(pugi::xml_document &doc, const std::string &path, std::string *text = nullptr);
 
 } // namespace zoracat

@@ -108,7 +108,7 @@ bool readRegularFile(const std::string &path, std::string &text, Failure &failed
 }
 
 // The 1-based line of a byte offset of text; 0 when the offset is unknown.
-int32_t lineAt(const std::string &text, std::ptrdiff_t offset) {
+int32_t lineAt(std::string_view text, std::ptrdiff_t offset) {
     if (offset < 0 || static_cast<size_t>(offset) > text.size())
         return 0;
     zoracat::LineCounter lines;
@@ -119,14 +119,18 @@ int32_t lineAt(const std::string &text, std::ptrdiff_t offset) {
 
 // Parses text into document; a failure is ZORACAT_ERROR_FORMAT at the line
 // where the parser stopped (exhaustion throws).
-Failure parseFailure(const pugi::xml_parse_result &result, const std::string &text, const std::string &path) {
-    return failure(ZORACAT_ERROR_FORMAT, path, lineAt(text, result.offset),
+Failure parseFailure(const pugi::xml_parse_result &result, std::string_view text, const std::string &path) {
+    return failure(ZORACAT_ERROR_FORMAT, path, lineAt(zoracat::offsetText(result, text), result.offset),
                    path + " is not well-formed XML: " + result.description());
 }
 
-bool parseXml(pugi::xml_document &document, const std::string &text, const std::string &path, Failure &failed) {
+// The document keeps a copy of the text, and text is then left holding only
+// what the offsets of its nodes count (see offsetText).
+bool parseXml(pugi::xml_document &document, std::string &text, const std::string &path, Failure &failed) {
     pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), pugi::parse_default,
                                                          pugi::encoding_auto);
+    if (zoracat::offsetText(result, text).empty())
+        text.clear();
     if (result)
         return true;
     if (result.status == pugi::status_out_of_memory)

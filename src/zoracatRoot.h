@@ -83,7 +83,7 @@ struct zoracat_root {
     // ---- set by zoracat_open, then constant ----
     std::string dataRoot;
     std::string cataloguePath;
-    std::string catalogueText; // kept for the lines of faults
+    std::string catalogueText; // kept for the lines of faults (see offsetText)
     pugi::xml_document catalogue;
     pugi::xml_node productsNode;
 

@@ -324,6 +324,49 @@ TEST(HandleRootErrors, KeywordFileFailures) {
     }
 }
 
+// The text in UTF-16 (little-endian, with its byte order mark), for ASCII text.
+std::string utf16(const std::string &text) {
+    std::string converted = "\xff\xfe";
+    for (char c : text) {
+        converted += c;
+        converted += '\0';
+    }
+    return converted;
+}
+
+// The parser converts a file in another encoding before it parses it, so its
+// offsets count bytes of the converted copy: a fault in such a file is
+// reported without a line (0), never at a wrong one.
+TEST(HandleRootErrors, AFileInAnotherEncodingHasNoLines) {
+    const std::string brokenXml = "<products>\n<product>\n</products>\n";
+    const std::string nodeFault = "<products>\n<product name=\"a\"><category>c</category>\n"
+                                  "<algorithm><description>d</description></algorithm></product>\n"
+                                  "<product name=\"b\"><category>c</category></product>\n</products>\n";
+    const std::string brokenKeywords = "<GCMDKeywords>\n<suite name=\"a\">\n</GCMDKeywords>\n";
+    for (bool converted : {false, true}) {
+        SCOPED_TRACE(converted ? "UTF-16" : "UTF-8");
+        auto encoded = [&](const std::string &text) { return converted ? utf16(text) : text; };
+        TempDir dir;
+        dir.write("common/product.xml", encoded(brokenXml));
+        zoracat_error error{};
+        EXPECT_EQ(zoracat_open(dir.path().c_str(), &error), nullptr);
+        expectError(error, error.status, dir.path(),
+                    {ZORACAT_ERROR_FORMAT, "common/product.xml", converted ? 0 : 3, "not well-formed XML"});
+
+        dir.write("common/product.xml", encoded(nodeFault));
+        Root root = openRoot(dir.path());
+        ASSERT_NE(root, nullptr);
+        Record record;
+        expectError(error, zoracat_find_product(root.get(), "nothing", seawifs, record.info, &error), dir.path(),
+                    {ZORACAT_ERROR_FORMAT, "common/product.xml", converted ? 0 : 4, "algorithm tag for product=b"});
+
+        dir.write("common/GCMDKeywords.xml", encoded(brokenKeywords));
+        const char *keywords = nullptr;
+        expectError(error, zoracat_keywords(root.get(), "a", &keywords, &error), dir.path(),
+                    {ZORACAT_ERROR_FORMAT, "common/GCMDKeywords.xml", converted ? 0 : 3, "not well-formed"});
+    }
+}
+
 } // namespace
 
 namespace {

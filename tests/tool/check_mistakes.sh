@@ -78,4 +78,22 @@ expect cut_short $seawifs "$(wc -l <"$root/$seawifs" | awk '{ print $1 + 1 }')" 
 grep -q "$seawifs:.*reflective bands have" "$out/cut_short.stdout" ||
   { echo "cut_short: no band reported without its values"; failed=1; }
 
+# A file in UTF-16: the parser converts it, so its findings give no line
+# (never a wrong one), after a note that says why.
+fresh utf16_catalogue
+sed -i 's|units>|unit>|g' "$root/$catalogue"
+{ printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$root/$catalogue"; } >"$root/converted" &&
+  mv "$root/converted" "$root/$catalogue"
+status=0
+# shellcheck disable=SC2086
+${ZORACAT_TOOL_RUNNER:-} "$tool" check --strict --data-root "$root" >"$out/utf16_catalogue.stdout" 2>&1 || status=$?
+findings=$(grep "^$catalogue:" "$out/utf16_catalogue.stdout" || true)
+if [ "$status" != 1 ] || ! echo "$findings" | grep -q -F "$catalogue: note: read as UTF-16 (little-endian)" ||
+   ! echo "$findings" | grep -q -F "$catalogue: warning: \"unit\" in product" ||
+   echo "$findings" | grep -q "^$catalogue:[0-9]"; then
+  echo "utf16_catalogue: expected findings without a line after a note on the encoding, exit status $status:"
+  cat "$out/utf16_catalogue.stdout"
+  failed=1
+fi
+
 exit "$failed"

@@ -68,10 +68,12 @@ public:
         }
         report_.fileChecked();
         content_ = std::move(file.content);
-        lines_ = std::make_unique<zoracat::LineIndex>(content_);
         pugi::xml_document &document = catalogue_.document;
         pugi::xml_parse_result parsed =
             document.load_buffer(content_.data(), content_.size(), pugi::parse_default, pugi::encoding_auto);
+        lines_ = std::make_unique<XmlLines>(content_, parsed);
+        if (std::string note = convertedEncodingNote(parsed); !note.empty())
+            report_.add(catalogueFile, 0, Severity::note, note);
         if (!parsed) {
             XmlParseFinding finding = describeXmlParseFailure(content_, parsed);
             error(finding.line, finding.message);
@@ -115,19 +117,19 @@ private:
     };
 
     std::size_t lineOf(pugi::xml_node node) const {
-        ptrdiff_t offset = node.offset_debug();
-        return offset < 0 ? 0 : lines_->position(static_cast<std::size_t>(offset)).line;
+        return lines_->lineOf(node);
     }
     std::size_t lineOf(pugi::xml_node node, pugi::xml_attribute attribute) const {
         // An attribute has no offset of its own: its name is found in the tag.
         ptrdiff_t offset = node.offset_debug();
-        if (offset < 0)
+        const std::string_view text = lines_->text();
+        if (offset < 0 || static_cast<std::size_t>(offset) > text.size())
             return 0;
-        std::size_t tagEnd = content_.find('>', static_cast<std::size_t>(offset));
-        std::size_t at = content_.find(attribute.name(), static_cast<std::size_t>(offset));
+        std::size_t tagEnd = text.find('>', static_cast<std::size_t>(offset));
+        std::size_t at = text.find(attribute.name(), static_cast<std::size_t>(offset));
         if (at == std::string::npos || at > tagEnd)
             at = static_cast<std::size_t>(offset);
-        return lines_->position(at).line;
+        return lines_->lineOf(static_cast<std::ptrdiff_t>(at));
     }
 
     void error(std::size_t line, std::string message) {
@@ -462,7 +464,7 @@ private:
     CheckedCatalogue &catalogue_;
     UnitsParser units_;
     std::string content_;
-    std::unique_ptr<zoracat::LineIndex> lines_;
+    std::unique_ptr<XmlLines> lines_;
     std::map<pugi::xml_node, PairLabel> labels_;
     std::set<std::pair<std::size_t, std::string>> productFindings_;
     std::set<std::size_t> typeFindings_; // lines of type elements reported

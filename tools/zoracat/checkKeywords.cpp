@@ -21,7 +21,7 @@ namespace {
 // at, with the closest name it does read.
 class KeywordNames {
 public:
-    KeywordNames(const std::string &content, Report &report) : lines_(content), report_(report) {}
+    KeywordNames(const XmlLines &lines, Report &report) : lines_(lines), report_(report) {}
 
     void check(pugi::xml_node root) {
         for (pugi::xml_node top : root.parent().children())
@@ -53,9 +53,7 @@ public:
 private:
     void notRead(pugi::xml_node node, const std::string &name, const std::string &what,
                  const std::vector<std::string> &known) {
-        ptrdiff_t offset = node.offset_debug();
-        const std::size_t line = offset < 0 ? 0 : lines_.position(static_cast<std::size_t>(offset)).line;
-        report_.add(keywordFileName(), line, Severity::warning,
+        report_.add(keywordFileName(), lines_.lineOf(node), Severity::warning,
                     what + " is not read" + didYouMean(name, known));
     }
 
@@ -65,7 +63,7 @@ public:
     std::set<pugi::xml_node> suitesWithUnreadAttributes;
 
 private:
-    zoracat::LineIndex lines_;
+    const XmlLines &lines_;
     Report &report_;
 };
 
@@ -88,6 +86,8 @@ void checkKeywords(const std::string &dataRoot, Report &report) {
     pugi::xml_document document;
     pugi::xml_parse_result parsed =
         document.load_buffer(content.data(), content.size(), pugi::parse_default, pugi::encoding_auto);
+    if (std::string note = convertedEncodingNote(parsed); !note.empty())
+        report.add(file, 0, Severity::note, note);
     if (!parsed) {
         XmlParseFinding finding = describeXmlParseFailure(content, parsed);
         report.add(file, finding.line, Severity::error, finding.message + "; getGCMDKeywords ends the process");
@@ -102,12 +102,13 @@ void checkKeywords(const std::string &dataRoot, Report &report) {
                        ": getGCMDKeywords ends the process");
         return;
     }
-    KeywordNames names(content, report);
+    const XmlLines lines(content, parsed);
+    KeywordNames names(lines, report);
     names.check(root);
     std::set<std::size_t> misnamedLines;
     for (pugi::xml_node suite : names.suitesWithUnreadAttributes)
-        misnamedLines.insert(zoracat::LineIndex(content).position(static_cast<std::size_t>(suite.offset_debug())).line);
-    for (const zoracat::KeywordSuiteListing &suite : zoracat::listKeywordSuites(root, content)) {
+        misnamedLines.insert(lines.lineOf(suite));
+    for (const zoracat::KeywordSuiteListing &suite : zoracat::listKeywordSuites(root, lines.text())) {
         if (!suite.named && misnamedLines.count(suite.line))
             continue;
         if (!suite.named)

@@ -3,6 +3,7 @@
 
 #include "checkReport.h"
 #include "textPosition.h"
+#include "xmlFile.h"
 
 #include <algorithm>
 #include <vector>
@@ -96,7 +97,36 @@ OpenElements openElementsAt(std::string_view content, std::size_t stop) {
 
 } // namespace
 
+XmlLines::XmlLines(std::string_view content, const pugi::xml_parse_result &parsed)
+    : text_(zoracat::offsetText(parsed, content)), index_(text_) {}
+
+std::size_t XmlLines::lineOf(std::ptrdiff_t offset) const {
+    if (offset < 0 || text_.empty() || static_cast<std::size_t>(offset) > text_.size())
+        return 0;
+    return index_.position(static_cast<std::size_t>(offset)).line;
+}
+
+std::string convertedEncodingNote(const pugi::xml_parse_result &parsed) {
+    const char *encoding = nullptr;
+    switch (parsed.encoding) {
+    case pugi::encoding_utf16_le: encoding = "UTF-16 (little-endian)"; break;
+    case pugi::encoding_utf16_be: encoding = "UTF-16 (big-endian)"; break;
+    case pugi::encoding_utf32_le: encoding = "UTF-32 (little-endian)"; break;
+    case pugi::encoding_utf32_be: encoding = "UTF-32 (big-endian)"; break;
+    case pugi::encoding_latin1: encoding = "Latin-1"; break;
+    default: break;
+    }
+    if (parsed.encoding == pugi::encoding_utf8)
+        return "";
+    return std::string("read as ") + (encoding != nullptr ? encoding : "another encoding") +
+           " and converted to UTF-8, so its findings give no line";
+}
+
 XmlParseFinding describeXmlParseFailure(std::string_view content, const pugi::xml_parse_result &parsed) {
+    // The parser's offset counts bytes of the converted copy of a file in
+    // another encoding: neither its line nor the tags before it are known.
+    if (zoracat::offsetText(parsed, content).empty())
+        return {0, std::string("not well-formed XML: ") + parsed.description()};
     zoracat::LineIndex lines(content);
     const std::size_t stop = static_cast<std::size_t>(std::max<ptrdiff_t>(parsed.offset, 0));
     zoracat::TextPosition at = lines.position(std::min(stop, content.size()));

@@ -4,6 +4,8 @@
 // encloses, often far from the mistake).
 #pragma once
 
+#include "textPosition.h"
+
 #include <pugixml.hpp>
 
 #include <cstddef>
@@ -19,5 +21,26 @@ struct XmlParseFinding {
 
 // The finding for a failed parse of content (the text given to the parser).
 XmlParseFinding describeXmlParseFailure(std::string_view content, const pugi::xml_parse_result &parsed);
+
+// The lines of a parsed document's offsets.  A file the parser converted
+// from another encoding (UTF-16, ...) has offsets that count bytes of the
+// converted copy: their lines are unknown (0), never a wrong line.
+class XmlLines {
+public:
+    XmlLines(std::string_view content, const pugi::xml_parse_result &parsed);
+
+    // What the offsets count: content, or empty for a converted file.
+    std::string_view text() const { return text_; }
+    std::size_t lineOf(std::ptrdiff_t offset) const;
+    std::size_t lineOf(pugi::xml_node node) const { return lineOf(node.offset_debug()); }
+
+private:
+    std::string_view text_;
+    zoracat::LineIndex index_;
+};
+
+// For a file the parser converted from another encoding, the note that says
+// so (and why its findings give no line); empty for a UTF-8 file.
+std::string convertedEncodingNote(const pugi::xml_parse_result &parsed);
 
 } // namespace zoracat_tool
