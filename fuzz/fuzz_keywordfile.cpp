@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<zoracat::KeywordSuiteListing> suites = zoracat::listKeywordSuites(root, offsets);
     for (const zoracat::KeywordSuiteListing &suite : suites) {
         FUZZ_CHECK(suite.line <= lineCount && suite.firstLine <= suite.line);
-        FUZZ_CHECK(!offsets.empty() || (suite.line == 0 && suite.firstLine == 0));
+        FUZZ_CHECK(!zoracat::parserConvertedText(parsed) || (suite.line == 0 && suite.firstLine == 0));
         FUZZ_CHECK(!suite.duplicate || suite.named);
         if (!suite.named)
             continue;

@@ -92,6 +92,7 @@ std::vector<KeywordSuiteListing> listKeywordSuites(pugi::xml_node root, std::str
     for (pugi::xml_node suite = firstChildElement(root, suiteElement); suite;
          suite = nextSiblingElement(suite, suiteElement)) {
         KeywordSuiteListing listing;
+        listing.node = suite;
         listing.line = lineOf(suite);
         if (pugi::xml_attribute name = suite.attribute(suiteNameAttribute)) {
             listing.named = true;

@@ -53,6 +53,7 @@ bool joinSuiteKeywords(pugi::xml_node suite, std::string &out);
 
 // One "suite" element, as a checker lists it.
 struct KeywordSuiteListing {
+    pugi::xml_node node;        // the "suite" element
     std::string name;           // the "name" attribute as the parser delivers it
     bool named = false;         // false: no "name" attribute, so never found
     bool duplicate = false;     // an earlier suite has the same name, so never found

@@ -27,7 +27,7 @@ XmlFileLoad loadXmlFile(pugi::xml_document &doc, const std::string &path, std::s
     else
         load.parse.status = file.isAbsent() ? pugi::status_file_not_found : pugi::status_io_error;
     if (text != nullptr)
-        *text = offsetText(load.parse, bytes).empty() ? std::string() : std::move(bytes);
+        *text = parserConvertedText(load.parse) ? std::string() : std::move(bytes);
     return load;
 }
 

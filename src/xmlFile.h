@@ -14,14 +14,19 @@
 
 namespace zoracat {
 
-// The text whose bytes a parse's offsets (its nodes' offset_debug() and a
-// failure's offset) count, for their lines: text itself when the parser took
-// it as it was (UTF-8); empty when the parser first converted it from another
-// encoding (UTF-16, UTF-32, or Latin-1 by its declaration), since the offsets
-// then count bytes of that converted copy and give no line of the file.  In
-// an empty text every offset past the start has an unknown line (0).
+// Whether the parser first converted the text it was given from another
+// encoding (UTF-16, UTF-32, or Latin-1 by its declaration) to UTF-8: the
+// parse's offsets (its nodes' offset_debug() and a failure's offset) then
+// count bytes of that converted copy and give no line of the file.
+inline bool parserConvertedText(const pugi::xml_parse_result &parse) {
+    return parse.encoding != pugi::encoding_utf8;
+}
+
+// The text whose bytes a parse's offsets count, for their lines: text itself,
+// or empty for a text the parser converted.  In an empty text every offset
+// past the start has an unknown line (0).
 inline std::string_view offsetText(const pugi::xml_parse_result &parse, std::string_view text) {
-    return parse.encoding == pugi::encoding_utf8 ? text : std::string_view();
+    return parserConvertedText(parse) ? std::string_view() : text;
 }
 
 struct XmlFileLoad {

@@ -129,7 +129,7 @@ Failure parseFailure(const pugi::xml_parse_result &result, std::string_view text
 bool parseXml(pugi::xml_document &document, std::string &text, const std::string &path, Failure &failed) {
     pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), pugi::parse_default,
                                                          pugi::encoding_auto);
-    if (zoracat::offsetText(result, text).empty())
+    if (zoracat::parserConvertedText(result))
         text.clear();
     if (result)
         return true;

@@ -54,6 +54,10 @@ mistake lambda_twice $seawifs '^Lambda(3)' 's|Lambda(3)|Lambda(2)|' 'sets the wa
 mistake value_comma $seawifs '^F0(1)' 's|\.|,|' 'is read as 162: the conversion stops at ",0923"'
 mistake alias_member common/product_alias.json '"prefix"' 's|"prefix"|"prefx"|' 'did you mean "prefix"?'
 mistake keyword_element common/GCMDKeywords.xml '<keyword>' 's|keyword>|Keyword>|g' 'did you mean "keyword"?'
+# Two suites on one line: the misspelled name attribute of the first does not
+# hide that the second has none.
+mistake suites_on_one_line common/GCMDKeywords.xml '<GCMDKeywords>' 's|<GCMDKeywords>|&<suite nmae="x"/><suite/>|' \
+  'suite without a "name" attribute is never found'
 mistake count_too_high $seawifs '^Nbands' 's|= 8|= 88|' 'bands 9 to 88 have no "Lambda" line'
 [ "$(grep -c "^$seawifs:" "$out/count_too_high.stdout")" = 1 ] ||
   { echo "count_too_high: more than one finding"; cat "$out/count_too_high.stdout"; failed=1; }
@@ -65,8 +69,8 @@ sed -i "${closing}d" "$root/$catalogue"
 status=0
 # shellcheck disable=SC2086
 ${ZORACAT_TOOL_RUNNER:-} "$tool" check --data-root "$root" >"$out/missing_closing_tag.stdout" 2>&1 || status=$?
-grep -q -F "\"algorithm\" (opened on line $line)" "$out/missing_closing_tag.stdout" ||
-  { echo "missing_closing_tag: the open element is not named"; cat "$out/missing_closing_tag.stdout"; failed=1; }
+[ "$status" = 1 ] && grep -q -F "\"algorithm\" (opened on line $line)" "$out/missing_closing_tag.stdout" ||
+  { echo "missing_closing_tag: the open element is not named, exit status $status"; cat "$out/missing_closing_tag.stdout"; failed=1; }
 
 fresh lambda_missing
 sed -i '/^Lambda(5)/d' "$root/$seawifs"
@@ -77,6 +81,11 @@ head -c "$(($(wc -c <"$sample/$seawifs") * 2 / 3))" "$sample/$seawifs" >"$root/$
 expect cut_short $seawifs "$(wc -l <"$root/$seawifs" | awk '{ print $1 + 1 }')" 'the last line has no line end'
 grep -q "$seawifs:.*reflective bands have" "$out/cut_short.stdout" ||
   { echo "cut_short: no band reported without its values"; failed=1; }
+
+# An empty file does not parse at its first line.
+fresh empty_catalogue
+: >"$root/$catalogue"
+expect empty_catalogue $catalogue 1 'No document element found'
 
 # A file in UTF-16: the parser converts it, so its findings give no line
 # (never a wrong one), after a note that says why.

@@ -27,7 +27,10 @@ int listAliases(Tool &tool, const AliasesOptions &options) {
     for (const zoracat::AliasFileRead &file : aliases.files) {
         tool.note("alias file " + tool.relative(file.path));
         for (const zoracat::AliasFileProblem &problem : file.problems) {
-            std::string line = problem.line > 0 ? ":" + std::to_string(problem.line) : "";
+            // A problem with the whole file says its line and column itself.
+            std::string line = problem.line > 0 && !zoracat::isWholeFileProblem(problem)
+                                   ? ":" + std::to_string(problem.line)
+                                   : "";
             std::fprintf(stderr, "zoracat: %s%s: %s\n", printable(tool.relative(file.path)).c_str(), line.c_str(),
                          printable(zoracat::describeAliasFileProblem(problem)).c_str());
         }

@@ -6,7 +6,6 @@
 #include "sensorFile.h"
 #include "zoracatRoot.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -28,7 +27,8 @@ struct BandsOptions {
 struct Characteristics {
     const zoracat_bands *bands = nullptr;
     int32_t reflective = 0, visible = 0, emissive = 0;
-    int32_t total() const { return reflective + emissive; }
+    // The bands the lookup and the arrays see (none when the count is below 1).
+    int32_t total() const { return sensorfile::lookupBandCount({reflective, emissive, visible}); }
 
     // The array of that name and its element count.
     template <typename T> const T *array(const char *name, int32_t &length) const {
@@ -116,11 +116,11 @@ void printJson(const std::string &sensor, int32_t sensorId, bool evaluation, con
         int32_t length = 0;
         if (sensorfile::findBandQuery(name)->isInteger()) {
             const int32_t *values = store.array<int32_t>(name, length);
-            for (int32_t band = 0; band < std::min(length, store.total()); ++band)
+            for (int32_t band = 0; band < length; ++band)
                 json.number(values[band]);
         } else {
             const float *values = store.array<float>(name, length);
-            for (int32_t band = 0; band < std::min(length, store.total()); ++band)
+            for (int32_t band = 0; band < length; ++band)
                 json.number(values[band]);
         }
         json.writer().EndArray();

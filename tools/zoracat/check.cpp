@@ -22,7 +22,7 @@ int checkDataRoot(Tool &tool, bool strict) {
     report.declare(catalogueFile);
     report.declare(zoracat::aliasFilesOfSensor(-1).front());
     report.declare(keywordFileName());
-    for (int32_t sensorId = 0, sensorCount = registrySensorCount(); sensorId < sensorCount; ++sensorId)
+    for (int32_t sensorId = 0; sensorId < ZORACAT_SENSOR_COUNT; ++sensorId)
         for (const std::string &aliasFile : zoracat::aliasFilesOfSensor(sensorId))
             report.declare(aliasFile);
 

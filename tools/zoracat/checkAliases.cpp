@@ -91,7 +91,7 @@ std::string sensorNames(const std::vector<int32_t> &sensors) {
 
 void checkAliases(const std::string &dataRoot, const catalog::PairIndex *index,
                   const std::vector<SensorWavelengths> &bands, Report &report) {
-    const int32_t sensorCount = registrySensorCount();
+    const int32_t sensorCount = ZORACAT_SENSOR_COUNT;
     std::vector<AliasFile> files;
     std::vector<std::vector<std::size_t>> filesOfSensor(static_cast<std::size_t>(sensorCount));
     for (int32_t sensorId = 0; sensorId < sensorCount; ++sensorId)

@@ -3,9 +3,7 @@
 
 #include "sensorFile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -388,7 +386,7 @@ private:
 } // namespace
 
 std::vector<SensorWavelengths> checkCharacteristics(const std::string &dataRoot, Report &report) {
-    const int32_t sensorCount = registrySensorCount();
+    const int32_t sensorCount = ZORACAT_SENSOR_COUNT;
     std::vector<SensorWavelengths> bySensor(static_cast<std::size_t>(sensorCount));
     std::map<std::string, std::optional<SensorWavelengths>> checked; // by file name
     std::set<std::string> unreadable;

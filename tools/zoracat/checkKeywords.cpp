@@ -39,10 +39,11 @@ public:
                 continue;
             }
             for (pugi::xml_attribute attribute : child.attributes())
-                if (std::strcmp(attribute.name(), zoracat::suiteNameAttribute) != 0 &&
-                    (suitesWithUnreadAttributes.insert(child).second || true))
+                if (std::strcmp(attribute.name(), zoracat::suiteNameAttribute) != 0) {
+                    suitesWithUnreadAttributes.insert(child);
                     notRead(child, attribute.name(), "attribute " + quotedText(attribute.name()) + " of a suite",
                             {zoracat::suiteNameAttribute});
+                }
             for (pugi::xml_node keyword : child.children())
                 if (keyword.type() == pugi::node_element && std::strcmp(keyword.name(), zoracat::keywordElement) != 0)
                     notRead(keyword, keyword.name(), quotedText(keyword.name()) + " in a suite",
@@ -105,11 +106,8 @@ void checkKeywords(const std::string &dataRoot, Report &report) {
     const XmlLines lines(content, parsed);
     KeywordNames names(lines, report);
     names.check(root);
-    std::set<std::size_t> misnamedLines;
-    for (pugi::xml_node suite : names.suitesWithUnreadAttributes)
-        misnamedLines.insert(lines.lineOf(suite));
     for (const zoracat::KeywordSuiteListing &suite : zoracat::listKeywordSuites(root, lines.text())) {
-        if (!suite.named && misnamedLines.count(suite.line))
+        if (!suite.named && names.suitesWithUnreadAttributes.count(suite.node))
             continue;
         if (!suite.named)
             report.add(file, suite.line, Severity::warning, "suite without a \"name\" attribute is never found");

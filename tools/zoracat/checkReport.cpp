@@ -6,10 +6,7 @@
 #include "zoracat.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace zoracat_tool {
 
@@ -75,13 +72,6 @@ std::string numberRange(int64_t first, int64_t last) {
 std::string didYouMean(const std::string &name, const std::vector<std::string> &known) {
     std::vector<std::string> closest = closestNames(name, known, 1);
     return closest.empty() ? "" : "; did you mean " + quotedText(closest.front()) + "?";
-}
-
-int32_t registrySensorCount() {
-    int32_t count = 0;
-    while (sensorId2SensorName(count) != nullptr)
-        count++;
-    return count;
 }
 
 FileContent readCheckedFile(const std::string &path) {

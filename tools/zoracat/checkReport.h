@@ -64,9 +64,6 @@ std::string didYouMean(const std::string &name, const std::vector<std::string> &
 
 // ---- the data root ----------------------------------------------------------
 
-// The sensor IDs of the registry: 0 up to the first without a name.
-int32_t registrySensorCount();
-
 // A checked file's content, read as the library reads data files
 // (dataFile.h), or why it cannot be had: absent (the library skips or never
 // reads it), or unreadable with the reason.

@@ -107,7 +107,9 @@ std::size_t XmlLines::lineOf(std::ptrdiff_t offset) const {
 }
 
 std::string convertedEncodingNote(const pugi::xml_parse_result &parsed) {
-    const char *encoding = nullptr;
+    if (!zoracat::parserConvertedText(parsed))
+        return "";
+    const char *encoding = "another encoding";
     switch (parsed.encoding) {
     case pugi::encoding_utf16_le: encoding = "UTF-16 (little-endian)"; break;
     case pugi::encoding_utf16_be: encoding = "UTF-16 (big-endian)"; break;
@@ -116,16 +118,13 @@ std::string convertedEncodingNote(const pugi::xml_parse_result &parsed) {
     case pugi::encoding_latin1: encoding = "Latin-1"; break;
     default: break;
     }
-    if (parsed.encoding == pugi::encoding_utf8)
-        return "";
-    return std::string("read as ") + (encoding != nullptr ? encoding : "another encoding") +
-           " and converted to UTF-8, so its findings give no line";
+    return std::string("read as ") + encoding + " and converted to UTF-8, so its findings give no line";
 }
 
 XmlParseFinding describeXmlParseFailure(std::string_view content, const pugi::xml_parse_result &parsed) {
     // The parser's offset counts bytes of the converted copy of a file in
     // another encoding: neither its line nor the tags before it are known.
-    if (zoracat::offsetText(parsed, content).empty())
+    if (zoracat::parserConvertedText(parsed))
         return {0, std::string("not well-formed XML: ") + parsed.description()};
     zoracat::LineIndex lines(content);
     const std::size_t stop = static_cast<std::size_t>(std::max<ptrdiff_t>(parsed.offset, 0));

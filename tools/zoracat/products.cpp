@@ -178,8 +178,7 @@ std::vector<std::string> knownNames(Tool &tool, int32_t sensorId) {
 
 // Where an alias comes from, as a person says it.
 std::string aliasOrigin(Tool &tool, const zoracat::SourcedAlias &alias, int32_t sensorId) {
-    std::string file = tool.relative(alias.file);
-    if (file.compare(0, 7, "common/") == 0)
+    if (tool.relative(alias.file) == zoracat::aliasFilesOfSensor(sensorId).front())
         return "shared alias";
     return "alias of " + std::string(sensorId2SensorName(sensorId));
 }
@@ -201,12 +200,12 @@ int showProduct(Tool &tool, const ProductOptions &options) {
     default:
         tool.fail(error);
     }
-    if (details.viaAlias)
+    if (details.viaAlias) {
         std::fprintf(stderr, "zoracat: %s -> %s (%s)\n", printable(options.name).c_str(),
                      printable(details.alias.alias.name).c_str(),
                      aliasOrigin(tool, details.alias, sensorId).c_str());
-    if (details.viaAlias)
         tool.note("alias from " + tool.relative(details.alias.file));
+    }
     std::string fullName = catalog::fullProductName(*record.get());
     if (options.json) {
         Json json;

@@ -52,7 +52,7 @@ void writeJson(Json &json, const SensorRow &row) {
 
 int listSensors(bool asJson) {
     std::vector<SensorRow> rows;
-    for (int32_t id = 0; sensorId2SensorName(id) != nullptr; ++id)
+    for (int32_t id = 0; id < ZORACAT_SENSOR_COUNT; ++id)
         rows.push_back(sensorRow(id));
     if (asJson) {
         Json json;

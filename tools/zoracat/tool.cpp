@@ -4,7 +4,6 @@
 #include "zoracatRoot.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -83,11 +82,9 @@ zoracat_root *Tool::root() {
 
 namespace {
 
-// The start of every path inside dataRoot as the library forms them (the
-// data root and a "/", not doubled when the data root ends in one).
-std::string insideOf(const std::string &dataRoot) {
-    return dataRoot.empty() || dataRoot.back() == '/' ? dataRoot : dataRoot + "/";
-}
+// The start of every path inside dataRoot as the library forms them: the
+// data root and a "/", doubled when the data root ends in one.
+std::string insideOf(const std::string &dataRoot) { return dataRoot.empty() ? dataRoot : dataRoot + "/"; }
 
 } // namespace
 
@@ -107,9 +104,12 @@ void Tool::fail(const zoracat_error &error) const {
     std::string location;
     if (!file.empty() && (error.line > 0 || message.find(file) == std::string::npos)) {
         location = file + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": ";
-        std::string tail = " in " + file; // said by the location already
+        // "... in FILE" and "FILE is ..." say the file the location says already.
+        std::string tail = " in " + file, head = file + " is ";
         if (message.size() > tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
             message.erase(message.size() - tail.size());
+        if (message.size() > head.size() && message.compare(0, head.size(), head) == 0)
+            message.erase(0, head.size());
     }
     if (error.status == ZORACAT_ERROR_FORMAT)
         message += " (\"zoracat check\" reports every problem of the data root)";
@@ -145,8 +145,8 @@ CLI::App *describe(CLI::App *command) {
 
 std::vector<std::string> registrySensorNames() {
     std::vector<std::string> names;
-    for (int32_t id = 0; const char *name = sensorId2SensorName(id); ++id)
-        names.emplace_back(name);
+    for (int32_t id = 0; id < ZORACAT_SENSOR_COUNT; ++id)
+        names.emplace_back(sensorId2SensorName(id));
     return names;
 }
 
