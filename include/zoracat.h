@@ -8,8 +8,10 @@
  * suites).  This header is the reference: anything not declared here is not
  * part of the interface.
  *
- * Data root.  Every file is found under the directory named by the
- * environment variable ZORADATAROOT:
+ * Data root.  Every file is found under one directory: for the process-wide
+ * calls the one named by the environment variable ZORADATAROOT, for the
+ * data-root handle interface at the end of this header the one given to
+ * zoracat_open:
  *     common/product.xml           the product catalogue
  *     common/product_alias.json    aliases shared by all sensors
  *     common/GCMDKeywords.xml      metadata keyword suites
@@ -19,12 +21,14 @@
  *   characteristics files may also live under an eval/ tree.)
  * The library only reads files; it writes none.
  *
- * State and threads.  There is no initialisation call: each subsystem loads
- * its data on the first call that needs it and keeps it for the life of the
- * process (the catalogue is parsed once; aliases and band characteristics
- * are held for one sensor at a time).  That state is process-wide and has no
- * locks: call the library from one thread at a time.  Only the sensor
- * registry functions are safe from any thread.
+ * State and threads.  The process-wide calls have no initialisation call:
+ * each subsystem loads its data on the first call that needs it and keeps it
+ * for the life of the process (the catalogue is parsed once; aliases and
+ * band characteristics are held for one sensor at a time).  That state has
+ * no locks: make the process-wide calls from one thread at a time.  The
+ * sensor registry functions are safe from any thread, and so is the
+ * data-root handle interface (zoracat_open ...), which keeps its state in
+ * the root it returns.
  *
  * Failures and messages.  Not-found is never an error: it is a result of 0,
  * -1 or NULL.  Otherwise the process-wide calls report a failure by printing
@@ -752,8 +756,9 @@ ZORACAT_API zoracat_status zoracat_keywords(zoracat_root *root, const char *suit
  *   order, as `zoracat products --sensor` lists them: an unnumbered pair's
  *   full name; a band- or integer-numbered pair's template (PREFIX<band>SUFFIX,
  *   PREFIX<int>SUFFIX); a wavelength-numbered pair once for each of the
- *   sensor's bands inside its region that the lookup gives, each name once.
- *   *count texts owned by the root.
+ *   sensor's bands inside its region that the lookup gives, each such name
+ *   once (an unnumbered name or a template stands once for every pair that
+ *   has it).  *count texts owned by the root.
  * zoracat_bands_array_name: the index-th array name that zoracat_bands_array
  *   takes (0-based), NULL past the last.
  * zoracat_keyword_list: the keywords of a suite one by one (the texts that
