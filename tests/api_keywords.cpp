@@ -65,19 +65,7 @@ TEST(GetGCMDKeywords, DataRootIsJoinedAsItStands) {
 TEST(GetGCMDKeywords, DetectsTheFileEncoding) {
     DataRoot root;
     const std::string text = "<GCMDKeywords><suite name='s'><keyword>caf\xc3\xa9</keyword></suite></GCMDKeywords>";
-    std::string utf16 = "\xff\xfe"; // little-endian byte-order mark
-    for (std::size_t i = 0; i < text.size(); i++) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == 0xc3) { // the two-byte sequence of U+00E9
-            utf16 += '\xe9';
-            utf16 += '\0';
-            i++;
-        } else {
-            utf16 += static_cast<char>(c);
-            utf16 += '\0';
-        }
-    }
-    root.write(keywordFile, utf16);
+    root.write(keywordFile, testsupport::utf16le(text));
     EXPECT_STREQ(getGCMDKeywords("s"), "caf\xc3\xa9");
 }
 

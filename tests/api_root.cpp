@@ -15,6 +15,7 @@
 #include <vector>
 
 using testsupport::Record;
+using testsupport::Root;
 using testsupport::TempDir;
 
 namespace {
@@ -22,10 +23,6 @@ namespace {
 const std::string sampleRoot = ZORACAT_SAMPLE_ROOT;
 constexpr int32_t seawifs = 0, modist = 6, modisa = 7;
 
-struct RootCloser {
-    void operator()(zoracat_root *root) const { zoracat_close(root); }
-};
-using Root = std::unique_ptr<zoracat_root, RootCloser>;
 
 Root openRoot(const std::string &path) {
     zoracat_error error{};
@@ -237,7 +234,7 @@ TEST(HandleRootErrors, LookupFailures) {
     dir.write("eval/modis/zelta_sensor_info.dat", "Nbands = 1\nLambda(1) = 443\n");
     expectError(error, zoracat_load_bands(root.get(), modist, 0x20, &bands, &error), dir.path(),
                 {ZORACAT_ERROR_FILE, "eval/modis/terra/zelta_sensor_info.dat", 0, "Is a directory"});
-    expectError(error, zoracat_load_bands(root.get(), 38, 0, &bands, &error), dir.path(),
+    expectError(error, zoracat_load_bands(root.get(), ZORACAT_SENSOR_COUNT, 0, &bands, &error), dir.path(),
                 {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory"});
     // A failed load is kept for the root's life: the file written since is not read.
     dir.write("seawifs/zelta_sensor_info.dat", "Nbands = 1\nLambda(1) = 443\n");
@@ -324,16 +321,6 @@ TEST(HandleRootErrors, KeywordFileFailures) {
     }
 }
 
-// The text in UTF-16 (little-endian, with its byte order mark), for ASCII text.
-std::string utf16(const std::string &text) {
-    std::string converted = "\xff\xfe";
-    for (char c : text) {
-        converted += c;
-        converted += '\0';
-    }
-    return converted;
-}
-
 // The parser converts a file in another encoding before it parses it, so its
 // offsets count bytes of the converted copy: a fault in such a file is
 // reported without a line (0), never at a wrong one.
@@ -345,7 +332,7 @@ TEST(HandleRootErrors, AFileInAnotherEncodingHasNoLines) {
     const std::string brokenKeywords = "<GCMDKeywords>\n<suite name=\"a\">\n</GCMDKeywords>\n";
     for (bool converted : {false, true}) {
         SCOPED_TRACE(converted ? "UTF-16" : "UTF-8");
-        auto encoded = [&](const std::string &text) { return converted ? utf16(text) : text; };
+        auto encoded = [&](const std::string &text) { return converted ? testsupport::utf16le(text) : text; };
         TempDir dir;
         dir.write("common/product.xml", encoded(brokenXml));
         zoracat_error error{};

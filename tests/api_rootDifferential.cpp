@@ -25,15 +25,12 @@
 #include <vector>
 
 using testsupport::Record;
+using testsupport::Root;
 
 namespace {
 
 const std::string sampleRoot = ZORACAT_SAMPLE_ROOT;
 
-struct RootCloser {
-    void operator()(zoracat_root *root) const { zoracat_close(root); }
-};
-using Root = std::unique_ptr<zoracat_root, RootCloser>;
 
 // The process-wide answer for one name: found or not, and the record.
 struct Answer {
@@ -127,7 +124,7 @@ TEST(HandleRootDifferential, TheTwoInterfacesGiveTheSameAnswers) {
     // file), -1 (no aliases at all), 99 (no directory: the process-wide
     // lookup ends the process at its first band question).
     std::vector<int32_t> sensors;
-    for (int32_t sensorId = 0; sensorId < 38; sensorId++)
+    for (int32_t sensorId = 0; sensorId < ZORACAT_SENSOR_COUNT; sensorId++)
         if (!bandWavelengths(root.get(), sensorId).empty())
             sensors.push_back(sensorId);
     ASSERT_GE(sensors.size(), 3u);

@@ -1,9 +1,17 @@
-// A heap product record that frees itself, for the catalogue suites.
+// A heap product record that frees itself, for the catalogue suites, and a
+// data-root handle that closes itself.
 #pragma once
 
 #include "zoracat.h"
 
+#include <memory>
+
 namespace testsupport {
+
+struct RootCloser {
+    void operator()(zoracat_root *root) const { zoracat_close(root); }
+};
+using Root = std::unique_ptr<zoracat_root, RootCloser>;
 
 struct Record {
     productInfo_str *info = allocateProductInfo();

@@ -17,25 +17,6 @@ using testsupport::Record;
 
 namespace {
 
-// Every field of a record, texts with their NULLs and reals exactly.
-std::string dump(const productInfo_str &record) {
-    auto text = [](const char *value) { return value ? "\"" + std::string(value) + "\"" : std::string("NULL"); };
-    char numbers[512];
-    snprintf(numbers, sizeof numbers, "waves=%d..%d cat_ix=%d prod_ix=%d rank=%d fill=%a valid=%a..%a display=%a..%a "
-             "scale=%a offset=%a",
-             record.paramWaveMin, record.paramWaveMax, record.cat_ix, record.prod_ix, record.rank, record.fillValue,
-             record.validMin, record.validMax, record.displayMin, record.displayMax, record.scaleFactor,
-             record.addOffset);
-    return "description=" + text(record.description) + " units=" + text(record.units) + " palette=" +
-           text(record.palette) + " paramDesignator=" + text(record.paramDesignator) + " standardName=" +
-           text(record.standardName) + " category=" + text(record.category) + " dataType=" + text(record.dataType) +
-           " prefix=" + text(record.prefix) + " suffix=" + text(record.suffix) + " algorithmName=" +
-           text(record.algorithmName) + " productName=" + text(record.productName) + " displayScale=" +
-           text(record.displayScale) + " flag_values=" + text(record.flag_values) + " flag_meanings=" +
-           text(record.flag_meanings) + " reference=" + text(record.reference) + " comment=" +
-           text(record.comment) + " titleFormat=" + text(record.titleFormat) + " " + numbers;
-}
-
 std::string dump(const catalog::Problems &problems) {
     std::string text;
     for (const catalog::Problem &problem : problems)
@@ -153,12 +134,12 @@ TEST(CatalogBorrowedRead, APairReadInOnePassEqualsTheReadOfProductThenAlgorithm)
         catalog::Problems owned = catalog::readPair(*product, *algorithm, pair.product, pair.algorithm, number);
         catalog::Problems borrowed = reader.read(pair.product, pair.algorithm, number);
         EXPECT_EQ(dump(borrowed), dump(owned));
-        EXPECT_EQ(dump(reader.record()), dump(*algorithm));
+        EXPECT_EQ(testsupport::recordText(reader.record()), testsupport::recordText(*algorithm));
 
         // Delivered with one deep copy, the record is the owned read's.
         Record delivered;
         copyProductInfo(delivered.info, &reader.record());
-        EXPECT_EQ(dump(*delivered), dump(*algorithm));
+        EXPECT_EQ(testsupport::recordText(*delivered), testsupport::recordText(*algorithm));
     };
     // Each pair with several numbers, in orders that read a product's
     // algorithms in a row with one number, and one pair with one number after

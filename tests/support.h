@@ -15,6 +15,20 @@
 
 namespace testsupport {
 
+// UTF-8 text (one- and two-byte sequences) in UTF-16, little-endian, after
+// its byte order mark: a file that the XML parser converts before it parses.
+inline std::string utf16le(const std::string &text) {
+    std::string converted = "\xff\xfe";
+    for (std::size_t i = 0; i < text.size(); i++) {
+        unsigned code = static_cast<unsigned char>(text[i]);
+        if ((code & 0xe0) == 0xc0 && i + 1 < text.size())
+            code = ((code & 0x1f) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3f);
+        converted += static_cast<char>(code & 0xff);
+        converted += static_cast<char>(code >> 8);
+    }
+    return converted;
+}
+
 // A fresh directory under the system's temporary directory, removed with
 // the object.  Files are written relative to it.
 class TempDir {

@@ -16,10 +16,13 @@ options() { sed -n 's/^  \(-[^ ]*\).*/\1/p' | tr ',' '\n' | sed 's/-/\\-/g'; }
 # The options that the .B, .BI and .BR lines of a part of the page name.
 entries() { sed -n 's/^\.B[IR]* //p' | tr ' ,"' '\n\n\n'; }
 global=$(sed -n '/^\.SH GLOBAL OPTIONS/,/^\.SH/p' "$page" | entries)
-for option in $("$tool" --help | options); do
+globalOptions=$("$tool" --help | options)
+[ -n "$globalOptions" ] || { echo "man_page: the tool's --help names no option" >&2; status=1; }
+for option in $globalOptions; do
   printf '%s\n' "$global" | grep -qxF -- "$option" || { echo "man_page: no entry for $option" >&2; status=1; }
 done
 commands=$("$tool" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
+[ -n "$commands" ] || { echo "man_page: the tool's --help names no command" >&2; status=1; }
 for command in $commands; do
   if ! grep -q "^\.B $command\b" "$page"; then
     echo "man_page: no entry for the command $command" >&2
@@ -31,7 +34,7 @@ for command in $commands; do
   entry=$(sed -n "/^\.B $command\b/,/^\.RE/p" "$page" | entries)
   for option in $("$tool" "$command" --help | options); do
     # Options that every command takes are the global ones.
-    "$tool" --help | options | grep -qxF -- "$option" && continue
+    printf '%s\n' "$globalOptions" | grep -qxF -- "$option" && continue
     printf '%s\n' "$entry" | grep -qxF -- "$option" ||
       { echo "man_page: no $option under the command $command" >&2; status=1; }
   done
