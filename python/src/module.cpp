@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -102,19 +103,30 @@ private:
 
 // ---- arguments ------------------------------------------------------------
 
-// The UTF-8 text of a str argument, valid while the argument lives (the
-// interpreter caches it in the object).  A text with a NUL character cannot
-// reach the C interface whole, so it is refused rather than cut.
-const char *textArgument(py::handle value, const char *what) {
+// The UTF-8 text of a str argument.  A surrogate escape, as newText makes of
+// a byte that is not UTF-8, becomes that byte again, so that every text the
+// package hands out can be passed back in.  A text with a NUL character
+// cannot reach the C interface whole, so it is refused rather than cut.
+std::string textArgument(py::handle value, const char *what) {
     if (!PyUnicode_Check(value.ptr()))
         throw py::type_error(std::string(what) + " must be a str, not " + Py_TYPE(value.ptr())->tp_name);
+    std::string text;
     Py_ssize_t size = 0;
-    const char *utf8 = PyUnicode_AsUTF8AndSize(value.ptr(), &size);
-    if (utf8 == nullptr)
-        throw py::error_already_set();
-    if (std::strlen(utf8) != static_cast<size_t>(size))
+    if (const char *utf8 = PyUnicode_AsUTF8AndSize(value.ptr(), &size)) {
+        text.assign(utf8, static_cast<size_t>(size));
+    } else {
+        if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError))
+            throw py::error_already_set();
+        PyErr_Clear();
+        py::bytes escaped = py::reinterpret_steal<py::bytes>(
+            PyUnicode_AsEncodedString(value.ptr(), "utf-8", "surrogateescape"));
+        if (!escaped)
+            throw py::error_already_set();
+        text = std::string(escaped);
+    }
+    if (text.find('\0') != std::string::npos)
         raise(python().argumentError, std::string(what) + " contains a NUL character");
-    return utf8;
+    return text;
 }
 
 // A sensor argument: a sensor ID (int) or a sensor name (str, any letter
@@ -140,21 +152,21 @@ public:
     }
 
     // The sensor ID; -1 for a name the registry does not know.  Needs no GIL.
-    int32_t id() const { return name_ != nullptr ? sensorName2SensorId(name_) : id_; }
+    int32_t id() const { return name_ ? sensorName2SensorId(name_->c_str()) : id_; }
 
     // Whether id() named a sensor: an ID always does (the interface judges
     // it), a name only when the registry knows it.
-    bool known(int32_t id) const { return name_ == nullptr || id != -1; }
+    bool known(int32_t id) const { return !name_ || id != -1; }
 
     // Raises NotFound for a name the registry does not know.
     void checkKnown(int32_t id) const {
         if (!known(id))
-            raise(python().notFound, std::string("unknown sensor \"") + name_ + "\"");
+            raise(python().notFound, std::string("unknown sensor \"") + *name_ + "\"");
     }
 
 private:
     int32_t id_ = -1;
-    const char *name_ = nullptr;
+    std::optional<std::string> name_; // none: given by its ID
 };
 
 // ---- sensors --------------------------------------------------------------
@@ -338,14 +350,14 @@ public:
     // The array of that name, a read-only view of the library's memory whose
     // base is this Bands (which keeps the root alive).
     py::array array(py::handle name, py::handle self) const {
-        const char *arrayName = textArgument(name, "array name");
+        const std::string arrayName = textArgument(name, "array name");
         const void *data = nullptr;
         int32_t length = 0;
         zoracat_error error;
-        zoracat_status status = zoracat_bands_array(bands_, arrayName, &data, &length, &error);
+        zoracat_status status = zoracat_bands_array(bands_, arrayName.c_str(), &data, &length, &error);
         if (status != ZORACAT_OK)
             raise(status, error);
-        py::array view(isIntegerArray(arrayName) ? py::dtype::of<int32_t>() : py::dtype::of<float>(),
+        py::array view(isIntegerArray(arrayName.c_str()) ? py::dtype::of<int32_t>() : py::dtype::of<float>(),
                        {static_cast<py::ssize_t>(length)}, {}, data, self);
         py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
         return view;
@@ -424,7 +436,7 @@ public:
 
     py::object product(py::handle name, py::handle sensor) const {
         SharedRoot root = use();
-        const char *productName = textArgument(name, "name");
+        const std::string productName = textArgument(name, "name");
         SensorArgument sensorArgument(sensor);
         CallRecord call;
         productInfo_str &record = call.record;
@@ -434,7 +446,7 @@ public:
         {
             WithoutGil withoutGil;
             id = sensorArgument.id();
-            status = sensorArgument.known(id) ? zoracat_find_product(root->root, productName, id, &record, &error)
+            status = sensorArgument.known(id) ? zoracat_find_product(root->root, productName.c_str(), id, &record, &error)
                                               : ZORACAT_OK;
         }
         sensorArgument.checkKnown(id);
@@ -517,14 +529,14 @@ public:
 
     py::list keywords(py::handle suite) const {
         SharedRoot root = use();
-        const char *suiteName = textArgument(suite, "suite");
+        const std::string suiteName = textArgument(suite, "suite");
         const char *const *keywords = nullptr;
         size_t count = 0;
         zoracat_error error;
         zoracat_status status;
         {
             WithoutGil withoutGil;
-            status = zoracat_keyword_list(root->root, suiteName, &keywords, &count, &error);
+            status = zoracat_keyword_list(root->root, suiteName.c_str(), &keywords, &count, &error);
         }
         if (status != ZORACAT_OK)
             raise(status, error);
@@ -538,7 +550,7 @@ public:
     // package's benchmark sets Root.product against.
     double timeFindProduct(py::handle name, int32_t sensorId, long repetitions) const {
         SharedRoot root = use();
-        const char *productName = textArgument(name, "name");
+        const std::string productName = textArgument(name, "name");
         CallRecord call; // reused, as a C caller reuses a record
         productInfo_str &record = call.record;
         zoracat_error error;
@@ -548,7 +560,7 @@ public:
             WithoutGil withoutGil;
             auto start = std::chrono::steady_clock::now();
             for (long repetition = 0; repetition < repetitions && status == ZORACAT_OK; ++repetition)
-                status = zoracat_find_product(root->root, productName, sensorId, &record, &error);
+                status = zoracat_find_product(root->root, productName.c_str(), sensorId, &record, &error);
             elapsed = std::chrono::steady_clock::now() - start;
         }
         if (status != ZORACAT_OK)

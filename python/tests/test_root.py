@@ -114,6 +114,18 @@ def test_keywords(sample):
         sample.keywords("sst")  # suite names match case and all
 
 
+def test_a_name_that_is_not_utf8_goes_back_in_as_it_came_out(tmp_path):
+    # a byte that is not UTF-8 comes out as a surrogate escape, and that
+    # escape goes back to the library as the byte
+    (tmp_path / "common").mkdir()
+    (tmp_path / "common" / "product.xml").write_bytes(
+        b'<products><product name="chl\xe9"><category>c</category>'
+        b'<algorithm><description>d</description></algorithm></product></products>\n')
+    with zoracat.open(str(tmp_path)) as root:
+        assert root.product_names(0) == ["chl\udce9"]
+        assert root.product("chl\udce9", 0).full_name == "chl\udce9"
+
+
 def test_arguments(sample):
     with pytest.raises(TypeError):
         sample.product(b"chlor_a", 0)
