@@ -283,13 +283,14 @@ int main(int argc, char **argv) {
         }
 
     BenchDataRoot root;
-    // The first lookup loads the catalogue and the sensor and builds the
-    // index; the benchmarks time the lookups after it.
+    // The first lookup loads the catalogue and the sensor and walks; the
+    // second builds the index.  The benchmarks time the lookups after them.
     productInfo_str *warmUp = allocateProductInfo();
-    if (findProductInfo(lastPair, sensorId, warmUp) != 1) {
-        fprintf(stderr, "the generated catalogue does not hold %s\n", lastPair);
-        return 1;
-    }
+    for (int lookup = 0; lookup < 2; lookup++)
+        if (findProductInfo(lastPair, sensorId, warmUp) != 1) {
+            fprintf(stderr, "the generated catalogue does not hold %s\n", lastPair);
+            return 1;
+        }
     freeProductInfo(warmUp);
 
     benchsupport::TimesReporter reporter;

@@ -7,14 +7,9 @@
 #   python       -> python3-zoracat   the zoracat Python package (when ZORACAT_BUILD_PYTHON)
 # Files installed without a COMPONENT go into no package.
 #
-# Adding a package for another component takes four lines here, e.g. for
-# the Python package installed with COMPONENT python:
-#   list(APPEND CPACK_COMPONENTS_ALL python)
-#   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zoracat)
-#   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-#   set(CPACK_COMPONENT_PYTHON_DEPENDS libraries)   # Depends: libzoracat0 (= this version)
-# (add CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3, python3-numpy" for what
-# dpkg-shlibdeps cannot see), and a line for it in tests/package/check_packages.sh.
+# Adding a package for another component: copy the lines of the python
+# component below (its name, section, dependencies and description), and add
+# a line for it in tests/package/check_packages.sh.
 
 set(CPACK_PACKAGE_NAME zoracat)
 set(CPACK_PACKAGE_VENDOR "zoracat developers")

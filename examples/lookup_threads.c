@@ -70,8 +70,17 @@ int main(int argc, char **argv) {
         if (memcmp(work[t].status, work[0].status, sizeof work[0].status) != 0 ||
             memcmp(work[t].prodIx, work[0].prodIx, sizeof work[0].prodIx) != 0)
             agree = 0;
-    for (i = 0; i < NAME_COUNT; i++)
+    for (i = 0; i < NAME_COUNT; i++) {
+        if (work[0].status[i] != ZORACAT_OK && work[0].status[i] != ZORACAT_NOT_FOUND) {
+            /* A fault of the data root, not an answer: ask once more, for the error. */
+            productInfo_str *record = allocateProductInfo();
+            zoracat_find_product(root, names[i], SEAWIFS, record, &error);
+            freeProductInfo(record);
+            zoracat_close(root);
+            return failed("zoracat_find_product", &error);
+        }
         printf("%s: %s\n", names[i], work[0].status[i] == ZORACAT_OK ? "found" : "not found");
+    }
 
     if (zoracat_load_bands(root, SEAWIFS, 0, &bands, &error) != ZORACAT_OK ||
         zoracat_bands_array(bands, "iwave", &wavelengths, &length, &error) != ZORACAT_OK)

@@ -48,7 +48,7 @@ bool productInitialized = false;
 char productNameFull[catalog::maxNameLength + 1];
 
 // The index of the loaded catalogue's pairs by name, built by the first
-// lookup.  The catalogue never changes once loaded, so neither does it.
+// lookup that does not walk (the second, or one after a walk).  The catalogue never changes once loaded, so neither does it.
 std::unique_ptr<catalog::PairIndex> pairIndex;
 
 // The walk and the lookup read the pair they deliver into borrowed records
