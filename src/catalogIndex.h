@@ -30,8 +30,12 @@
 
 namespace catalog {
 
+// Not copied or moved: its lookup tables hold views of its own strings.
 class PairIndex {
 public:
+    PairIndex(const PairIndex &) = delete;
+    PairIndex &operator=(const PairIndex &) = delete;
+
     // One pair as the cursor reads its header.
     struct Pair {
         PairCursor nodes;

@@ -341,11 +341,8 @@ void applyRangesFrom(productInfo_str &record, pugi::xml_node firstRange, int32_t
         RangeCondition condition = rangeCondition(range);
         if (condition == RangeCondition::always)
             applySingleRange(record, range);
-        else if (condition == RangeCondition::interval && !holding) {
-            WavelengthInterval interval = rangeInterval(range);
-            if (interval.min <= wavelength && wavelength <= interval.max)
-                holding = range;
-        }
+        else if (condition == RangeCondition::interval && !holding && rangeInterval(range).holds(wavelength))
+            holding = range;
     }
     if (holding)
         applySingleRange(record, holding);
@@ -386,12 +383,6 @@ WavelengthInterval rangeInterval(pugi::xml_node rangeNode) {
     return {rangeNode.attribute("min").as_int(), rangeNode.attribute("max").as_int()};
 }
 
-bool rangeHoldsWavelength(pugi::xml_node rangeNode, int32_t wavelength) {
-    if (rangeCondition(rangeNode) != RangeCondition::interval)
-        return false;
-    WavelengthInterval interval = rangeInterval(rangeNode);
-    return interval.min <= wavelength && wavelength <= interval.max;
-}
 
 void applyRanges(productInfo_str &record, pugi::xml_node node, int32_t wavelength) {
     applyRangesFrom(record, node.child("range"), wavelength);

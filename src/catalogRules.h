@@ -184,13 +184,10 @@ RangeCondition rangeCondition(pugi::xml_node rangeNode);
 struct WavelengthInterval {
     int32_t min;
     int32_t max;
+    bool holds(int32_t wavelength) const { return min <= wavelength && wavelength <= max; }
 };
 
 WavelengthInterval rangeInterval(pugi::xml_node rangeNode);
-
-// True when rangeNode has both a min and a max attribute and
-// min <= wavelength <= max.
-bool rangeHoldsWavelength(pugi::xml_node rangeNode, int32_t wavelength);
 
 // The two passes over node's range children: every range without min and
 // max attributes in document order, then the first whose interval holds

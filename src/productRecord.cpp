@@ -131,14 +131,6 @@ char *duplicateText(std::string_view first, std::string_view second) {
     return copy;
 }
 
-char *trimmedCopy(const char *text) {
-    if (!exhaustionThrows)
-        return trimBlanksDup(text);
-    char *copy = duplicateText(text != nullptr ? text : "");
-    trimBlanks(copy);
-    return copy;
-}
-
 void releaseText(char *&field) {
     free(field);
     field = nullptr;
@@ -146,18 +138,6 @@ void releaseText(char *&field) {
 
 void replaceText(char *&field, const char *text) {
     char *copy = duplicateText(text); // before the release: text may be field itself
-    free(field);
-    field = copy;
-}
-
-void replaceText(char *&field, std::string_view text) {
-    char *copy = duplicateText(text); // before the release: text may lie in field itself
-    free(field);
-    field = copy;
-}
-
-void replaceWithTrimmedCopy(char *&field, const char *text) {
-    char *copy = trimmedCopy(text);
     free(field);
     field = copy;
 }

@@ -25,17 +25,6 @@ char *duplicateText(std::string_view first, std::string_view second = {});
 // Releases the old string of field (when set) and stores a fresh copy of text
 // (NULL for NULL).
 void replaceText(char *&field, const char *text);
-void replaceText(char *&field, std::string_view text);
-
-// Releases the old string of field (when set) and stores a copy of text
-// without its leading and trailing blanks (trimmedCopy; never NULL).
-void replaceWithTrimmedCopy(char *&field, const char *text);
-
-// A heap copy of text without its leading and trailing blanks (tamrix's
-// trimBlanks rule), released with free(); NULL text gives an empty copy.
-// Exhausted storage ends the process as trimBlanksDup does, or throws (see
-// ExhaustionThrows).
-char *trimmedCopy(const char *text);
 
 // Releases the old string of field (when set) and leaves it NULL.
 void releaseText(char *&field);

@@ -98,13 +98,10 @@ template <typename Body> zoracat_status guarded(zoracat_error *error, Body body)
 
 // ---- files ----------------------------------------------------------------
 
-// Reads a whole data file (a regular file within the size limit) into text.
-bool readRegularFile(const std::string &path, std::string &text, Failure &failed) {
-    zoracat::DataFile file = zoracat::readDataFile(path, text);
-    if (file.isOpen())
-        return true;
-    failed = failure(ZORACAT_ERROR_FILE, path, 0, path + ": " + file.reason());
-    return false;
+// An XML data file that could not be read (absent, not a regular file,
+// too large, ...): why, from the data-file reader.
+Failure fileFailure(const zoracat::XmlFileLoad &load, const std::string &path) {
+    return failure(ZORACAT_ERROR_FILE, path, 0, path + ": " + load.fileReason);
 }
 
 // The 1-based line of a byte offset of text; 0 when the offset is unknown.
@@ -117,26 +114,10 @@ int32_t lineAt(std::string_view text, std::ptrdiff_t offset) {
     return static_cast<int32_t>(lines.position().line);
 }
 
-// Parses text into document; a failure is ZORACAT_ERROR_FORMAT at the line
-// where the parser stopped (exhaustion throws).
+// A parse failure: ZORACAT_ERROR_FORMAT at the line where the parser stopped.
 Failure parseFailure(const pugi::xml_parse_result &result, std::string_view text, const std::string &path) {
     return failure(ZORACAT_ERROR_FORMAT, path, lineAt(zoracat::offsetText(result, text), result.offset),
                    path + " is not well-formed XML: " + result.description());
-}
-
-// The document keeps a copy of the text, and text is then left holding only
-// what the offsets of its nodes count (see offsetText).
-bool parseXml(pugi::xml_document &document, std::string &text, const std::string &path, Failure &failed) {
-    pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), pugi::parse_default,
-                                                         pugi::encoding_auto);
-    if (zoracat::parserConvertedText(result))
-        text.clear();
-    if (result)
-        return true;
-    if (result.status == pugi::status_out_of_memory)
-        throw std::bad_alloc();
-    failed = parseFailure(result, text, path);
-    return false;
 }
 
 // ---- the catalogue ----------------------------------------------------------
@@ -181,7 +162,11 @@ bool deliverPair(zoracat_root &root, size_t position, int32_t number, productInf
         return false;
     }
     copyProductInfo(record, algorithm.get());
-    if (root.recordCounts[position].fetch_add(1, std::memory_order_relaxed) >= maxRecordsPerPair)
+    // Counted only below the cap, so that the count cannot wrap however many
+    // reads come after it is reached.
+    std::atomic<int32_t> &count = root.recordCounts[position];
+    if (count.load(std::memory_order_relaxed) >= maxRecordsPerPair ||
+        count.fetch_add(1, std::memory_order_relaxed) >= maxRecordsPerPair)
         return true;
     auto *kept = new zoracat_root::NumberedRecord{number, algorithm.release(), head.load(std::memory_order_relaxed)};
     // Two threads may publish the same number at once: the list then holds
@@ -288,9 +273,17 @@ void loadKeywords(zoracat_root &root) {
     root.suites.clear(); // after an attempt that ran out of memory
     std::string path = root.dataRoot + zoracat::keywordFileRelativePath;
     std::string text;
-    if (!readRegularFile(path, text, root.keywordsFailure) ||
-        !parseXml(root.keywordDocument, text, path, root.keywordsFailure))
+    const zoracat::XmlFileLoad load = zoracat::loadXmlFile(root.keywordDocument, path, &text);
+    if (load.fileStatus != zoracat::DataFile::Status::ok) {
+        root.keywordsFailure = fileFailure(load, path);
         return;
+    }
+    if (!load.parse) {
+        if (load.parse.status == pugi::status_out_of_memory)
+            throw std::bad_alloc(); // no failure kept: a later call tries again
+        root.keywordsFailure = parseFailure(load.parse, text, path);
+        return;
+    }
     pugi::xml_node suitesRoot = zoracat::findKeywordSuitesRoot(root.keywordDocument);
     if (!suitesRoot) {
         root.keywordsFailure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find GCMDKeywords tag in " + path);
@@ -299,7 +292,7 @@ void loadKeywords(zoracat_root &root) {
     for (const zoracat::KeywordSuiteListing &listing : zoracat::listKeywordSuites(suitesRoot, text)) {
         if (!listing.named || listing.duplicate)
             continue;
-        pugi::xml_node suite = zoracat::findKeywordSuite(suitesRoot, listing.name.c_str());
+        const pugi::xml_node suite = listing.node; // the first of its name: the one the lookup finds
         zoracat_root::Suite entry;
         if (!zoracat::joinSuiteKeywords(suite, entry.joined))
             continue; // a suite without keywords gives nothing
@@ -483,7 +476,7 @@ RootOpening openRoot(const std::string &dataRoot) {
     opening.catalogueLoad = loadXmlFile(root->catalogue, path, &root->catalogueText);
     const XmlFileLoad &load = opening.catalogueLoad;
     if (load.fileStatus != DataFile::Status::ok) {
-        opening.failure = failure(ZORACAT_ERROR_FILE, path, 0, path + ": " + load.fileReason);
+        opening.failure = fileFailure(load, path);
         return opening;
     }
     if (!load.parse) {

@@ -6,7 +6,7 @@
 // A root's data is read on first need, once (std::call_once per file or per
 // sensor), and published immutable: after that, lookups, walks, band and
 // keyword reads take no lock.  Nothing here prints, exits or touches the
-// process-wide state of the specified calls.
+// process-wide state of the process-wide calls.
 #pragma once
 
 #include "zoracat.h"

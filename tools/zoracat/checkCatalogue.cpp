@@ -23,14 +23,6 @@ namespace {
 using RecordPointer = std::unique_ptr<productInfo_str, void (*)(productInfo_str *)>;
 RecordPointer newRecord() { return RecordPointer(allocateProductInfo(), freeProductInfo); }
 
-// A pair as reports name it: its full name, with "<wave>", "<band>" or
-// "<int>" where a numbered pair's number goes.
-std::string pairName(const productInfo_str &pair) {
-    if (catalog::isUnnumbered(pair))
-        return text(pair.prefix) + text(pair.suffix);
-    return text(pair.prefix) + "<" + text(pair.paramDesignator) + ">" + text(pair.suffix);
-}
-
 // Every value a paramDesignator element may hold.
 std::vector<std::string> designatorNames() {
     std::vector<std::string> values(catalog::plainDesignators.begin(), catalog::plainDesignators.end());
@@ -223,7 +215,8 @@ private:
              algorithmNode = catalog::nextAlgorithmNode(algorithmNode)) {
             RecordPointer pair = newRecord();
             catalog::Problems problems = catalog::readAlgorithm(*pair, *product, algorithmNode, -1);
-            const std::string name = pairName(*pair);
+            // "<wave>", "<band>" or "<int>" where a numbered pair's number goes.
+            const std::string name = catalog::templateProductName(*pair);
             labels_[algorithmNode] = {name, lineOf(algorithmNode)};
             reportProblems(problems, name);
             const bool numbered = !catalog::isUnnumbered(*pair);

@@ -70,7 +70,7 @@ public:
         checkOrder();
         checkFamilies();
         SensorWavelengths bands;
-        for (int32_t band = 0; band < classes_.reflective + classes_.emissive; ++band)
+        for (int32_t band = 0; band < sensorfile::lookupBandCount(classes_); ++band)
             bands.wavelengths.push_back(iwave_[static_cast<std::size_t>(band)]);
         return bands;
     }

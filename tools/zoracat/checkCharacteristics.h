@@ -10,8 +10,8 @@
 #pragma once
 
 #include "checkReport.h"
+#include "sensorFile.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +24,8 @@ namespace zoracat_tool {
 struct SensorWavelengths {
     std::vector<int32_t> wavelengths;
     bool has(int32_t wavelength) const {
-        return std::find(wavelengths.begin(), wavelengths.end(), wavelength) != wavelengths.end();
+        return sensorfile::bandsHoldWavelength(wavelengths.data(), static_cast<int64_t>(wavelengths.size()),
+                                               wavelength);
     }
 };
 
