@@ -358,26 +358,29 @@ TEST(HandleRootErrors, AFileInAnotherEncodingHasNoLines) {
 
 namespace {
 
-// A catalogue without read permission, met by an unprivileged user (root
-// reads every file).
+// A catalogue that cannot be read, of every kind, met by an unprivileged user
+// (root reads a file without read permission).
 TEST(HandleRootErrors, AnUnreadableCatalogueIsAFileError) {
-    TempDir dir;
-    dir.openToOthers();
-    std::string catalogue = dir.write("common/product.xml", goodCatalogue);
-    chmod(dir.file("common").c_str(), 0755);
-    chmod(catalogue.c_str(), 0);
-    EXPECT_EXIT(
-        {
-            testsupport::becomeUnprivileged();
-            zoracat_error error{};
-            zoracat_root *root = zoracat_open(dir.path().c_str(), &error);
-            bool expected = root == nullptr && error.status == ZORACAT_ERROR_FILE && error.path == catalogue &&
-                            std::string(error.message).find("Permission denied") != std::string::npos;
-            if (!expected)
-                fprintf(stderr, "%d %s\n", error.status, error.message);
-            exit(expected ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    for (const testsupport::UnreadableKind &kind : testsupport::unreadableKinds()) {
+        TempDir dir;
+        dir.openToOthers();
+        std::string catalogue = dir.write("common/product.xml", goodCatalogue);
+        chmod(dir.file("common").c_str(), 0755);
+        testsupport::makeUnreadable(catalogue, kind.kind);
+        EXPECT_EXIT(
+            {
+                testsupport::becomeUnprivileged();
+                zoracat_error error{};
+                zoracat_root *root = zoracat_open(dir.path().c_str(), &error);
+                bool expected = root == nullptr && error.status == ZORACAT_ERROR_FILE && error.path == catalogue &&
+                                std::string(error.message).find(kind.reason) != std::string::npos;
+                if (!expected)
+                    fprintf(stderr, "%d %s\n", error.status, error.message);
+                exit(expected ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << kind.kind;
+    }
 }
 
 } // namespace

@@ -57,29 +57,19 @@ int main(int argc, char **argv) {
     printRecord(info);
     freeProductInfo(info);
 
-    static const char *const integerArrays[] = {"Bindx", "iwave"};
-    static const char *const floatArrays[] = {
-        "fwave", "Fobar", "Tau_r", "k_oz", "t_co2", "k_no2", "a_h2o", "b_h2o", "c_h2o", "d_h2o", "e_h2o", "f_h2o",
-        "g_h2o", "awhite", "aw", "bbw", "wed", "waph", "ooblw01", "ooblw02", "ooblw03", "oobwv01", "oobwv02",
-        "oobwv03", "oobwv04", "oobwv05", "oobwv06", "oobwv07", "oobwv08", "oobwv09", "oobwv10", "oobwv11", "oobwv12"};
+    /* Every array the library gives by name; int32_t and float elements
+     * alike are printed as their 32 bits, so a difference cannot hide. */
     int32_t bands = rdsensorinfo(0, 0, "Nbands", NULL) + rdsensorinfo(0, 0, "NbandsIR", NULL);
     printf("bands=%d visible=%d\n", bands, rdsensorinfo(0, 0, "NbandsVIS", NULL));
-    for (size_t i = 0; i < sizeof integerArrays / sizeof integerArrays[0]; i++) {
+    const char *name;
+    for (size_t i = 0; (name = zoracat_bands_array_name(i)) != NULL; i++) {
         void *array = NULL;
-        rdsensorinfo(0, 0, integerArrays[i], &array);
-        printf("%s=", integerArrays[i]);
-        for (int32_t band = 0; band < bands; band++)
-            printf(" %d", ((const int32_t *)array)[band]);
-        printf("\n");
-    }
-    for (size_t i = 0; i < sizeof floatArrays / sizeof floatArrays[0]; i++) {
-        void *array = NULL;
-        rdsensorinfo(0, 0, floatArrays[i], &array);
-        printf("%s=", floatArrays[i]);
+        rdsensorinfo(0, 0, name, &array);
+        printf("%s=", name);
         for (int32_t band = 0; band < bands; band++) {
-            unsigned int bits;
-            memcpy(&bits, (const float *)array + band, sizeof bits);
-            printf(" %08x", bits);
+            uint32_t bits;
+            memcpy(&bits, (const char *)array + 4 * (size_t)band, sizeof bits);
+            printf(" %08x", (unsigned int)bits);
         }
         printf("\n");
     }

@@ -5,10 +5,8 @@
 #   installed.sh BUILDDIR WORKDIR
 set -eu
 build=$1 work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-prefix=$(cd "$work/prefix" && pwd -P)
+. "$(dirname "$0")/../install/install_prefix.sh"
+install_prefix "$build" "$work"
 unset ZORADATAROOT LD_LIBRARY_PATH
 "$prefix/bin/zoracat" keywords PAR >"$work/stdout" 2>"$work/stderr"
 expected_root="$prefix/share/zoracat/sample"
