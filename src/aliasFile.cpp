@@ -1,6 +1,7 @@
 // Alias files: JSON into alias entries (see aliasFile.h).
 #include "aliasFile.h"
 
+#include "productRecord.h"
 #include "textPosition.h"
 
 #include <rapidjson/document.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <istream>
 #include <iterator>
+#include <unistd.h>
 
 namespace zoracat {
 
@@ -307,6 +309,23 @@ std::vector<std::string> aliasFilesOfSensor(int32_t sensorId, const std::string 
     if (subsensorDir != nullptr)
         files.push_back(std::string(sensorDir) + "/" + subsensorDir + "/" + fileName);
     return files;
+}
+
+std::optional<AliasFileContents> readReadableAliasFile(const std::string &path) {
+    if (access(path.c_str(), R_OK) != 0)
+        return std::nullopt;
+    AliasFileContents contents = readAliasFile(path);
+    const bool goneSinceTheTest = !contents.problems.empty() &&
+                                  contents.problems.front().kind == AliasFileProblem::Kind::CannotOpen &&
+                                  contents.problems.front().fileStatus == DataFile::Status::absent;
+    if (goneSinceTheTest)
+        return std::nullopt;
+    return contents;
+}
+
+void applyAliasNames(productInfo_str &record, const ProductAlias &alias) {
+    replaceText(record.prefix, alias.prefix.c_str());
+    replaceText(record.suffix, alias.suffix.c_str());
 }
 
 void applyAliasEntries(const std::vector<AliasEntry> &entries, AliasMap &map) {

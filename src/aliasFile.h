@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,12 +110,24 @@ enum class EntryLines { notCounted, counted };
 // that cannot be read gives one CannotOpen problem with its reason.
 AliasFileContents readAliasFile(const std::string &path, EntryLines entryLines = EntryLines::notCounted);
 
+// The alias file at path as the alias loaders take it: none, skipped like a
+// missing file, when it fails the read test (access R_OK) or has gone by
+// the time it is read; otherwise readAliasFile's contents, so that a file
+// that passes the test but is no regular file or is too large is reported.
+std::optional<AliasFileContents> readReadableAliasFile(const std::string &path);
+
 // The same over the text of a file, parsed from memory (rapidjson's
 // MemoryStream): the text's end, like a NUL byte in it, ends the JSON text.
 AliasFileContents readAliasText(std::string_view text, EntryLines entryLines = EntryLines::notCounted);
 
 // The same over the whole of a stream (read to its end first).
 AliasFileContents readAliasStream(std::istream &in, EntryLines entryLines = EntryLines::notCounted);
+
+// What a lookup through an alias gives: the pair found, with the alias's
+// prefix and suffix in place of the pair's.  Exhausted storage ends the
+// process or throws (as the record functions do); a throw leaves record
+// holding any of its old or new texts, each a valid one.
+void applyAliasNames(productInfo_str &record, const ProductAlias &alias);
 
 // Adds the entries to map in order; an entry replaces one of the same alias
 // name whole, so a later entry wins even with an empty prefix or suffix.

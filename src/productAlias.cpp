@@ -10,7 +10,6 @@
 #include "zoracat.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -41,20 +40,17 @@ void readProductAliasFile(std::string path, std::map<std::string, ProductAlias> 
     // An expansion that fails or does not fit the buffer leaves an empty
     // path, which the read test refuses: such a file is skipped like a
     // missing one, never read under a cut name.
-    if (parse_file_name(path.c_str(), expanded) != 0 || access(expanded, R_OK) != 0)
+    if (parse_file_name(path.c_str(), expanded) != 0)
         return;
     // A file that passes the read test but is no regular file (a directory,
     // a FIFO, a device) or is too large is reported with that reason and
-    // skipped; one that has gone since the test is skipped like any missing one.
-    zoracat::AliasFileContents contents = zoracat::readAliasFile(expanded);
-    const bool goneSinceTheTest = !contents.problems.empty() &&
-                                  contents.problems.front().kind == zoracat::AliasFileProblem::Kind::CannotOpen &&
-                                  contents.problems.front().fileStatus == zoracat::DataFile::Status::absent;
-    if (goneSinceTheTest)
+    // skipped.
+    std::optional<zoracat::AliasFileContents> contents = zoracat::readReadableAliasFile(expanded);
+    if (!contents)
         return;
-    if (!contents.problems.empty())
-        reportProblems(expanded, contents);
-    zoracat::applyAliasEntries(contents.entries, map);
+    if (!contents->problems.empty())
+        reportProblems(expanded, *contents);
+    zoracat::applyAliasEntries(contents->entries, map);
 }
 
 void initProductAliasMap(int32_t sensorId) {

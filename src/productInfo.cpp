@@ -70,20 +70,14 @@ std::optional<catalog::PairCursor> pendingHeaders;
 
 [[noreturn]] void endProcess() { exit(1); }
 
+// The messages are the catalogue rules' descriptions, framed as each
+// message of the process-wide reader has always been framed.
 [[noreturn]] void reportProblem(const catalog::Problem &problem) {
-    switch (problem.kind) {
-    case catalog::ProblemKind::illegalParamDesignator:
-        printf("%s Line %d: \"paramDesignator\" node has illegal value \"%s\" in file %s\n", reportingFile, 433,
-               problem.value.c_str(), productXMLFileName);
-        break;
-    case catalog::ProblemKind::missingCategory:
-        printf("-E- Need to define \"category\" in product \"%s\" in product.xml\n", problem.value.c_str());
-        break;
-    case catalog::ProblemKind::missingDescription:
-        printf("-E- Need to define \"description\" in product \"%s_%s\" in product.xml\n", problem.value.c_str(),
-               problem.algorithmName.c_str());
-        break;
-    }
+    const std::string description = catalog::describeProblem(problem);
+    if (problem.kind == catalog::ProblemKind::illegalParamDesignator)
+        printf("%s Line %d: %s in file %s\n", reportingFile, 433, description.c_str(), productXMLFileName);
+    else
+        printf("-E- %s in product.xml\n", description.c_str());
     endProcess();
 }
 
@@ -103,25 +97,24 @@ void requireLoaded() {
 
 [[noreturn]] void reportCursorFault(const catalog::CursorFault &fault) {
     using Kind = catalog::CursorFault::Kind;
+    if (fault.kind == Kind::headerProblem)
+        reportProblem(fault.problem);
+    const std::string description = catalog::describeCursorFault(fault);
     switch (fault.kind) {
     case Kind::noProduct:
-        printf("%s Line %d: could not find first product tag in XML file = %s\n", reportingFile, 796,
-               productXMLFileName);
+        printf("%s Line %d: %s in XML file = %s\n", reportingFile, 796, description.c_str(), productXMLFileName);
         break;
     case Kind::notAProductNode:
-        printf("%s Line %d: \"product\" node expected, found \"%s\" in file %s\n", reportingFile, 324,
-               fault.name.c_str(), productXMLFileName);
-        break;
     case Kind::notAnAlgorithmNode:
-        printf("%s Line %d: \"algorithm\" node expected, found \"%s\" in file %s\n", reportingFile, 338,
-               fault.name.c_str(), productXMLFileName);
+        printf("%s Line %d: %s in file %s\n", reportingFile, fault.kind == Kind::notAProductNode ? 324 : 338,
+               description.c_str(), productXMLFileName);
         break;
     case Kind::noAlgorithm:
-        printf("%s Line %d: could not find first algorithm tag for product=%s in XML file = %s\n", reportingFile,
-               fault.firstProduct ? 805 : 831, fault.name.c_str(), productXMLFileName);
+        printf("%s Line %d: %s in XML file = %s\n", reportingFile, fault.firstProduct ? 805 : 831,
+               description.c_str(), productXMLFileName);
         break;
     case Kind::headerProblem:
-        reportProblem(fault.problem);
+        break; // reported above
     }
     endProcess();
 }
@@ -463,10 +456,8 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
         // The cursor stands at the pair, whose headers the lookup has
         // checked; the full read replaces what they would leave.
         deliverPair(info, *end.number);
-        if (isAlias) {
-            replaceText(info->prefix, alias.prefix.c_str());
-            replaceText(info->suffix, alias.suffix.c_str());
-        }
+        if (isAlias)
+            zoracat::applyAliasNames(*info, alias);
         return 1;
     } catch (const std::bad_alloc &) {
         reportExhaustion("findProductInfo");

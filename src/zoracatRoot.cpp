@@ -23,7 +23,6 @@
 #include <exception>
 #include <new>
 #include <set>
-#include <unistd.h>
 
 namespace {
 
@@ -192,14 +191,16 @@ void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAlia
         // As the process-wide loader: a path that would not fit its buffer,
         // and a file that is missing or fails the read test, are skipped.
         std::string path = root.dataRoot + "/" + file;
-        if (path.size() >= TAMRIX_PATH_MAX || access(path.c_str(), R_OK) != 0)
+        if (path.size() >= TAMRIX_PATH_MAX)
             continue;
-        zoracat::AliasFileContents contents = zoracat::readAliasFile(path);
+        std::optional<zoracat::AliasFileContents> contents = zoracat::readReadableAliasFile(path);
+        if (!contents)
+            continue;
         zoracat::AliasMap entries;
-        zoracat::applyAliasEntries(contents.entries, entries);
+        zoracat::applyAliasEntries(contents->entries, entries);
         for (auto &entry : entries)
             aliases.byName[entry.first] = {std::move(entry.second), path};
-        aliases.files.push_back({path, std::move(contents.problems)});
+        aliases.files.push_back({path, std::move(contents->problems)});
     }
 }
 
@@ -429,20 +430,8 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
             }
             if (!deliverPair(*root, candidate.position, candidate.test.number, record, failed))
                 return report(error, failed);
-            if (applied != nullptr) {
-                char *prefix = duplicateText(applied->alias.prefix.c_str());
-                char *suffix = nullptr;
-                try {
-                    suffix = duplicateText(applied->alias.suffix.c_str());
-                } catch (...) {
-                    free(prefix);
-                    throw;
-                }
-                free(record->prefix);
-                free(record->suffix);
-                record->prefix = prefix;
-                record->suffix = suffix;
-            }
+            if (applied != nullptr)
+                zoracat::applyAliasNames(*record, applied->alias);
             if (details != nullptr) {
                 details->viaAlias = applied != nullptr;
                 details->aliasName = applied != nullptr ? name : "";
