@@ -272,6 +272,7 @@ const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags
 
 void loadKeywords(zoracat_root &root) {
     root.suites.clear(); // after an attempt that ran out of memory
+    root.suiteNames.clear();
     std::string path = root.dataRoot + zoracat::keywordFileRelativePath;
     std::string text;
     const zoracat::XmlFileLoad load = zoracat::loadXmlFile(root.keywordDocument, path, &text);
@@ -293,6 +294,7 @@ void loadKeywords(zoracat_root &root) {
     for (const zoracat::KeywordSuiteListing &listing : zoracat::listKeywordSuites(suitesRoot, text)) {
         if (!listing.named || listing.duplicate)
             continue;
+        root.suiteNames.push_back(listing.name);
         const pugi::xml_node suite = listing.node; // the first of its name: the one the lookup finds
         zoracat_root::Suite entry;
         if (!zoracat::joinSuiteKeywords(suite, entry.joined))
@@ -302,12 +304,18 @@ void loadKeywords(zoracat_root &root) {
     }
 }
 
-const zoracat_root::Suite *suiteOf(zoracat_root &root, const char *suite, Failure &failed) {
+// Reads the root's keyword file once; false with failed set when it cannot.
+bool keywordsLoaded(zoracat_root &root, Failure &failed) {
     std::call_once(root.keywordsOnce, [&root] { loadKeywords(root); });
-    if (root.keywordsFailure.status != ZORACAT_OK) {
-        failed = root.keywordsFailure;
+    if (root.keywordsFailure.status == ZORACAT_OK)
+        return true;
+    failed = root.keywordsFailure;
+    return false;
+}
+
+const zoracat_root::Suite *suiteOf(zoracat_root &root, const char *suite, Failure &failed) {
+    if (!keywordsLoaded(root, failed))
         return nullptr;
-    }
     auto found = root.suites.find(suite);
     if (found == root.suites.end()) {
         failed = failure(ZORACAT_NOT_FOUND, "", 0, std::string("no keyword suite \"") + suite + "\" with keywords");
@@ -443,6 +451,20 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
             return report(error, catalogueFailure(*root, describeCursorFault(*index.fault()), index.fault()->node));
         return report(error, ZORACAT_NOT_FOUND,
                       std::string("no product \"") + name + "\" for sensor ID " + decimal(sensorId));
+    });
+}
+
+zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::string> **names, zoracat_error *error) {
+    if (root == nullptr)
+        return nullArgument(error, "the root");
+    if (names == nullptr)
+        return nullArgument(error, "an output pointer");
+    return guarded(error, [&]() -> zoracat_status {
+        Failure failed;
+        if (!keywordsLoaded(*root, failed))
+            return report(error, failed);
+        *names = &root->suiteNames;
+        return ZORACAT_OK;
     });
 }
 

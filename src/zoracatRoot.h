@@ -127,6 +127,7 @@ struct zoracat_root {
         std::vector<const char *> keywords; // into keywordDocument
     };
     std::unordered_map<std::string, Suite> suites; // suites with keywords, first of a name
+    std::vector<std::string> suiteNames;            // every suite a call can find, in file order
 
     // ---- product names per sensor ----
     struct NamesSlot {
@@ -171,6 +172,11 @@ const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId);
 // zoracat_find_product with the alias it applied.
 zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
                            zoracat_error *error, LookupDetails *details);
+
+// The names of the suites a keyword call can find (named, the first of their
+// name), in file order, with keywords or without, from the keyword file the
+// root reads once; *names is owned by the root.  Fails as zoracat_keywords.
+zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::string> **names, zoracat_error *error);
 
 // The characteristics files that zoracat_load_bands tries for sensorId and
 // flags, in order: the subsensor's, where there is one, then the sensor

@@ -33,27 +33,23 @@ bool suiteKeywords(Tool &tool, const std::string &suite, std::vector<std::string
     }
 }
 
-// Every suite the keyword file holds that a call can find (named, and the
-// first of its name), in file order.  The root has read and kept the file.
-std::vector<zoracat::KeywordSuiteListing> findableSuites(Tool &tool) {
-    std::vector<std::string> unused;
-    suiteKeywords(tool, "", unused); // reads the file, or fails with its error
-    std::vector<zoracat::KeywordSuiteListing> suites;
-    pugi::xml_node suitesRoot = zoracat::findKeywordSuitesRoot(tool.root()->keywordDocument);
-    for (auto &listing : zoracat::listKeywordSuites(suitesRoot, ""))
-        if (listing.named && !listing.duplicate)
-            suites.push_back(std::move(listing));
-    return suites;
+// Every suite a call can find, in file order.
+const std::vector<std::string> &findableSuites(Tool &tool) {
+    const std::vector<std::string> *names = nullptr;
+    zoracat_error error;
+    if (zoracat::keywordSuiteNames(tool.root(), &names, &error) != ZORACAT_OK)
+        tool.fail(error);
+    return *names;
 }
 
 // Why the library found nothing for suite: a suite without keywords, or
 // none of that name (with the closest names).
 std::string whyNoKeywords(Tool &tool, const std::string &suite) {
     std::vector<std::string> names;
-    for (const auto &listing : findableSuites(tool)) {
-        if (listing.name == suite)
+    for (const std::string &name : findableSuites(tool)) {
+        if (name == suite)
             return "keyword suite \"" + suite + "\" holds no keyword";
-        names.push_back(listing.name);
+        names.push_back(name);
     }
     return "no keyword suite \"" + suite + "\" in " + std::string(zoracat::keywordFileRelativePath + 1) +
            closestSuffix(closestNames(suite, names));
@@ -72,10 +68,10 @@ void writeSuiteJson(Json &json, const std::string &suite, const std::vector<std:
 
 int listSuites(Tool &tool, bool asJson) {
     std::vector<std::pair<std::string, std::vector<std::string>>> suites;
-    for (const auto &listing : findableSuites(tool)) {
+    for (const std::string &name : findableSuites(tool)) {
         std::vector<std::string> keywords;
-        suiteKeywords(tool, listing.name, keywords);
-        suites.emplace_back(listing.name, std::move(keywords));
+        suiteKeywords(tool, name, keywords);
+        suites.emplace_back(name, std::move(keywords));
     }
     if (asJson) {
         Json json;
