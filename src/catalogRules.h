@@ -408,6 +408,11 @@ inline constexpr const char *algorithmElementNames[] = {
     "prod_ix",         "flag_values", "flag_meanings", "reference", "comment", "type",  "range",
 };
 
+// The children of those lists that the readers take every one of (products,
+// algorithms, ranges, and the paramDesignator values read in turn); of any
+// other, only the first counts.
+inline constexpr const char *repeatedElementNames[] = {"product", "algorithm", "range", "paramDesignator"};
+
 // The element an unnumbered algorithm takes its number from; a numbered
 // one's number is the one it is asked with, and the element is not read.
 inline constexpr const char *prodIxElementName = "prod_ix";

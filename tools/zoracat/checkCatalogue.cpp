@@ -37,7 +37,8 @@ template <typename Names> std::vector<std::string> namesOf(const Names &names) {
 
 // Child elements that may stand more than once, each read.
 bool isRepeatable(const std::string &name) {
-    return name == "range" || name == "algorithm" || name == "paramDesignator" || name == "product";
+    return std::find(std::begin(catalog::repeatedElementNames), std::end(catalog::repeatedElementNames), name) !=
+           std::end(catalog::repeatedElementNames);
 }
 
 class CatalogueChecker {
