@@ -6,6 +6,7 @@
 
 #include "checkConventions.h"
 #include "checkXml.h"
+#include "xmlFile.h"
 #include "textPosition.h"
 
 #include <algorithm>
@@ -52,18 +53,18 @@ public:
                          " that the catalogue path allows: the catalogue reader ends the process");
             return;
         }
-        FileContent file = readCheckedFile(dataRoot + catalog::catalogueRelativePath);
-        if (file.state != FileContent::State::read) {
-            error(0, std::string(file.state == FileContent::State::absent ? "missing"
-                                                                           : "cannot be read (" + file.reason + ")") +
+        pugi::xml_document &document = catalogue_.document;
+        const zoracat::XmlFileLoad load =
+            zoracat::loadXmlFile(document, dataRoot + catalog::catalogueRelativePath, &content_);
+        if (load.fileStatus != zoracat::DataFile::Status::ok) {
+            error(0, std::string(load.fileStatus == zoracat::DataFile::Status::absent
+                                     ? "missing"
+                                     : "cannot be read (" + load.fileReason + ")") +
                          ": the catalogue reader ends the process on its first call");
             return;
         }
         report_.fileChecked();
-        content_ = std::move(file.content);
-        pugi::xml_document &document = catalogue_.document;
-        pugi::xml_parse_result parsed =
-            document.load_buffer(content_.data(), content_.size(), pugi::parse_default, pugi::encoding_auto);
+        const pugi::xml_parse_result &parsed = load.parse;
         lines_ = std::make_unique<XmlLines>(content_, parsed);
         if (std::string note = convertedEncodingNote(parsed); !note.empty())
             report_.add(catalogueFile, 0, Severity::note, note);

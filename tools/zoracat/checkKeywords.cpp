@@ -2,6 +2,7 @@
 #include "checkKeywords.h"
 
 #include "checkXml.h"
+#include "xmlFile.h"
 #include "keywordFile.h"
 #include "textPosition.h"
 
@@ -72,21 +73,21 @@ private:
 
 void checkKeywords(const std::string &dataRoot, Report &report) {
     const std::string file = keywordFileName();
-    FileContent read = readCheckedFile(dataRoot + zoracat::keywordFileRelativePath);
-    if (read.state == FileContent::State::absent) {
+    pugi::xml_document document;
+    std::string content;
+    const zoracat::XmlFileLoad load =
+        zoracat::loadXmlFile(document, dataRoot + zoracat::keywordFileRelativePath, &content);
+    if (load.fileStatus == zoracat::DataFile::Status::absent) {
         report.add(file, 0, Severity::note, "absent: getGCMDKeywords ends the process when it is asked for a suite");
         return;
     }
-    if (read.state == FileContent::State::unreadable) {
+    if (load.fileStatus != zoracat::DataFile::Status::ok) {
         report.add(file, 0, Severity::error,
-                   "cannot be read (" + read.reason + "): getGCMDKeywords ends the process when it is asked for a suite");
+                   "cannot be read (" + load.fileReason + "): getGCMDKeywords ends the process when it is asked for a suite");
         return;
     }
     report.fileChecked();
-    const std::string &content = read.content;
-    pugi::xml_document document;
-    pugi::xml_parse_result parsed =
-        document.load_buffer(content.data(), content.size(), pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result &parsed = load.parse;
     if (std::string note = convertedEncodingNote(parsed); !note.empty())
         report.add(file, 0, Severity::note, note);
     if (!parsed) {

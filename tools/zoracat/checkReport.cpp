@@ -1,7 +1,6 @@
 // The report and the shared wording of zoracat check (see checkReport.h).
 #include "checkReport.h"
 
-#include "dataFile.h"
 #include "tool.h"
 #include "zoracat.h"
 
@@ -72,19 +71,6 @@ std::string numberRange(int64_t first, int64_t last) {
 std::string didYouMean(const std::string &name, const std::vector<std::string> &known) {
     std::vector<std::string> closest = closestNames(name, known, 1);
     return closest.empty() ? "" : "; did you mean " + quotedText(closest.front()) + "?";
-}
-
-FileContent readCheckedFile(const std::string &path) {
-    FileContent file;
-    zoracat::DataFile read = zoracat::readDataFile(path, file.content);
-    if (read.isOpen())
-        file.state = FileContent::State::read;
-    else if (read.isAbsent())
-        file.state = FileContent::State::absent;
-    else
-        file.state = FileContent::State::unreadable;
-    file.reason = read.reason();
-    return file;
 }
 
 } // namespace zoracat_tool

@@ -62,21 +62,6 @@ std::string numberRange(int64_t first, int64_t last);
 // that differs only in letter case first), or "" when none is close.
 std::string didYouMean(const std::string &name, const std::vector<std::string> &known);
 
-// ---- the data root ----------------------------------------------------------
-
-// A checked file's content, read as the library reads data files
-// (dataFile.h), or why it cannot be had: absent (the library skips or never
-// reads it), or unreadable with the reason.
-struct FileContent {
-    enum class State { read, absent, unreadable };
-    State state = State::absent;
-    std::string content;
-    std::string reason; // unreadable: why, for a report
-};
-
-FileContent readCheckedFile(const std::string &path);
-
-
 } // namespace zoracat_tool
 
 #include "numberReading.h"
