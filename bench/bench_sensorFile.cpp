@@ -3,7 +3,7 @@
 // more than 10 times the bare read; the program prints the ratio and fails
 // when it is exceeded.
 #include "benchSupport.h"
-#include "sensorFile.h"
+#include "rules/sensorFile.h"
 
 #include <benchmark/benchmark.h>
 

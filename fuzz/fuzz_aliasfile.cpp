@@ -3,7 +3,7 @@
 // second, independent parse of the same bytes (in memory, iteratively, so
 // that no nesting can exhaust the stack) says what the reader should have
 // found.
-#include "aliasFile.h"
+#include "rules/aliasFile.h"
 #include "fuzz_support.h"
 
 #include <rapidjson/document.h>

@@ -6,8 +6,8 @@
 // looked up in the index by name, against a plain walk from the first pair.
 // Problems that end the process in the library are ordinary outcomes here:
 // the walk goes on past them.
-#include "catalogIndex.h"
-#include "catalogRules.h"
+#include "rules/catalogueIndex.h"
+#include "rules/catalogueRules.h"
 #include "fuzz_support.h"
 #include "recordSupport.h"
 #include "tamrix.h"

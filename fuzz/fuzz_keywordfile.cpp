@@ -2,8 +2,8 @@
 // parses common/GCMDKeywords.xml, then every suite the checker lists is
 // looked up by its name (and by near misses of it) and its keywords joined.
 #include "fuzz_support.h"
-#include "keywordFile.h"
-#include "xmlFile.h"
+#include "rules/keywordFile.h"
+#include "rules/xmlFile.h"
 
 #include <pugixml.hpp>
 

@@ -3,7 +3,7 @@
 // classification and table of a loaded set, and parseline on every line of
 // the input, of any length, into exactly 80-byte buffers.
 #include "fuzz_support.h"
-#include "sensorFile.h"
+#include "rules/sensorFile.h"
 #include "zoracat.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // the file whose entry wins, through the data root's handle.
 #include "commands.h"
 
-#include "zoracatRoot.h"
+#include "root/zoracatRoot.h"
 
 #include <cstdio>
 #include <memory>

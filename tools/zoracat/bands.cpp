@@ -3,8 +3,8 @@
 #include "commands.h"
 #include "regions.h"
 
-#include "sensorFile.h"
-#include "zoracatRoot.h"
+#include "rules/sensorFile.h"
+#include "root/zoracatRoot.h"
 
 #include <cstdio>
 #include <fstream>

@@ -3,7 +3,7 @@
 // checkAliases, checkKeywords; checkReport holds the report they share.
 #include "check.h"
 
-#include "aliasFile.h"
+#include "rules/aliasFile.h"
 #include "checkAliases.h"
 #include "checkCatalogue.h"
 #include "checkCharacteristics.h"

@@ -1,8 +1,8 @@
 // zoracat check, the alias files (see checkAliases.h).
 #include "checkAliases.h"
 
-#include "aliasFile.h"
-#include "dataFile.h"
+#include "rules/aliasFile.h"
+#include "rules/dataFile.h"
 #include "zoracat.h"
 
 #include <algorithm>

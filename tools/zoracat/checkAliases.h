@@ -5,7 +5,7 @@
 // name no pair of the catalogue for the sensors that read them).
 #pragma once
 
-#include "catalogIndex.h"
+#include "rules/catalogueIndex.h"
 #include "checkCharacteristics.h"
 #include "checkReport.h"
 

@@ -1,13 +1,13 @@
 // zoracat check, the catalogue (see checkCatalogue.h).  Every element is
-// read with the catalogue rules (catalogRules.h), which describe a problem
+// read with the catalogue rules (catalogueRules.h), which describe a problem
 // where the library's facade would end the process, so one run meets every
 // problem; what the lookup can return is decided by the lookup's own index.
 #include "checkCatalogue.h"
 
 #include "checkConventions.h"
 #include "checkXml.h"
-#include "xmlFile.h"
-#include "textPosition.h"
+#include "rules/xmlFile.h"
+#include "rules/textPosition.h"
 
 #include <algorithm>
 #include <cmath>

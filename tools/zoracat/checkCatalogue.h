@@ -5,7 +5,7 @@
 // ranges that never apply and pairs that no lookup returns.
 #pragma once
 
-#include "catalogIndex.h"
+#include "rules/catalogueIndex.h"
 #include "checkReport.h"
 
 #include <pugixml.hpp>

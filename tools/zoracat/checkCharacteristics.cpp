@@ -1,7 +1,7 @@
 // zoracat check, the characteristics files (see checkCharacteristics.h).
 #include "checkCharacteristics.h"
 
-#include "sensorFile.h"
+#include "rules/sensorFile.h"
 
 #include <cstdio>
 #include <map>

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "checkReport.h"
-#include "sensorFile.h"
+#include "rules/sensorFile.h"
 
 #include <cstdint>
 #include <string>

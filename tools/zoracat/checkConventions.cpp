@@ -1,7 +1,7 @@
 // The conventions zoracat check holds records to (see checkConventions.h).
 #include "checkConventions.h"
 
-#include "catalogRules.h"
+#include "rules/catalogueRules.h"
 #include "checkReport.h"
 
 #include <udunits2.h>

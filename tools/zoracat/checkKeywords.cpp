@@ -2,9 +2,9 @@
 #include "checkKeywords.h"
 
 #include "checkXml.h"
-#include "xmlFile.h"
-#include "keywordFile.h"
-#include "textPosition.h"
+#include "rules/xmlFile.h"
+#include "rules/keywordFile.h"
+#include "rules/textPosition.h"
 
 #include <pugixml.hpp>
 

@@ -3,7 +3,7 @@
 // closest known name for a misspelled one.
 #pragma once
 
-#include "aliasFile.h"
+#include "rules/aliasFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +64,7 @@ std::string didYouMean(const std::string &name, const std::vector<std::string> &
 
 } // namespace zoracat_tool
 
-#include "numberReading.h"
+#include "rules/numberReading.h"
 
 namespace zoracat_tool {
 

@@ -2,8 +2,8 @@
 #include "checkXml.h"
 
 #include "checkReport.h"
-#include "textPosition.h"
-#include "xmlFile.h"
+#include "rules/textPosition.h"
+#include "rules/xmlFile.h"
 
 #include <algorithm>
 #include <vector>

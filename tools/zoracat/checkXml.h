@@ -4,7 +4,7 @@
 // encloses, often far from the mistake).
 #pragma once
 
-#include "textPosition.h"
+#include "rules/textPosition.h"
 
 #include <pugixml.hpp>
 

@@ -2,8 +2,8 @@
 // one suite, through the data root's handle.
 #include "commands.h"
 
-#include "keywordFile.h"
-#include "zoracatRoot.h"
+#include "rules/keywordFile.h"
+#include "root/zoracatRoot.h"
 
 #include <cstdio>
 #include <memory>

@@ -3,9 +3,9 @@
 #include "commands.h"
 #include "regions.h"
 
-#include "catalogRules.h"
-#include "productRecord.h"
-#include "zoracatRoot.h"
+#include "rules/catalogueRules.h"
+#include "rules/productRecord.h"
+#include "root/zoracatRoot.h"
 
 #include <cstdio>
 #include <memory>

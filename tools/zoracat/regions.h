@@ -2,7 +2,7 @@
 // the listings show them.
 #pragma once
 
-#include "catalogRules.h"
+#include "rules/catalogueRules.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "tool.h"
 
-#include "catalogRules.h"
-#include "zoracatRoot.h"
+#include "rules/catalogueRules.h"
+#include "root/zoracatRoot.h"
 
 #include <algorithm>
 #include <charconv>

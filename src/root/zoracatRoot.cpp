@@ -1,0 +1,711 @@
+// The data-root handle interface: zoracat_open and the calls on a root.
+//
+// The same rules as the process-wide calls (catalogueRules, catalogueIndex,
+// aliasFile, sensorFile, keywordFile), over a root's own data: each file is
+// read once per root, on first need (std::call_once), and published
+// immutable, so that any number of threads read it without a lock.  Every
+// described problem becomes a status and a zoracat_error; nothing prints,
+// nothing exits, and record storage throws instead of ending the process
+// (ExhaustionThrows), which every call turns into ZORACAT_ERROR_MEMORY.
+#include "root/zoracatRoot.h"
+
+#include "rules/catalogueRules.h"
+#include "rules/dataFile.h"
+#include "rules/keywordFile.h"
+#include "rules/productRecord.h"
+#include "tamrix.h"
+#include "rules/textPosition.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <set>
+
+namespace {
+
+using zoracat::Failure;
+
+// A numbered pair keeps at most this many records by number (a host asking
+// for ever new integers of an "int" pair must not grow the root without
+// bound); further numbers are read afresh each time.
+constexpr int32_t maxRecordsPerPair = 64;
+
+// ---- errors ---------------------------------------------------------------
+
+Failure failure(zoracat_status status, std::string path, int32_t line, std::string message) {
+    return {status, std::move(path), line, std::move(message)};
+}
+
+// Copies text into a fixed buffer, cut to fit, control characters made
+// blanks so that a message stays one line.
+void copyField(char *out, size_t size, const std::string &text) {
+    size_t length = std::min(text.size(), size - 1);
+    for (size_t i = 0; i < length; i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        out[i] = c < 0x20 || c == 0x7f ? ' ' : text[i];
+    }
+    out[length] = '\0';
+}
+
+zoracat_status report(zoracat_error *error, const Failure &failure) {
+    if (error != nullptr) {
+        error->status = failure.status;
+        error->line = failure.line;
+        copyField(error->path, sizeof error->path, failure.path);
+        copyField(error->message, sizeof error->message,
+                  failure.message.empty() ? std::string("failed") : failure.message);
+    }
+    return failure.status;
+}
+
+zoracat_status report(zoracat_error *error, zoracat_status status, const std::string &message,
+                      const std::string &path = "", int32_t line = 0) {
+    return report(error, failure(status, path, line, message));
+}
+
+zoracat_status outOfMemory(zoracat_error *error) {
+    return report(error, ZORACAT_ERROR_MEMORY, "out of memory");
+}
+
+zoracat_status nullArgument(zoracat_error *error, const char *what) {
+    return report(error, ZORACAT_ERROR_ARGUMENT, std::string(what) + " is NULL");
+}
+
+std::string decimal(long long value) {
+    char text[32];
+    snprintf(text, sizeof text, "%lld", value);
+    return text;
+}
+
+// Runs a call's body with record storage that throws, turning exhaustion
+// (and any other exception) into ZORACAT_ERROR_MEMORY.
+template <typename Body> zoracat_status guarded(zoracat_error *error, Body body) {
+    try {
+        ExhaustionThrows throwing;
+        return body();
+    } catch (const std::bad_alloc &) {
+        return outOfMemory(error);
+    } catch (const std::exception &other) {
+        // No exception may leave a C call: a length past what a string holds
+        // or a thread resource that cannot be had is storage too.
+        return report(error, ZORACAT_ERROR_MEMORY, std::string("out of resources: ") + other.what());
+    }
+}
+
+// ---- files ----------------------------------------------------------------
+
+// An XML data file that could not be read (absent, not a regular file,
+// too large, ...): why, from the data-file reader.
+Failure fileFailure(const zoracat::XmlFileLoad &load, const std::string &path) {
+    return failure(ZORACAT_ERROR_FILE, path, 0, path + ": " + load.fileReason);
+}
+
+// The 1-based line of a byte offset of text; 0 when the offset is unknown.
+int32_t lineAt(std::string_view text, std::ptrdiff_t offset) {
+    if (offset < 0 || static_cast<size_t>(offset) > text.size())
+        return 0;
+    zoracat::LineCounter lines;
+    for (std::ptrdiff_t i = 0; i < offset; i++)
+        lines.add(text[static_cast<size_t>(i)]);
+    return static_cast<int32_t>(lines.position().line);
+}
+
+// A parse failure: ZORACAT_ERROR_FORMAT at the line where the parser stopped.
+Failure parseFailure(const pugi::xml_parse_result &result, std::string_view text, const std::string &path) {
+    return failure(ZORACAT_ERROR_FORMAT, path, lineAt(zoracat::offsetText(result, text), result.offset),
+                   path + " is not well-formed XML: " + result.description());
+}
+
+// ---- the catalogue ----------------------------------------------------------
+
+Failure catalogueFailure(const zoracat_root &root, const std::string &description, pugi::xml_node node) {
+    return failure(ZORACAT_ERROR_FORMAT, root.cataloguePath, lineAt(root.catalogueText, node.offset_debug()),
+                   description + " in " + root.cataloguePath);
+}
+
+struct RecordRelease {
+    void operator()(productInfo_str *record) const { freeProductInfo(record); }
+};
+using OwnedRecord = std::unique_ptr<productInfo_str, RecordRelease>;
+
+const catalog::PairIndex &indexOf(zoracat_root &root) {
+    std::call_once(root.indexOnce, [&root] {
+        auto index = std::make_unique<catalog::PairIndex>(root.productsNode);
+        size_t pairs = index->pairs().size();
+        root.records = std::make_unique<std::atomic<zoracat_root::NumberedRecord *>[]>(pairs);
+        root.recordCounts = std::make_unique<std::atomic<int32_t>[]>(pairs);
+        root.index = std::move(index);
+    });
+    return *root.index;
+}
+
+// Fills record with the full record of the indexed pair at position, read
+// with number: from the root's published records, or read now (and
+// published, within the bound).
+bool deliverPair(zoracat_root &root, size_t position, int32_t number, productInfo_str *record, Failure &failed) {
+    std::atomic<zoracat_root::NumberedRecord *> &head = root.records[position];
+    for (auto *kept = head.load(std::memory_order_acquire); kept != nullptr; kept = kept->next)
+        if (kept->number == number) {
+            copyProductInfo(record, kept->record);
+            return true;
+        }
+    const catalog::PairIndex::Pair &pair = root.index->pairs()[position];
+    OwnedRecord product(allocateProductInfo()), algorithm(allocateProductInfo());
+    catalog::Problems problems = catalog::readPair(*product, *algorithm, pair.nodes.productNode,
+                                                   pair.nodes.algorithmNode, number);
+    if (!problems.empty()) {
+        failed = catalogueFailure(root, catalog::describeProblem(problems.front()), problems.front().node);
+        return false;
+    }
+    copyProductInfo(record, algorithm.get());
+    // Counted only below the cap, so that the count cannot wrap however many
+    // reads come after it is reached.
+    std::atomic<int32_t> &count = root.recordCounts[position];
+    if (count.load(std::memory_order_relaxed) >= maxRecordsPerPair ||
+        count.fetch_add(1, std::memory_order_relaxed) >= maxRecordsPerPair)
+        return true;
+    auto *kept = new zoracat_root::NumberedRecord{number, algorithm.release(), head.load(std::memory_order_relaxed)};
+    // Two threads may publish the same number at once: the list then holds
+    // it twice, which costs one record and changes no answer.
+    while (!head.compare_exchange_weak(kept->next, kept, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+    return true;
+}
+
+// ---- aliases ----------------------------------------------------------------
+
+size_t aliasSlotOf(int32_t sensorId) {
+    if (sensorId == -1)
+        return zoracat::registrySensorSlots + 1; // a fresh process's alias map is that of sensor -1: empty
+    if (sensorId >= 0 && sensorId < zoracat::registrySensorSlots && sensorId2SensorDir(sensorId) != nullptr)
+        return static_cast<size_t>(sensorId);
+    return zoracat::registrySensorSlots; // outside the registry: the shared file only
+}
+
+void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAliases &aliases) {
+    aliases = zoracat::SensorAliases(); // after an attempt that ran out of memory
+    for (const std::string &file : zoracat::aliasFilesOfSensor(sensorId)) {
+        // As the process-wide loader: a path that would not fit its buffer,
+        // and a file that is missing or fails the read test, are skipped.
+        std::string path = root.dataRoot + "/" + file;
+        if (path.size() >= TAMRIX_PATH_MAX)
+            continue;
+        std::optional<zoracat::AliasFileContents> contents = zoracat::readReadableAliasFile(path);
+        if (!contents)
+            continue;
+        zoracat::AliasMap entries;
+        zoracat::applyAliasEntries(contents->entries, entries);
+        for (auto &entry : entries)
+            aliases.byName[entry.first] = {std::move(entry.second), path};
+        aliases.files.push_back({path, std::move(contents->problems)});
+    }
+}
+
+// ---- bands --------------------------------------------------------------------
+
+void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::BandSlot &slot) {
+    sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
+    if (opened.file == nullptr) {
+        // The reader's own reason: errno no longer tells which file failed
+        // or why (a FIFO or a directory fails no call).
+        slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0,
+                               "unable to open " + opened.path + " for reading: " + opened.reason);
+        return;
+    }
+    std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose);
+    int32_t noCountLine = 0;
+    sensorfile::BandSetLoad load = sensorfile::loadBandSet(file.get(), [&](const sensorfile::Finding &finding) {
+        if (finding.kind == sensorfile::Finding::Kind::FirstNbandsBelowOne ||
+            finding.kind == sensorfile::Finding::Kind::FirstNbandsOutOfRange)
+            noCountLine = finding.lineNumber;
+    });
+    switch (load.failure) {
+    case sensorfile::BandSetLoad::Failure::NoBandCount:
+        slot.failure = failure(ZORACAT_ERROR_FORMAT, opened.path, noCountLine,
+                               noCountLine == 0 ? "no \"Nbands\" line in " + opened.path
+                                                : "the first \"Nbands\" count is below 1 or outside the 32-bit range in " + opened.path);
+        return;
+    case sensorfile::BandSetLoad::Failure::Storage:
+        if (load.requestedBands > sensorfile::maxBandCount) {
+            slot.failure = failure(ZORACAT_ERROR_FORMAT, opened.path, 0,
+                                   "\"Nbands\" is " + decimal(load.requestedBands) + ", more than the " +
+                                       decimal(sensorfile::maxBandCount) + " bands the library accepts, in " +
+                                       opened.path);
+            return;
+        }
+        throw std::bad_alloc(); // not kept: a later call tries again
+    case sensorfile::BandSetLoad::Failure::None:
+        break;
+    }
+    auto bands = std::make_unique<zoracat_bands>();
+    bands->set = std::move(*load.bands);
+    bands->classes = sensorfile::classifyBands(bands->set.iwave.get(), bands->set.bandCount);
+    bands->path = opened.path;
+    slot.bands = std::move(bands);
+}
+
+Failure noSensorDirectory(int32_t sensorId) {
+    return failure(ZORACAT_ERROR_ARGUMENT, "", 0, "can't find sensor directory for ID " + decimal(sensorId));
+}
+
+// The band set of (sensorId, evaluation bit of flags), loaded once per root.
+const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags, Failure &failed) {
+    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr) {
+        failed = noSensorDirectory(sensorId);
+        return nullptr;
+    }
+    bool evaluation = (flags & sensorfile::evaluationFlag) != 0;
+    zoracat_root::BandSlot &slot = root.bandSlots[static_cast<size_t>(sensorId) * 2 + (evaluation ? 1 : 0)];
+    // The paths are made only for the one load.
+    std::call_once(slot.once, [&] {
+        loadBands(sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags), slot);
+    });
+    if (slot.bands == nullptr)
+        failed = slot.failure;
+    return slot.bands.get();
+}
+
+// ---- keywords ---------------------------------------------------------------------
+
+void loadKeywords(zoracat_root &root) {
+    root.suites.clear(); // after an attempt that ran out of memory
+    root.suiteNames.clear();
+    std::string path = root.dataRoot + zoracat::keywordFileRelativePath;
+    std::string text;
+    const zoracat::XmlFileLoad load = zoracat::loadXmlFile(root.keywordDocument, path, &text);
+    if (load.fileStatus != zoracat::DataFile::Status::ok) {
+        root.keywordsFailure = fileFailure(load, path);
+        return;
+    }
+    if (!load.parse) {
+        if (load.parse.status == pugi::status_out_of_memory)
+            throw std::bad_alloc(); // no failure kept: a later call tries again
+        root.keywordsFailure = parseFailure(load.parse, text, path);
+        return;
+    }
+    pugi::xml_node suitesRoot = zoracat::findKeywordSuitesRoot(root.keywordDocument);
+    if (!suitesRoot) {
+        root.keywordsFailure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find GCMDKeywords tag in " + path);
+        return;
+    }
+    for (const zoracat::KeywordSuiteListing &listing : zoracat::listKeywordSuites(suitesRoot, text)) {
+        if (!listing.named || listing.duplicate)
+            continue;
+        root.suiteNames.push_back(listing.name);
+        const pugi::xml_node suite = listing.node; // the first of its name: the one the lookup finds
+        zoracat_root::Suite entry;
+        if (!zoracat::joinSuiteKeywords(suite, entry.joined))
+            continue; // a suite without keywords gives nothing
+        entry.keywords = zoracat::suiteKeywordTexts(suite);
+        root.suites.emplace(listing.name, std::move(entry));
+    }
+}
+
+// Reads the root's keyword file once; false with failed set when it cannot.
+bool keywordsLoaded(zoracat_root &root, Failure &failed) {
+    std::call_once(root.keywordsOnce, [&root] { loadKeywords(root); });
+    if (root.keywordsFailure.status == ZORACAT_OK)
+        return true;
+    failed = root.keywordsFailure;
+    return false;
+}
+
+const zoracat_root::Suite *suiteOf(zoracat_root &root, const char *suite, Failure &failed) {
+    if (!keywordsLoaded(root, failed))
+        return nullptr;
+    auto found = root.suites.find(suite);
+    if (found == root.suites.end()) {
+        failed = failure(ZORACAT_NOT_FOUND, "", 0, std::string("no keyword suite \"") + suite + "\" with keywords");
+        return nullptr;
+    }
+    return &found->second;
+}
+
+// ---- product names ----------------------------------------------------------------
+
+void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &slot) {
+    const catalog::PairIndex &index = indexOf(root);
+    std::set<std::string> seen; // a name the lookup gives to an earlier pair stays with it
+    OwnedRecord record(allocateProductInfo()), found(allocateProductInfo());
+    for (size_t position = 0; position < index.pairs().size(); position++) {
+        if (!deliverPair(root, position, -1, record.get(), slot.failure))
+            return;
+        switch (catalog::numberingOf(record->paramDesignator)) {
+        case catalog::Numbering::none:
+        case catalog::Numbering::plain:
+            slot.names.push_back(catalog::templateProductName(*record));
+            break;
+        case catalog::Numbering::wavelength: {
+            const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
+            if (bands == nullptr)
+                return;
+            for (const std::string &name : catalog::wavelengthProductNames(
+                     *record, bands->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(bands->classes)))) {
+                if (!seen.insert(name).second)
+                    continue;
+                zoracat_error error;
+                zoracat_status status = zoracat::findProduct(&root, name.c_str(), sensorId, found.get(), &error,
+                                                             nullptr);
+                if (status == ZORACAT_OK)
+                    slot.names.push_back(name);
+                else if (status == ZORACAT_ERROR_MEMORY)
+                    throw std::bad_alloc();
+                else if (status != ZORACAT_NOT_FOUND) {
+                    slot.failure = failure(status, error.path, error.line, error.message);
+                    return;
+                }
+            }
+            break;
+        }
+        }
+    }
+    if (index.fault()) {
+        slot.failure = catalogueFailure(root, catalog::describeCursorFault(*index.fault()), index.fault()->node);
+        return;
+    }
+    for (const std::string &name : slot.names)
+        slot.pointers.push_back(name.c_str());
+}
+
+} // namespace
+
+// ---- the internal interface -------------------------------------------------------
+
+namespace zoracat {
+
+const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId) {
+    zoracat_root::AliasSlot &slot = root.aliasSlots[aliasSlotOf(sensorId)];
+    std::call_once(slot.once, [&] {
+        if (sensorId != -1)
+            readAliases(root, sensorId, slot.aliases);
+    });
+    return slot.aliases;
+}
+
+std::vector<std::string> bandFilePaths(const zoracat_root &root, int32_t sensorId, int32_t flags) {
+    sensorfile::SensorFileLocation location = sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags);
+    std::vector<std::string> paths;
+    if (!location.hasSensorDir)
+        return paths;
+    if (!location.subsensorPath.empty())
+        paths.push_back(location.subsensorPath);
+    // The sensor directory's file is tried only when the subsensor's is
+    // absent: ask the opening rule itself which one it stops at.
+    sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
+    if (opened.file != nullptr)
+        fclose(opened.file);
+    if (location.subsensorPath.empty() || opened.path != location.subsensorPath)
+        paths.push_back(location.sensorPath);
+    return paths;
+}
+
+zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
+                           zoracat_error *error, LookupDetails *details) {
+    if (root == nullptr)
+        return nullArgument(error, "the root");
+    if (name == nullptr)
+        return nullArgument(error, "the product name");
+    if (record == nullptr)
+        return nullArgument(error, "the record");
+    return guarded(error, [&]() -> zoracat_status {
+        const SensorAliases &aliases = aliasesOf(*root, sensorId);
+        const std::string asked(name);
+        auto alias = aliases.byName.find(asked);
+        const SourcedAlias *applied = alias != aliases.byName.end() ? &alias->second : nullptr;
+        const std::string &search = applied != nullptr ? applied->alias.name : asked;
+
+        const catalog::PairIndex &index = indexOf(*root);
+        Failure failed;
+        for (const catalog::PairIndex::Candidate &candidate : index.candidates(search)) {
+            if (candidate.test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand) {
+                const zoracat_bands *bands = bandsOf(*root, sensorId, 0, failed);
+                if (bands == nullptr) {
+                    if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
+                        failed.status = ZORACAT_ERROR_FILE;
+                    const char *sensorName = sensorId2SensorName(sensorId);
+                    failed.message = "cannot tell whether " +
+                                     (sensorName != nullptr ? std::string(sensorName)
+                                                            : "sensor ID " + decimal(sensorId)) +
+                                     " has a band at " + decimal(candidate.test.number) + " nm for " + name +
+                                     ": " + failed.message;
+                    return report(error, failed);
+                }
+                if (!sensorfile::bandsHoldWavelength(bands->set.iwave.get(), bands->classes, candidate.test.number))
+                    continue;
+            }
+            if (!deliverPair(*root, candidate.position, candidate.test.number, record, failed))
+                return report(error, failed);
+            if (applied != nullptr)
+                zoracat::applyAliasNames(*record, applied->alias);
+            if (details != nullptr) {
+                details->viaAlias = applied != nullptr;
+                details->aliasName = applied != nullptr ? name : "";
+                details->alias = applied != nullptr ? *applied : SourcedAlias();
+            }
+            return ZORACAT_OK;
+        }
+        if (index.fault())
+            return report(error, catalogueFailure(*root, describeCursorFault(*index.fault()), index.fault()->node));
+        return report(error, ZORACAT_NOT_FOUND,
+                      std::string("no product \"") + name + "\" for sensor ID " + decimal(sensorId));
+    });
+}
+
+zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::string> **names, zoracat_error *error) {
+    if (root == nullptr)
+        return nullArgument(error, "the root");
+    if (names == nullptr)
+        return nullArgument(error, "an output pointer");
+    return guarded(error, [&]() -> zoracat_status {
+        Failure failed;
+        if (!keywordsLoaded(*root, failed))
+            return report(error, failed);
+        *names = &root->suiteNames;
+        return ZORACAT_OK;
+    });
+}
+
+RootOpening openRoot(const std::string &dataRoot) {
+    RootOpening opening;
+    if (dataRoot.size() > catalog::maxDataRootLength) {
+        // A cut path could name another file: the text is refused whole.
+        opening.failure = failure(ZORACAT_ERROR_ARGUMENT, "", 0,
+                                  "the data root is " + decimal(static_cast<long long>(dataRoot.size())) +
+                                      " characters long, more than the " +
+                                      decimal(static_cast<long long>(catalog::maxDataRootLength)) +
+                                      " that the product XML file path allows");
+        return opening;
+    }
+    auto root = std::make_unique<zoracat_root>();
+    root->dataRoot = dataRoot;
+    root->cataloguePath = dataRoot + catalog::catalogueRelativePath;
+    opening.cataloguePath = root->cataloguePath;
+    const std::string &path = root->cataloguePath;
+    opening.catalogueLoad = loadXmlFile(root->catalogue, path, &root->catalogueText);
+    const XmlFileLoad &load = opening.catalogueLoad;
+    if (load.fileStatus != DataFile::Status::ok) {
+        opening.failure = fileFailure(load, path);
+        return opening;
+    }
+    if (!load.parse) {
+        // The process-wide load words a parser out of storage as any other
+        // parse failure; the handle interface reports it as exhaustion.
+        if (load.parse.status == pugi::status_out_of_memory)
+            opening.failure = failure(ZORACAT_ERROR_MEMORY, "", 0, "out of memory");
+        else
+            opening.failure = parseFailure(load.parse, root->catalogueText, path);
+        return opening;
+    }
+    root->productsNode = root->catalogue.child("products");
+    if (!root->productsNode) {
+        opening.failure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find products tag in " + path);
+        return opening;
+    }
+    opening.root = std::move(root);
+    return opening;
+}
+
+} // namespace zoracat
+
+zoracat_root::~zoracat_root() {
+    if (index == nullptr)
+        return;
+    for (size_t position = 0; position < index->pairs().size(); position++)
+        for (NumberedRecord *kept = records[position].load(); kept != nullptr;) {
+            NumberedRecord *next = kept->next;
+            freeProductInfo(kept->record);
+            delete kept;
+            kept = next;
+        }
+}
+
+// ---- the C interface ------------------------------------------------------------
+
+zoracat_root *zoracat_open(const char *dataRoot, zoracat_error *error) {
+    zoracat_root *opened = nullptr;
+    guarded(error, [&]() -> zoracat_status {
+        std::string rootPath;
+        if (dataRoot == nullptr) {
+            const char *fromEnvironment = getenv("ZORADATAROOT");
+            if (fromEnvironment == nullptr || fromEnvironment[0] == '\0')
+                return report(error, ZORACAT_ERROR_ARGUMENT,
+                              "no data root given and ZORADATAROOT environment variable is not defined");
+            rootPath = fromEnvironment;
+        } else if (dataRoot[0] == '\0') {
+            return report(error, ZORACAT_ERROR_ARGUMENT, "the data root is the empty text");
+        } else {
+            rootPath = dataRoot;
+        }
+        zoracat::RootOpening opening = zoracat::openRoot(rootPath);
+        if (!opening.root)
+            return report(error, opening.failure);
+        opened = opening.root.release();
+        return ZORACAT_OK;
+    });
+    return opened;
+}
+
+void zoracat_close(zoracat_root *root) { delete root; }
+
+const char *zoracat_root_path(const zoracat_root *root) { return root != nullptr ? root->dataRoot.c_str() : nullptr; }
+
+zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
+                                    zoracat_error *error) {
+    return zoracat::findProduct(root, name, sensorId, record, error, nullptr);
+}
+
+zoracat_status zoracat_pair_count(zoracat_root *root, size_t *count, zoracat_error *error) {
+    if (root == nullptr)
+        return nullArgument(error, "the root");
+    if (count == nullptr)
+        return nullArgument(error, "the count");
+    return guarded(error, [&]() -> zoracat_status {
+        const catalog::PairIndex &index = indexOf(*root);
+        *count = index.pairs().size();
+        if (index.fault())
+            return report(error, catalogueFailure(*root, catalog::describeCursorFault(*index.fault()),
+                                                  index.fault()->node));
+        return ZORACAT_OK;
+    });
+}
+
+zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, productInfo_str *record, zoracat_error *error) {
+    if (root == nullptr)
+        return nullArgument(error, "the root");
+    if (record == nullptr)
+        return nullArgument(error, "the record");
+    return guarded(error, [&]() -> zoracat_status {
+        const catalog::PairIndex &pairs = indexOf(*root);
+        if (index >= pairs.pairs().size()) {
+            if (pairs.fault())
+                return report(error, catalogueFailure(*root, catalog::describeCursorFault(*pairs.fault()),
+                                                      pairs.fault()->node));
+            return report(error, ZORACAT_NOT_FOUND,
+                          "pair " + decimal(static_cast<long long>(index)) + " is past the last of " +
+                              decimal(static_cast<long long>(pairs.pairs().size())));
+        }
+        Failure failed;
+        if (!deliverPair(*root, index, -1, record, failed))
+            return report(error, failed);
+        return ZORACAT_OK;
+    });
+}
+
+zoracat_status zoracat_load_bands(zoracat_root *root, int32_t sensorId, int32_t flags, const zoracat_bands **bands,
+                                  zoracat_error *error) {
+    if (root == nullptr)
+        return nullArgument(error, "the root");
+    if (bands == nullptr)
+        return nullArgument(error, "the bands pointer");
+    return guarded(error, [&]() -> zoracat_status {
+        Failure failed;
+        const zoracat_bands *loaded = bandsOf(*root, sensorId, flags, failed);
+        if (loaded == nullptr)
+            return report(error, failed);
+        *bands = loaded;
+        return ZORACAT_OK;
+    });
+}
+
+int32_t zoracat_bands_count(const zoracat_bands *bands, const char *which) {
+    if (bands == nullptr || which == nullptr)
+        return -1;
+    if (strcmp(which, "Nbands") == 0)
+        return bands->classes.reflective;
+    if (strcmp(which, "NbandsIR") == 0)
+        return bands->classes.emissive;
+    if (strcmp(which, "NbandsVIS") == 0)
+        return bands->classes.visible;
+    return -1;
+}
+
+zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name, const void **data, int32_t *length,
+                                   zoracat_error *error) {
+    if (bands == nullptr)
+        return nullArgument(error, "the bands");
+    if (name == nullptr)
+        return nullArgument(error, "the array name");
+    if (data == nullptr)
+        return nullArgument(error, "the data pointer");
+    const sensorfile::BandQuery *query = sensorfile::findBandQuery(name);
+    if (query == nullptr)
+        return report(error, ZORACAT_NOT_FOUND, std::string("no band array \"") + name + "\"");
+    *data = sensorfile::bandQueryValues(bands->set, *query);
+    if (length != nullptr)
+        *length = sensorfile::lookupBandCount(bands->classes);
+    return ZORACAT_OK;
+}
+
+const char *zoracat_bands_array_name(size_t index) {
+    const sensorfile::BandQuery *query = sensorfile::bandQueryAt(index);
+    return query != nullptr ? query->name : nullptr;
+}
+
+namespace {
+
+// The suite of a keyword call, after the checks the two calls share.
+template <typename Deliver>
+zoracat_status withSuite(zoracat_root *root, const char *suite, bool outputsGiven, zoracat_error *error,
+                         Deliver deliver) {
+    if (root == nullptr)
+        return nullArgument(error, "the root");
+    if (suite == nullptr)
+        return nullArgument(error, "the suite name");
+    if (!outputsGiven)
+        return nullArgument(error, "an output pointer");
+    return guarded(error, [&]() -> zoracat_status {
+        Failure failed;
+        const zoracat_root::Suite *found = suiteOf(*root, suite, failed);
+        if (found == nullptr)
+            return report(error, failed);
+        deliver(*found);
+        return ZORACAT_OK;
+    });
+}
+
+} // namespace
+
+zoracat_status zoracat_keywords(zoracat_root *root, const char *suite, const char **keywords, zoracat_error *error) {
+    return withSuite(root, suite, keywords != nullptr, error,
+                     [&](const zoracat_root::Suite &found) { *keywords = found.joined.c_str(); });
+}
+
+zoracat_status zoracat_keyword_list(zoracat_root *root, const char *suite, const char *const **keywords,
+                                    size_t *count, zoracat_error *error) {
+    return withSuite(root, suite, keywords != nullptr && count != nullptr, error,
+                     [&](const zoracat_root::Suite &found) {
+                         *keywords = found.keywords.data();
+                         *count = found.keywords.size();
+                     });
+}
+
+zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names, size_t *count,
+                                     zoracat_error *error) {
+    if (root == nullptr)
+        return nullArgument(error, "the root");
+    if (names == nullptr || count == nullptr)
+        return nullArgument(error, "the names or count pointer");
+    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr)
+        return report(error, noSensorDirectory(sensorId));
+    return guarded(error, [&]() -> zoracat_status {
+        zoracat_root::NamesSlot &slot = root->nameSlots[static_cast<size_t>(sensorId)];
+        std::call_once(slot.once, [&] {
+            try {
+                listProductNames(*root, sensorId, slot);
+            } catch (...) {
+                slot.names.clear(); // a later call starts afresh
+                slot.pointers.clear();
+                slot.failure = Failure();
+                throw;
+            }
+        });
+        if (slot.failure.status != ZORACAT_OK)
+            return report(error, slot.failure);
+        *names = slot.pointers.data();
+        *count = slot.pointers.size();
+        return ZORACAT_OK;
+    });
+}

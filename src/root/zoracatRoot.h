@@ -1,0 +1,187 @@
+// The data-root handle interface's internals: what one opened data root
+// holds, and the few things beyond the C calls that the command-line tool
+// asks of a root (where an alias comes from, which alias a lookup applied,
+// which band files were tried).
+//
+// A root's data is read on first need, once (std::call_once per file or per
+// sensor), and published immutable: after that, lookups, walks, band and
+// keyword reads take no lock.  Nothing here prints, exits or touches the
+// process-wide state of the process-wide calls.
+#pragma once
+
+#include "zoracat.h"
+
+#include "rules/aliasFile.h"
+#include "rules/catalogueIndex.h"
+#include "rules/sensorFile.h"
+#include "rules/xmlFile.h"
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zoracat {
+
+// The sensor IDs that have a data directory in the registry: 0 .. ZORACAT_SENSOR_COUNT-1.
+inline constexpr int32_t registrySensorSlots = ZORACAT_SENSOR_COUNT;
+
+// An alias as a sensor sees it, with the file (as opened) whose entry won.
+struct SourcedAlias {
+    ProductAlias alias;
+    std::string file;
+};
+
+// One alias file that was read for a sensor, with what was wrong with it
+// (the process-wide loader prints the first problem; a root keeps them).
+struct AliasFileRead {
+    std::string path;
+    std::vector<AliasFileProblem> problems;
+};
+
+// The aliases one sensor ID sees: those of the files aliasFilesOfSensor
+// names that exist and pass the read test, later files replacing entries of
+// the same alias name whole.
+struct SensorAliases {
+    std::map<std::string, SourcedAlias> byName;
+    std::vector<AliasFileRead> files;
+};
+
+// A failure as a root keeps it, for the zoracat_error of every call that
+// meets it again.
+struct Failure {
+    zoracat_status status = ZORACAT_OK;
+    std::string path;
+    int32_t line = 0;
+    std::string message;
+};
+
+// What a lookup applied, for a tool that explains its answer.
+struct LookupDetails {
+    bool viaAlias = false;
+    std::string aliasName; // the name asked for
+    SourcedAlias alias;    // when viaAlias
+};
+
+} // namespace zoracat
+
+// One loaded band set, immutable once published.
+struct zoracat_bands {
+    sensorfile::BandSet set;
+    sensorfile::BandClasses classes;
+    std::string path; // the file it was read from
+};
+
+struct zoracat_root {
+    // ---- set by zoracat_open, then constant ----
+    std::string dataRoot;
+    std::string cataloguePath;
+    std::string catalogueText; // kept for the lines of faults (see offsetText)
+    pugi::xml_document catalogue;
+    pugi::xml_node productsNode;
+
+    // ---- the pair index, built by the first lookup or walk ----
+    std::once_flag indexOnce;
+    std::unique_ptr<catalog::PairIndex> index;
+
+    // Full records of indexed pairs, materialized on first need and
+    // published once (compare-and-swap; the loser frees its copy).  Each
+    // pair has a list of records by number (-1 for none), newest first.
+    struct NumberedRecord {
+        int32_t number;
+        productInfo_str *record;
+        NumberedRecord *next;
+    };
+    std::unique_ptr<std::atomic<NumberedRecord *>[]> records;
+    std::unique_ptr<std::atomic<int32_t>[]> recordCounts; // per pair: records kept (bounded)
+
+    // ---- aliases per sensor ID: slots 0..37, then "outside the registry"
+    // (shared file only), then -1 (none: a fresh process reads nothing) ----
+    struct AliasSlot {
+        std::once_flag once;
+        zoracat::SensorAliases aliases;
+    };
+    std::array<AliasSlot, zoracat::registrySensorSlots + 2> aliasSlots;
+
+    // ---- band sets per (sensor ID, evaluation bit) ----
+    struct BandSlot {
+        std::once_flag once;
+        std::unique_ptr<zoracat_bands> bands; // null after a failure
+        zoracat::Failure failure;
+    };
+    std::array<BandSlot, zoracat::registrySensorSlots * 2> bandSlots;
+
+    // ---- keywords ----
+    std::once_flag keywordsOnce;
+    zoracat::Failure keywordsFailure; // status OK when the file was read
+    pugi::xml_document keywordDocument;
+    struct Suite {
+        std::string joined;
+        std::vector<const char *> keywords; // into keywordDocument
+    };
+    std::unordered_map<std::string, Suite> suites; // suites with keywords, first of a name
+    std::vector<std::string> suiteNames;            // every suite a call can find, in file order
+
+    // ---- product names per sensor ----
+    struct NamesSlot {
+        std::once_flag once;
+        zoracat::Failure failure;
+        std::vector<std::string> names;
+        std::vector<const char *> pointers;
+    };
+    std::array<NamesSlot, zoracat::registrySensorSlots> nameSlots;
+
+    ~zoracat_root();
+};
+
+namespace zoracat {
+
+// What opening a data root met: the root, or why there is none, with what
+// a caller needs to word the failure its own way (the process-wide load
+// prints the catalogue's messages from it).
+struct RootOpening {
+    std::unique_ptr<zoracat_root> root; // null on failure
+    std::string cataloguePath;          // the catalogue's path, as opened (empty when too long to try)
+    XmlFileLoad catalogueLoad;          // the catalogue's read and parse, when it was tried
+    Failure failure;                    // when root is null
+};
+
+// Opens the data root dataRoot (the text as given; the empty text stands
+// for the file system's root, as the process-wide load reads it): reads
+// and parses its catalogue and finds its products element.  Failures:
+// ZORACAT_ERROR_ARGUMENT only for a text longer than
+// catalog::maxDataRootLength (the catalogue is then not tried),
+// ZORACAT_ERROR_FILE for a catalogue that cannot be read,
+// ZORACAT_ERROR_MEMORY for a parser out of storage, ZORACAT_ERROR_FORMAT
+// for one that is not XML (at the line where the parser stopped) or has no
+// products element.  Never prints; other storage exhaustion throws
+// std::bad_alloc.
+RootOpening openRoot(const std::string &dataRoot);
+
+// The aliases sensorId sees in root, read once per root and sensor ID.
+// Storage exhaustion throws std::bad_alloc.
+const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId);
+
+// zoracat_find_product with the alias it applied.
+zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
+                           zoracat_error *error, LookupDetails *details);
+
+// The names of the suites a keyword call can find (named, the first of their
+// name), in file order, with keywords or without, from the keyword file the
+// root reads once; *names is owned by the root.  Fails as zoracat_keywords.
+zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::string> **names, zoracat_error *error);
+
+// The characteristics files that zoracat_load_bands tries for sensorId and
+// flags, in order: the subsensor's, where there is one, then the sensor
+// directory's unless the subsensor's is there (readable or not); empty for a
+// sensor ID without a data directory.
+std::vector<std::string> bandFilePaths(const zoracat_root &root, int32_t sensorId, int32_t flags);
+
+} // namespace zoracat

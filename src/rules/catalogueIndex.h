@@ -1,0 +1,93 @@
+// An index of the catalogue's product/algorithm pairs by full name, so that
+// a lookup by name costs the same wherever its pair stands in the file.
+//
+// The index is built by the cursor's own moves (moveToFirstPair and
+// moveToNextPair of catalogueRules.h): the same node checks and header reads
+// as a walk, over the pairs in file order up to the first move that fails.
+// It keeps for each pair its two nodes and its naming items, and the fault
+// that ends the walk there, if any.  The headers are read into borrowed
+// records (no heap copy per text).  Unnumbered pairs are found by their
+// full name in a hash map (the first pair of a name only: it always wins);
+// numbered pairs by their prefix in a hash map of the prefixes, asked for
+// each length that a numbered prefix has.
+//
+// Stateless apart from what it was built from: no printing, no exits, no
+// questions to the sensor.  The library's facade (productInfo.cpp) asks the
+// sensor about the candidates, in file order, and reports the fault.
+#pragma once
+
+#include "rules/catalogueRules.h"
+
+#include <pugixml.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace catalog {
+
+// Not copied or moved: its lookup tables hold views of its own strings.
+class PairIndex {
+public:
+    PairIndex(const PairIndex &) = delete;
+    PairIndex &operator=(const PairIndex &) = delete;
+
+    // One pair as the cursor reads its header.
+    struct Pair {
+        PairCursor nodes;
+        std::string prefix;
+        std::string suffix;
+        Numbering numbering = Numbering::none;
+        int32_t waveMin = -1;
+        int32_t waveMax = -1;
+
+        NameHeader header() const { return {prefix, suffix, numbering, waveMin, waveMax}; }
+    };
+
+    // A pair that a name may be the full name of, with its text test
+    // (match or matchIfSensorHasBand).
+    struct Candidate {
+        std::size_t position; // in pairs()
+        NameTest test;
+    };
+
+    // Walks the pairs under productsNode (the products element).
+    explicit PairIndex(pugi::xml_node productsNode);
+
+    // Every pair the walk reaches, in file order.
+    const std::vector<Pair> &pairs() const { return pairs_; }
+
+    // The move after the last pair of pairs() when it fails: a walk (and a
+    // lookup that matches no pair before it) stops there.
+    const std::optional<CursorFault> &fault() const { return fault_; }
+
+    // The pairs whose header the text of name fits (testFullName), in file
+    // order, ending with the first that matches without a band question; the
+    // pairs after that one can never be reached by a lookup.
+    std::vector<Candidate> candidates(std::string_view name) const;
+
+private:
+    void add(const PairCursor &nodes, const productInfo_str &algorithmHeader);
+    void buildTables();
+
+    static constexpr std::uint32_t noPosition = UINT32_MAX;
+
+    std::vector<Pair> pairs_;
+    std::optional<CursorFault> fault_;
+    // The full names of the unnumbered pairs, one after another; the keys
+    // below are views into it and into the pairs' prefixes.
+    std::string unnumberedNames_;
+    // Full name of an unnumbered pair -> position of the first such pair.
+    std::unordered_map<std::string_view, std::uint32_t> firstUnnumbered_;
+    // Prefix of numbered pairs -> position of the first; nextNumbered_[p] is
+    // the next numbered pair after p with the same prefix.
+    std::unordered_map<std::string_view, std::uint32_t> firstNumbered_;
+    std::vector<std::uint32_t> nextNumbered_;
+    std::vector<std::size_t> numberedPrefixLengths_; // ascending, each once
+};
+
+} // namespace catalog

@@ -1,0 +1,133 @@
+// The cursor's moves as rules, and the index of pairs by full name.
+#include "rules/catalogueIndex.h"
+#include "recordSupport.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <string>
+#include <vector>
+
+using testsupport::Record;
+
+namespace {
+
+pugi::xml_node productsOf(pugi::xml_document &document, const std::string &xml) {
+    pugi::xml_parse_result result = document.load_string(xml.c_str());
+    if (!result)
+        ADD_FAILURE() << result.description() << " in " << xml;
+    return document.child("products");
+}
+
+std::string pair(const std::string &product, const std::string &body) {
+    return "<product name='" + product + "'><category>c</category>" + body + "</product>";
+}
+
+std::string algorithm(const std::string &body) {
+    return "<algorithm>" + body + "<description>d</description></algorithm>";
+}
+
+} // namespace
+
+TEST(CatalogCursorMoves, EachFaultIsDescribedWhereTheWalkMeetsIt) {
+    struct Case {
+        const char *label;
+        std::string xml;
+        size_t pairsBefore;
+        catalog::CursorFault::Kind kind;
+        std::string name;
+        bool firstProduct;
+    } cases[] = {
+        {"no product", "<products><x/></products>", 0, catalog::CursorFault::Kind::noProduct, "", false},
+        {"first product without algorithms", "<products>" + pair("P", "") + "</products>", 0,
+         catalog::CursorFault::Kind::noAlgorithm, "P", true},
+        {"later product without algorithms",
+         "<products>" + pair("P", algorithm("") + algorithm("")) + pair(" Q ", "<x/>") + "</products>", 2,
+         catalog::CursorFault::Kind::noAlgorithm, "Q", false},
+        {"illegal value in a later product",
+         "<products>" + pair("P", algorithm("")) + pair("Q", "<paramDesignator>red</paramDesignator>" + algorithm("")) +
+             "</products>",
+         1, catalog::CursorFault::Kind::headerProblem, "", false},
+        {"illegal value in an algorithm",
+         "<products>" + pair("P", algorithm("") + algorithm("<paramDesignator>red</paramDesignator>")) + "</products>",
+         1, catalog::CursorFault::Kind::headerProblem, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        pugi::xml_document document;
+        catalog::PairIndex index(productsOf(document, c.xml));
+        EXPECT_EQ(index.pairs().size(), c.pairsBefore);
+        ASSERT_TRUE(index.fault().has_value());
+        EXPECT_EQ(index.fault()->kind, c.kind);
+        EXPECT_EQ(index.fault()->name, c.name);
+        EXPECT_EQ(index.fault()->firstProduct, c.firstProduct);
+        if (c.kind == catalog::CursorFault::Kind::headerProblem) {
+            EXPECT_EQ(index.fault()->problem.value, "red");
+        }
+    }
+}
+
+TEST(CatalogCursorMoves, WalkThenPastTheLastPair) {
+    pugi::xml_document document;
+    pugi::xml_node products = productsOf(document, "<products>" + pair("P", algorithm("") + "<x/>" + algorithm("")) +
+                                                       "<y/>" + pair("Q", algorithm("")) + "</products>");
+    Record product, header;
+    catalog::PairCursor cursor;
+    std::vector<std::string> productsSeen;
+    catalog::CursorMove move = catalog::moveToFirstPair(cursor, products, product.info, header.info);
+    while (move.outcome == catalog::CursorMove::Outcome::atPair) {
+        productsSeen.push_back(header->productName);
+        move = catalog::moveToNextPair(cursor, product.info, header.info);
+    }
+    EXPECT_EQ(move.outcome, catalog::CursorMove::Outcome::pastLastPair);
+    EXPECT_EQ(productsSeen, (std::vector<std::string>{"P", "P", "Q"}));
+    EXPECT_FALSE(cursor.productNode);
+    EXPECT_FALSE(cursor.algorithmNode);
+    EXPECT_EQ(catalog::moveToNextPair(cursor, product.info, header.info).outcome,
+              catalog::CursorMove::Outcome::pastLastPair)
+        << "an empty cursor stays empty";
+}
+
+TEST(CatalogIndex, CandidatesInFileOrderUpToTheFirstOutrightMatch) {
+    // Pairs: 0 W_%d (wave, visible), 1 B_%d (band), 2 W_443 (unnumbered),
+    // 3 W_%d (wave, nir), 4 B_%d (band), 5 B_7 (unnumbered).
+    pugi::xml_document document;
+    catalog::PairIndex index(productsOf(
+        document, "<products>" +
+                      pair("W", "<paramDesignator>visible</paramDesignator>" + algorithm("")) +
+                      pair("B", "<paramDesignator>band</paramDesignator>" + algorithm("")) +
+                      pair("U", algorithm("<prefix>W_</prefix><suffix>443</suffix>")) +
+                      pair("W", "<paramDesignator>nir</paramDesignator>" + algorithm("")) +
+                      pair("B", "<paramDesignator>band</paramDesignator>" + algorithm("")) +
+                      pair("U", algorithm("<prefix>B_7</prefix><suffix></suffix>")) + "</products>"));
+    ASSERT_FALSE(index.fault().has_value());
+    ASSERT_EQ(index.pairs().size(), 6u);
+
+    using Outcome = catalog::NameTest::Outcome;
+    struct Expected {
+        size_t position;
+        Outcome outcome;
+        int32_t number;
+    };
+    auto candidatesOf = [&](const char *name) {
+        std::vector<Expected> got;
+        for (const catalog::PairIndex::Candidate &candidate : index.candidates(name))
+            got.push_back({candidate.position, candidate.test.outcome, candidate.test.number});
+        return got;
+    };
+    auto expectCandidates = [&](const char *name, const std::vector<Expected> &expected) {
+        SCOPED_TRACE(name);
+        std::vector<Expected> got = candidatesOf(name);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(got[i].position, expected[i].position);
+            EXPECT_EQ(got[i].outcome, expected[i].outcome);
+            EXPECT_EQ(got[i].number, expected[i].number);
+        }
+    };
+    expectCandidates("W_443", {{0, Outcome::matchIfSensorHasBand, 443}, {2, Outcome::match, -1}});
+    expectCandidates("W_865", {{3, Outcome::matchIfSensorHasBand, 865}});
+    expectCandidates("B_7", {{1, Outcome::match, 7}});
+    expectCandidates("W_", {});
+    expectCandidates("nothing", {});
+}
