@@ -4,11 +4,11 @@
 #include "check.h"
 
 #include "rules/aliasFile.h"
-#include "checkAliases.h"
-#include "checkCatalogue.h"
-#include "checkCharacteristics.h"
-#include "checkKeywords.h"
-#include "checkReport.h"
+#include "rules/check/checkAliases.h"
+#include "rules/check/checkCatalogue.h"
+#include "rules/check/checkCharacteristics.h"
+#include "rules/check/checkKeywords.h"
+#include "rules/check/checkReport.h"
 
 #include <memory>
 

@@ -2,10 +2,10 @@
 // read with the catalogue rules (catalogueRules.h), which describe a problem
 // where the library's facade would end the process, so one run meets every
 // problem; what the lookup can return is decided by the lookup's own index.
-#include "checkCatalogue.h"
+#include "rules/check/checkCatalogue.h"
 
-#include "checkConventions.h"
-#include "checkXml.h"
+#include "rules/check/checkConventions.h"
+#include "rules/check/checkXml.h"
 #include "rules/xmlFile.h"
 #include "rules/textPosition.h"
 

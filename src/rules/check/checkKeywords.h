@@ -3,7 +3,7 @@
 // never found or hold no keyword.
 #pragma once
 
-#include "checkReport.h"
+#include "rules/check/checkReport.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The report and the shared wording of zoracat check (see checkReport.h).
-#include "checkReport.h"
+#include "rules/check/checkReport.h"
 
 #include "tool.h"
 #include "zoracat.h"

@@ -1,7 +1,7 @@
 // zoracat check, the keyword file (see checkKeywords.h).
-#include "checkKeywords.h"
+#include "rules/check/checkKeywords.h"
 
-#include "checkXml.h"
+#include "rules/check/checkXml.h"
 #include "rules/xmlFile.h"
 #include "rules/keywordFile.h"
 #include "rules/textPosition.h"

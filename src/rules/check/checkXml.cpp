@@ -1,7 +1,7 @@
 // XML parse failures with the element left open (see checkXml.h).
-#include "checkXml.h"
+#include "rules/check/checkXml.h"
 
-#include "checkReport.h"
+#include "rules/check/checkReport.h"
 #include "rules/textPosition.h"
 #include "rules/xmlFile.h"
 

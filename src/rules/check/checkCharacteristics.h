@@ -9,7 +9,7 @@
 // conversion does not take whole.
 #pragma once
 
-#include "checkReport.h"
+#include "rules/check/checkReport.h"
 #include "rules/sensorFile.h"
 
 #include <cstdint>

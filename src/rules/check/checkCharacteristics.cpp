@@ -1,5 +1,5 @@
 // zoracat check, the characteristics files (see checkCharacteristics.h).
-#include "checkCharacteristics.h"
+#include "rules/check/checkCharacteristics.h"
 
 #include "rules/sensorFile.h"
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "rules/catalogueIndex.h"
-#include "checkCharacteristics.h"
-#include "checkReport.h"
+#include "rules/check/checkCharacteristics.h"
+#include "rules/check/checkReport.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "rules/catalogueIndex.h"
-#include "checkReport.h"
+#include "rules/check/checkReport.h"
 
 #include <pugixml.hpp>
 

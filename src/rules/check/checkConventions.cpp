@@ -1,8 +1,8 @@
 // The conventions zoracat check holds records to (see checkConventions.h).
-#include "checkConventions.h"
+#include "rules/check/checkConventions.h"
 
 #include "rules/catalogueRules.h"
-#include "checkReport.h"
+#include "rules/check/checkReport.h"
 
 #include <udunits2.h>
 

@@ -1,5 +1,5 @@
 // zoracat check, the alias files (see checkAliases.h).
-#include "checkAliases.h"
+#include "rules/check/checkAliases.h"
 
 #include "rules/aliasFile.h"
 #include "rules/dataFile.h"
