@@ -179,10 +179,10 @@ bool deliverPair(zoracat_root &root, size_t position, int32_t number, productInf
 
 size_t aliasSlotOf(int32_t sensorId) {
     if (sensorId == -1)
-        return zoracat::registrySensorSlots + 1; // a fresh process's alias map is that of sensor -1: empty
-    if (sensorId >= 0 && sensorId < zoracat::registrySensorSlots && sensorId2SensorDir(sensorId) != nullptr)
+        return zoracat::registrySensorCount + 1; // a fresh process's alias map is that of sensor -1: empty
+    if (zoracat::isRegistrySensor(sensorId))
         return static_cast<size_t>(sensorId);
-    return zoracat::registrySensorSlots; // outside the registry: the shared file only
+    return zoracat::registrySensorCount; // outside the registry: the shared file only
 }
 
 void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAliases &aliases) {
@@ -191,7 +191,7 @@ void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAlia
         // As the process-wide loader: a path that would not fit its buffer,
         // and a file that is missing or fails the read test, are skipped.
         std::string path = root.dataRoot + "/" + file;
-        if (path.size() >= TAMRIX_PATH_MAX)
+        if (path.size() >= zoracat::pathBufferSize)
             continue;
         std::optional<zoracat::AliasFileContents> contents = zoracat::readReadableAliasFile(path);
         if (!contents)
@@ -253,7 +253,7 @@ Failure noSensorDirectory(int32_t sensorId) {
 
 // The band set of (sensorId, evaluation bit of flags), loaded once per root.
 const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags, Failure &failed) {
-    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr) {
+    if (!zoracat::isRegistrySensor(sensorId)) {
         failed = noSensorDirectory(sensorId);
         return nullptr;
     }
@@ -688,7 +688,7 @@ zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const
         return nullArgument(error, "the root");
     if (names == nullptr || count == nullptr)
         return nullArgument(error, "the names or count pointer");
-    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr)
+    if (!zoracat::isRegistrySensor(sensorId))
         return report(error, noSensorDirectory(sensorId));
     return guarded(error, [&]() -> zoracat_status {
         zoracat_root::NamesSlot &slot = root->nameSlots[static_cast<size_t>(sensorId)];

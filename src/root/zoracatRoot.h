@@ -14,6 +14,7 @@
 #include "rules/aliasFile.h"
 #include "rules/catalogueIndex.h"
 #include "rules/sensorFile.h"
+#include "rules/sensorRegistry.h"
 #include "rules/xmlFile.h"
 
 #include <pugixml.hpp>
@@ -29,9 +30,6 @@
 #include <vector>
 
 namespace zoracat {
-
-// The sensor IDs that have a data directory in the registry: 0 .. ZORACAT_SENSOR_COUNT-1.
-inline constexpr int32_t registrySensorSlots = ZORACAT_SENSOR_COUNT;
 
 // An alias as a sensor sees it, with the file (as opened) whose entry won.
 struct SourcedAlias {
@@ -108,7 +106,7 @@ struct zoracat_root {
         std::once_flag once;
         zoracat::SensorAliases aliases;
     };
-    std::array<AliasSlot, zoracat::registrySensorSlots + 2> aliasSlots;
+    std::array<AliasSlot, zoracat::registrySensorCount + 2> aliasSlots;
 
     // ---- band sets per (sensor ID, evaluation bit) ----
     struct BandSlot {
@@ -116,7 +114,7 @@ struct zoracat_root {
         std::unique_ptr<zoracat_bands> bands; // null after a failure
         zoracat::Failure failure;
     };
-    std::array<BandSlot, zoracat::registrySensorSlots * 2> bandSlots;
+    std::array<BandSlot, zoracat::registrySensorCount * 2> bandSlots;
 
     // ---- keywords ----
     std::once_flag keywordsOnce;
@@ -136,7 +134,7 @@ struct zoracat_root {
         std::vector<std::string> names;
         std::vector<const char *> pointers;
     };
-    std::array<NamesSlot, zoracat::registrySensorSlots> nameSlots;
+    std::array<NamesSlot, zoracat::registrySensorCount> nameSlots;
 
     ~zoracat_root();
 };

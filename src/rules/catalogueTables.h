@@ -3,6 +3,7 @@
 // of names and description fields.
 #pragma once
 
+#include "rules/pathLimit.h"
 #include "rules/productRecord.h"
 
 #include <array>
@@ -20,13 +21,10 @@ namespace catalog {
 // added or removed.
 inline constexpr const char *catalogueRelativePath = "/common/product.xml";
 
-// The buffer that holds the catalogue's path, terminating zero included.
-inline constexpr std::size_t cataloguePathBufferSize = 4096;
-
-// The longest data root whose catalogue path fits that buffer (4076
+// The longest data root whose catalogue path fits the path buffer (4076
 // characters); the catalogue reader refuses a longer one whole.
 inline constexpr std::size_t maxDataRootLength =
-    cataloguePathBufferSize - 1 - std::char_traits<char>::length(catalogueRelativePath);
+    zoracat::pathBufferSize - 1 - std::char_traits<char>::length(catalogueRelativePath);
 
 // ---- tables -----------------------------------------------------------
 

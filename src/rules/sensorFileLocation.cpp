@@ -7,7 +7,7 @@ namespace sensorfile {
 
 namespace {
 
-bool fits(const std::string &path) { return path.size() < pathBufferSize; }
+bool fits(const std::string &path) { return path.size() < zoracat::pathBufferSize; }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rules/dataFile.h"
+#include "rules/pathLimit.h"
 #include "zoracat.h"
 
 #include <cstddef>
@@ -16,9 +17,6 @@ constexpr const char *fileName = "zelta_sensor_info.dat";
 
 // Flags bit that looks for the file under the data root's "eval/" tree.
 constexpr int32_t evaluationFlag = 0x20;
-
-// Paths are limited to buffers of this many bytes, terminating zero included.
-constexpr size_t pathBufferSize = 4096;
 
 // Where a sensor's file may be, for a data root, a sensor ID and the flags
 // of the call.  The base is the data root, then "/eval/" when the flags
