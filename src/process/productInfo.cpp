@@ -8,6 +8,7 @@
 
 #include "rules/catalogueIndex.h"
 #include "rules/catalogueRules.h"
+#include "rules/lookupEngine.h"
 #include "rules/productRecord.h"
 #include "rules/sensorFile.h"
 #include "tamrix.h"
@@ -47,12 +48,18 @@ bool productInitialized = false;
 // The full-name buffer that getProductNameFull hands out.
 char productNameFull[catalog::maxNameLength + 1];
 
-// The index of the loaded catalogue's pairs by name, built by the first
-// lookup that does not walk (the second, or one after a walk).  The catalogue never changes once loaded, so neither does it.
-std::unique_ptr<catalog::PairIndex> pairIndex;
+// Whether the root's index of pairs (and with it the records it keeps) has
+// been built: by the first walk, or by the first lookup that does not walk.
+// The catalogue never changes once loaded, so neither does the index.
+bool pairIndexBuilt = false;
 
-// The walk and the lookup read the pair they deliver into borrowed records
-// (no heap copy per text) and deliver it with one deep copy.
+const catalog::PairIndex &pairIndex() {
+    pairIndexBuilt = true;
+    return zoracat::pairIndexOf(*processRoot);
+}
+
+// The first lookup of a process reads the pair it finds into borrowed
+// records (no heap copy per text) and delivers it with one deep copy.
 catalog::PairReader pairReader;
 
 // The work records are brought up to date only when something reads them
@@ -154,9 +161,15 @@ void settleWorkRecords() {
 // Reads the pair at the cursor with number into the caller's record, as
 // readProduct(number) then readAlgorithm(number) and a copy of the
 // algorithm work record would; the work records are left to be settled.
+// Once the root has its index, the record comes from those it keeps (read
+// once per pair and number), as the handle interface delivers it.
 void deliverPair(productInfo_str *info, int32_t number) {
-    endOnProblem(pairReader.read(cursor.productNode, cursor.algorithmNode, number));
-    copyProductInfo(info, &pairReader.record());
+    if (pairIndexBuilt) {
+        endOnProblem(zoracat::copyPairRecord(*processRoot, cursor.position, number, info));
+    } else {
+        endOnProblem(pairReader.read(cursor.productNode, cursor.algorithmNode, number));
+        copyProductInfo(info, &pairReader.record());
+    }
     pendingRead = PendingRead{cursor, number};
     pendingHeaders.reset();
 }
@@ -260,12 +273,12 @@ void readAlgorithm(int32_t wavelength) {
 // read into them only once they have found a product.
 void findFirstAlgorithmHeader() {
     settleWorkRecords();
-    endOnFault(catalog::moveToFirstPair(cursor, productsNode, productInfo, algorithmInfo));
+    endOnFault(catalog::moveToFirstPair(cursor, productsNode, {productInfo, algorithmInfo}));
 }
 
 int32_t findNextAlgorithmHeader() {
     settleWorkRecords();
-    return endOnFault(catalog::moveToNextPair(cursor, productInfo, algorithmInfo));
+    return endOnFault(catalog::moveToNextPair(cursor, {productInfo, algorithmInfo}));
 }
 
 // ---- the walk, names and printing ---------------------------------------------
@@ -273,13 +286,18 @@ int32_t findNextAlgorithmHeader() {
 // The walk moves the cursor as findFirstAlgorithmHeader and
 // findNextAlgorithmHeader do, with the same checks and faults but no header
 // read: the full read that follows replaces whatever the headers would leave
-// in the work records.
+// in the work records.  Its records come from those the root keeps.
 void getFirstProductInfo(productInfo_str *info) {
     if (info == nullptr)
         return;
     initXmlFile();
-    endOnFault(catalog::moveToFirstPair(cursor, productsNode));
-    deliverPair(info, -1);
+    try {
+        endOnFault(catalog::moveToFirstPair(cursor, productsNode));
+        pairIndex();
+        deliverPair(info, -1);
+    } catch (const std::bad_alloc &) {
+        reportExhaustion("getFirstProductInfo");
+    }
 }
 
 int getNextProductInfo(productInfo_str *info) {
@@ -287,7 +305,12 @@ int getNextProductInfo(productInfo_str *info) {
         return 0;
     if (!endOnFault(catalog::moveToNextPair(cursor)))
         return 0;
-    deliverPair(info, -1);
+    try {
+        pairIndex();
+        deliverPair(info, -1);
+    } catch (const std::bad_alloc &) {
+        reportExhaustion("getNextProductInfo");
+    }
     return 1;
 }
 
@@ -341,75 +364,25 @@ bool sensorHasBand(int32_t sensorId, int32_t wavelength) {
     return sensorfile::bandsHoldWavelength(static_cast<const int32_t *>(table), bandCount, wavelength);
 }
 
-// A name test's answer, once the sensor has been asked where it must be.
-bool acceptsName(const catalog::NameTest &test, int32_t sensorId) {
-    switch (test.outcome) {
-    case catalog::NameTest::Outcome::match:
-        return true;
-    case catalog::NameTest::Outcome::matchIfSensorHasBand:
-        return sensorHasBand(sensorId, test.number);
-    case catalog::NameTest::Outcome::noMatch:
-        break;
-    }
-    return false;
+// The band question of the lookup, asked of the process-wide band store.
+catalog::BandAnswer bandAnswer(int32_t sensorId, int32_t wavelength) {
+    return sensorHasBand(sensorId, wavelength) ? catalog::BandAnswer::hasBand : catalog::BandAnswer::noBand;
 }
 
 // The first lookup of a process walks the pairs from the first, testing each
 // header, as lookups did before the index: a program that asks for one name
 // does not pay for an index it would not use (building it costs more than
-// the walk).  Later lookups build the index once and answer from it.
+// the walk).  Later lookups answer from the index, built once.
 bool walkedForALookup = false;
 
-// Where a lookup leaves the cursor and the work records: at the pair found,
-// or, after a miss, empty with the headers of the last pair in the records.
-struct LookupEnd {
-    std::optional<int32_t> number; // the pair found's number
-    catalog::PairCursor lastPair;  // a miss: the last pair the walk reached (empty: none)
-};
-
-LookupEnd endOfLookup(const catalog::PairCursor &found, int32_t number) {
-    cursor = found;
-    return {number, {}};
-}
-
-LookupEnd endOfMiss(const catalog::PairCursor &lastPair) {
-    cursor = catalog::PairCursor();
-    return {std::nullopt, lastPair};
-}
-
-// The walk from the first pair: the first pair whose header the name fits
-// (asking the sensor where it must) wins; a fault before it ends the
-// process.  Headers are read into borrowed records.
-LookupEnd lookUpByWalk(const std::string &name, int32_t sensorId) {
-    static catalog::BorrowedRecord product, algorithm;
-    catalog::PairCursor at, lastPair;
-    catalog::CursorMove move = catalog::moveToFirstPair(at, productsNode, product, algorithm);
-    while (move.outcome == catalog::CursorMove::Outcome::atPair) {
-        catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(algorithm.record));
-        if (acceptsName(test, sensorId))
-            return endOfLookup(at, test.number);
-        lastPair = at;
-        move = catalog::moveToNextPair(at, product, algorithm);
-    }
-    if (move.outcome == catalog::CursorMove::Outcome::fault)
-        reportCursorFault(move.fault);
-    return endOfMiss(lastPair);
-}
-
-// The index answers what the walk would: the candidates come in file order,
-// each wavelength candidate asks the sensor as the walk's test would, the
-// first match wins, and with no match before the walk's first fault the
-// process ends there.
-LookupEnd lookUpInIndex(const std::string &name, int32_t sensorId) {
-    if (!pairIndex)
-        pairIndex = std::make_unique<catalog::PairIndex>(productsNode);
-    const catalog::PairIndex &index = *pairIndex;
-    for (const catalog::PairIndex::Candidate &candidate : index.candidates(name))
-        if (acceptsName(candidate.test, sensorId))
-            return endOfLookup(index.pairs()[candidate.position].nodes, candidate.test.number);
-    if (index.fault())
-        reportCursorFault(*index.fault());
-    return endOfMiss(index.pairs().empty() ? catalog::PairCursor() : index.pairs().back().nodes);
+// The lookup's outcome with the process-wide meaning of a fault: the
+// catalogue's message and exit status.
+catalog::LookupResult lookUp(catalog::CandidateSource &candidates, int32_t sensorId) {
+    catalog::LookupResult result = catalog::findFirstMatch(
+        candidates, [sensorId](int32_t wavelength) { return bandAnswer(sensorId, wavelength); });
+    if (result.outcome == catalog::LookupResult::Outcome::fault)
+        reportCursorFault(*result.fault);
+    return result;
 }
 
 } // namespace
@@ -421,7 +394,9 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
     try {
         settleWorkRecords();
         catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(*algorithmInfo));
-        if (!acceptsName(test, sensorId))
+        if (test.outcome == catalog::NameTest::Outcome::noMatch ||
+            (test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand &&
+             !sensorHasBand(sensorId, test.number)))
             return 0;
         if (number != nullptr)
             *number = test.number;
@@ -439,23 +414,28 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
         const bool isAlias = findProductAlias(name, sensorId, alias);
         const std::string searchName = isAlias ? alias.name : std::string(name);
         initXmlFile();
-        LookupEnd end;
-        if (!walkedForALookup && !pairIndex) {
+        catalog::LookupResult found;
+        if (!walkedForALookup && !pairIndexBuilt) {
             walkedForALookup = true;
-            end = lookUpByWalk(searchName, sensorId);
+            catalog::WalkCandidates candidates(productsNode, searchName);
+            found = lookUp(candidates, sensorId);
         } else {
-            end = lookUpInIndex(searchName, sensorId);
+            catalog::IndexCandidates candidates(pairIndex(), searchName);
+            found = lookUp(candidates, sensorId);
         }
-        if (!end.number) {
-            // The walk has passed the last pair: its headers stay in the work
-            // records.  (Without a fault there is a pair.)
-            if (end.lastPair.productNode)
-                pendingHeaders = end.lastPair;
+        if (found.outcome != catalog::LookupResult::Outcome::found) {
+            // The walk has passed the last pair: the cursor is empty, and the
+            // last pair's headers stay in the work records.  (Without a
+            // fault there is a pair.)
+            cursor = catalog::PairCursor();
+            if (found.pair.productNode)
+                pendingHeaders = found.pair;
             return 0;
         }
         // The cursor stands at the pair, whose headers the lookup has
         // checked; the full read replaces what they would leave.
-        deliverPair(info, *end.number);
+        cursor = found.pair;
+        deliverPair(info, found.number);
         if (isAlias)
             zoracat::applyAliasNames(*info, alias);
         return 1;

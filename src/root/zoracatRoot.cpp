@@ -10,6 +10,7 @@
 #include "root/zoracatRoot.h"
 
 #include "rules/catalogueRules.h"
+#include "rules/lookupEngine.h"
 #include "rules/dataFile.h"
 #include "rules/keywordFile.h"
 #include "rules/productRecord.h"
@@ -131,46 +132,15 @@ struct RecordRelease {
 };
 using OwnedRecord = std::unique_ptr<productInfo_str, RecordRelease>;
 
-const catalog::PairIndex &indexOf(zoracat_root &root) {
-    std::call_once(root.indexOnce, [&root] {
-        auto index = std::make_unique<catalog::PairIndex>(root.productsNode);
-        size_t pairs = index->pairs().size();
-        root.records = std::make_unique<std::atomic<zoracat_root::NumberedRecord *>[]>(pairs);
-        root.recordCounts = std::make_unique<std::atomic<int32_t>[]>(pairs);
-        root.index = std::move(index);
-    });
-    return *root.index;
-}
+const catalog::PairIndex &indexOf(zoracat_root &root) { return zoracat::pairIndexOf(root); }
 
 // Fills record with the full record of the indexed pair at position, read
-// with number: from the root's published records, or read now (and
-// published, within the bound).
+// with number (see zoracat::copyPairRecord).
 bool deliverPair(zoracat_root &root, size_t position, int32_t number, productInfo_str *record, Failure &failed) {
-    std::atomic<zoracat_root::NumberedRecord *> &head = root.records[position];
-    for (auto *kept = head.load(std::memory_order_acquire); kept != nullptr; kept = kept->next)
-        if (kept->number == number) {
-            copyProductInfo(record, kept->record);
-            return true;
-        }
-    const catalog::PairIndex::Pair &pair = root.index->pairs()[position];
-    OwnedRecord product(allocateProductInfo()), algorithm(allocateProductInfo());
-    catalog::Problems problems = catalog::readPair(*product, *algorithm, pair.nodes.productNode,
-                                                   pair.nodes.algorithmNode, number);
+    catalog::Problems problems = zoracat::copyPairRecord(root, position, number, record);
     if (!problems.empty()) {
         failed = catalogueFailure(root, catalog::describeProblem(problems.front()), problems.front().node);
         return false;
-    }
-    copyProductInfo(record, algorithm.get());
-    // Counted only below the cap, so that the count cannot wrap however many
-    // reads come after it is reached.
-    std::atomic<int32_t> &count = root.recordCounts[position];
-    if (count.load(std::memory_order_relaxed) >= maxRecordsPerPair ||
-        count.fetch_add(1, std::memory_order_relaxed) >= maxRecordsPerPair)
-        return true;
-    auto *kept = new zoracat_root::NumberedRecord{number, algorithm.release(), head.load(std::memory_order_relaxed)};
-    // Two threads may publish the same number at once: the list then holds
-    // it twice, which costs one record and changes no answer.
-    while (!head.compare_exchange_weak(kept->next, kept, std::memory_order_release, std::memory_order_relaxed)) {
     }
     return true;
 }
@@ -376,6 +346,46 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
 
 namespace zoracat {
 
+const catalog::PairIndex &pairIndexOf(zoracat_root &root) {
+    std::call_once(root.indexOnce, [&root] {
+        auto index = std::make_unique<catalog::PairIndex>(root.productsNode);
+        size_t pairs = index->pairs().size();
+        root.records = std::make_unique<std::atomic<zoracat_root::NumberedRecord *>[]>(pairs);
+        root.recordCounts = std::make_unique<std::atomic<int32_t>[]>(pairs);
+        root.index = std::move(index);
+    });
+    return *root.index;
+}
+
+catalog::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record) {
+    pairIndexOf(root);
+    std::atomic<zoracat_root::NumberedRecord *> &head = root.records[position];
+    for (auto *kept = head.load(std::memory_order_acquire); kept != nullptr; kept = kept->next)
+        if (kept->number == number) {
+            copyProductInfo(record, kept->record);
+            return {};
+        }
+    const catalog::PairIndex::Pair &pair = root.index->pairs()[position];
+    OwnedRecord product(allocateProductInfo()), algorithm(allocateProductInfo());
+    catalog::Problems problems = catalog::readPair(*product, *algorithm, pair.nodes.productNode,
+                                                   pair.nodes.algorithmNode, number);
+    if (!problems.empty())
+        return problems;
+    copyProductInfo(record, algorithm.get());
+    // Counted only below the cap, so that the count cannot wrap however many
+    // reads come after it is reached.
+    std::atomic<int32_t> &count = root.recordCounts[position];
+    if (count.load(std::memory_order_relaxed) >= maxRecordsPerPair ||
+        count.fetch_add(1, std::memory_order_relaxed) >= maxRecordsPerPair)
+        return {};
+    auto *kept = new zoracat_root::NumberedRecord{number, algorithm.release(), head.load(std::memory_order_relaxed)};
+    // Two threads may publish the same number at once: the list then holds
+    // it twice, which costs one record and changes no answer.
+    while (!head.compare_exchange_weak(kept->next, kept, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+    return {};
+}
+
 const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId) {
     zoracat_root::AliasSlot &slot = root.aliasSlots[aliasSlotOf(sensorId)];
     std::call_once(slot.once, [&] {
@@ -417,40 +427,46 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
         const SourcedAlias *applied = alias != aliases.byName.end() ? &alias->second : nullptr;
         const std::string &search = applied != nullptr ? applied->alias.name : asked;
 
-        const catalog::PairIndex &index = indexOf(*root);
+        catalog::IndexCandidates candidates(indexOf(*root), search);
         Failure failed;
-        for (const catalog::PairIndex::Candidate &candidate : index.candidates(search)) {
-            if (candidate.test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand) {
-                const zoracat_bands *bands = bandsOf(*root, sensorId, 0, failed);
-                if (bands == nullptr) {
-                    if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
-                        failed.status = ZORACAT_ERROR_FILE;
-                    const char *sensorName = sensorId2SensorName(sensorId);
-                    failed.message = "cannot tell whether " +
-                                     (sensorName != nullptr ? std::string(sensorName)
-                                                            : "sensor ID " + decimal(sensorId)) +
-                                     " has a band at " + decimal(candidate.test.number) + " nm for " + name +
-                                     ": " + failed.message;
-                    return report(error, failed);
-                }
-                if (!sensorfile::bandsHoldWavelength(bands->set.iwave.get(), bands->classes, candidate.test.number))
-                    continue;
-            }
-            if (!deliverPair(*root, candidate.position, candidate.test.number, record, failed))
-                return report(error, failed);
-            if (applied != nullptr)
-                zoracat::applyAliasNames(*record, applied->alias);
-            if (details != nullptr) {
-                details->viaAlias = applied != nullptr;
-                details->aliasName = applied != nullptr ? name : "";
-                details->alias = applied != nullptr ? *applied : SourcedAlias();
-            }
-            return ZORACAT_OK;
+        const catalog::LookupResult found = catalog::findFirstMatch(candidates, [&](int32_t wavelength) {
+            const zoracat_bands *bands = bandsOf(*root, sensorId, 0, failed);
+            if (bands == nullptr)
+                return catalog::BandAnswer::cannotTell;
+            return sensorfile::bandsHoldWavelength(bands->set.iwave.get(), sensorfile::lookupBandCount(bands->classes),
+                                                   wavelength)
+                       ? catalog::BandAnswer::hasBand
+                       : catalog::BandAnswer::noBand;
+        });
+        using Outcome = catalog::LookupResult::Outcome;
+        switch (found.outcome) {
+        case Outcome::cannotTell: {
+            if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
+                failed.status = ZORACAT_ERROR_FILE;
+            const char *sensorName = sensorId2SensorName(sensorId);
+            failed.message = "cannot tell whether " +
+                             (sensorName != nullptr ? std::string(sensorName) : "sensor ID " + decimal(sensorId)) +
+                             " has a band at " + decimal(found.number) + " nm for " + name + ": " + failed.message;
+            return report(error, failed);
         }
-        if (index.fault())
-            return report(error, catalogueFailure(*root, describeCursorFault(*index.fault()), index.fault()->node));
-        return report(error, ZORACAT_NOT_FOUND,
-                      std::string("no product \"") + name + "\" for sensor ID " + decimal(sensorId));
+        case Outcome::fault:
+            return report(error, catalogueFailure(*root, describeCursorFault(*found.fault), found.fault->node));
+        case Outcome::notFound:
+            return report(error, ZORACAT_NOT_FOUND,
+                          std::string("no product \"") + name + "\" for sensor ID " + decimal(sensorId));
+        case Outcome::found:
+            break;
+        }
+        if (!deliverPair(*root, found.pair.position, found.number, record, failed))
+            return report(error, failed);
+        if (applied != nullptr)
+            zoracat::applyAliasNames(*record, applied->alias);
+        if (details != nullptr) {
+            details->viaAlias = applied != nullptr;
+            details->aliasName = applied != nullptr ? name : "";
+            details->alias = applied != nullptr ? *applied : SourcedAlias();
+        }
+        return ZORACAT_OK;
     });
 }
 

@@ -167,6 +167,18 @@ RootOpening openRoot(const std::string &dataRoot);
 // Storage exhaustion throws std::bad_alloc.
 const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId);
 
+// The index of root's pairs, built by the first call that needs it (once,
+// whatever the threads).  Storage exhaustion throws std::bad_alloc.
+const catalog::PairIndex &pairIndexOf(zoracat_root &root);
+
+// Copies into record the full record of the indexed pair at position (below
+// pairIndexOf(root).pairs().size()), read with number (-1: none): from the
+// root's published records, or read now and published (within a bound per
+// pair).  Returns the problems of the read; with any, record is untouched and
+// nothing is kept.  Safe from any thread; storage exhaustion throws
+// std::bad_alloc (or ends the process, outside ExhaustionThrows).
+catalog::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record);
+
 // zoracat_find_product with the alias it applied.
 zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
                            zoracat_error *error, LookupDetails *details);

@@ -70,10 +70,6 @@ void *bandQueryValues(const BandSet &set, const BandQuery &query) {
     return set.values(query.array);
 }
 
-bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength) {
-    return bandsHoldWavelength(iwave, lookupBandCount(classes), wavelength);
-}
-
 bool bandsHoldWavelength(const int32_t *iwave, int64_t bandCount, int32_t wavelength) {
     if (iwave == nullptr)
         return false;

@@ -63,13 +63,10 @@ BandClasses classifyBands(const int32_t *iwave, int32_t bandCount);
 int32_t lookupBandCount(const BandClasses &classes);
 
 // The band question of the product lookup: whether one of the sensor's band
-// wavelengths equals wavelength.  The wavelengths are the first
-// reflective + emissive entries of iwave (the count the queries "iwave" and
-// "NbandsIR" give together); a sum of 0 or less holds none.
-bool bandsHoldWavelength(const int32_t *iwave, const BandClasses &classes, int32_t wavelength);
-// The same question over the first bandCount entries of iwave, as the
-// process-wide lookup has them from its two queries (NULL or a count of 0
-// or less: none).
+// wavelengths equals wavelength.  The wavelengths are the first bandCount
+// entries of iwave: the reflective and the emissive bands, as the queries
+// "iwave" and "NbandsIR" give them together (lookupBandCount of a band
+// set's classes).  NULL or a count of 0 or less holds none.
 bool bandsHoldWavelength(const int32_t *iwave, int64_t bandCount, int32_t wavelength);
 
 // The table that a verbose load prints: the reflective bands with their

@@ -8,10 +8,34 @@
 
 namespace catalog {
 
-pugi::xml_node firstProductNode(pugi::xml_node productsNode) { return productsNode.child("product"); }
-pugi::xml_node nextProductNode(pugi::xml_node productNode) { return productNode.next_sibling("product"); }
-pugi::xml_node firstAlgorithmNode(pugi::xml_node productNode) { return productNode.child("algorithm"); }
-pugi::xml_node nextAlgorithmNode(pugi::xml_node algorithmNode) { return algorithmNode.next_sibling("algorithm"); }
+namespace {
+
+// node itself or its first following sibling named name: what
+// next_sibling(name) and child(name) find, the first letter compared before
+// the whole name, since a walk passes many elements of other names.
+pugi::xml_node fromNodeNamed(pugi::xml_node node, const char *name) {
+    for (; node; node = node.next_sibling()) {
+        const char *nodeName = node.name();
+        if (nodeName[0] == name[0] && std::strcmp(nodeName, name) == 0)
+            return node;
+    }
+    return node;
+}
+
+pugi::xml_node firstChildNamed(pugi::xml_node node, const char *name) {
+    return fromNodeNamed(node.first_child(), name);
+}
+
+} // namespace
+
+pugi::xml_node firstProductNode(pugi::xml_node productsNode) { return firstChildNamed(productsNode, "product"); }
+pugi::xml_node nextProductNode(pugi::xml_node productNode) {
+    return fromNodeNamed(productNode.next_sibling(), "product");
+}
+pugi::xml_node firstAlgorithmNode(pugi::xml_node productNode) { return firstChildNamed(productNode, "algorithm"); }
+pugi::xml_node nextAlgorithmNode(pugi::xml_node algorithmNode) {
+    return fromNodeNamed(algorithmNode.next_sibling(), "algorithm");
+}
 
 bool isProductNode(pugi::xml_node node) {
     return node.type() == pugi::node_element && std::strcmp(node.name(), "product") == 0;
@@ -40,122 +64,68 @@ CursorMove faulted(const Problems &problems) {
     return move;
 }
 
-// The two records a move reads headers into, and how each stores its texts
-// (an arena, when there is one, is emptied before each header read); none
-// for a move that only checks.
-struct HeaderRecords {
-    productInfo_str *product = nullptr;
-    productInfo_str *algorithm = nullptr;
-    TextArena *productArena = nullptr;
-    TextArena *algorithmArena = nullptr;
-    bool readsHeaders = true;
-
-    TextStore productTexts() const { return productArena ? TextStore(*productArena) : TextStore(); }
-    TextStore algorithmTexts() const { return algorithmArena ? TextStore(*algorithmArena) : TextStore(); }
-};
-
-HeaderRecords ownedRecords(productInfo_str *product, productInfo_str *algorithm) { return {product, algorithm}; }
-
-HeaderRecords borrowedRecords(BorrowedRecord &product, BorrowedRecord &algorithm) {
-    return {&product.record, &algorithm.record, &product.arena, &algorithm.arena};
-}
-
-HeaderRecords checksOnly() {
-    HeaderRecords records;
-    records.readsHeaders = false;
-    return records;
-}
-
 // Enters the product at cursor.productNode: checks it, reads its header and
 // goes to its first algorithm.
-CursorMove enterProduct(PairCursor &cursor, const HeaderRecords &records, bool firstProduct) {
+CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool firstProduct) {
     if (!isProductNode(cursor.productNode))
         return faulted(CursorFault::Kind::notAProductNode, cursor.productNode, cursor.productNode.name());
     Problems problems;
-    if (!records.readsHeaders) {
-        readNumbering(cursor.productNode.child("paramDesignator"), problems);
-    } else {
-        if (records.productArena)
-            records.productArena->reset();
-        readProductHeaderItems(*records.product, records.productTexts(), cursor.productNode, problems);
-    }
+    if (!headers.readsHeaders())
+        readNumbering(firstChildNamed(cursor.productNode, "paramDesignator"), problems);
+    else
+        readProductHeaderItems(*headers.product(), headers.productTexts(), cursor.productNode, problems);
     if (!problems.empty())
         return faulted(problems);
     cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
     if (!cursor.algorithmNode) {
-        std::string productName(records.readsHeaders ? textOf(records.product->productName)
-                                                     : trimmedView(cursor.productNode.attribute("name").value()));
+        std::string productName(headers.readsHeaders() ? textOf(headers.product()->productName)
+                                                       : trimmedView(cursor.productNode.attribute("name").value()));
         return faulted(CursorFault::Kind::noAlgorithm, cursor.productNode, productName, firstProduct);
     }
     return atPair();
 }
 
 // Checks the algorithm at cursor.algorithmNode and reads its header.
-CursorMove enterAlgorithm(const PairCursor &cursor, const HeaderRecords &records) {
+CursorMove enterAlgorithm(const PairCursor &cursor, const PairHeaders &headers) {
     if (!isAlgorithmNode(cursor.algorithmNode))
         return faulted(CursorFault::Kind::notAnAlgorithmNode, cursor.algorithmNode, cursor.algorithmNode.name());
     Problems problems;
-    if (!records.readsHeaders) {
-        readNumbering(cursor.algorithmNode.child("paramDesignator"), problems);
-    } else {
-        if (records.algorithmArena)
-            records.algorithmArena->reset();
-        readAlgorithmHeaderOnto(*records.algorithm, records.algorithmTexts(), *records.product, cursor.algorithmNode,
-                                problems);
-    }
+    if (!headers.readsHeaders())
+        readNumbering(firstChildNamed(cursor.algorithmNode, "paramDesignator"), problems);
+    else
+        readAlgorithmHeaderOnto(*headers.algorithm(), headers.algorithmTexts(), *headers.product(),
+                                cursor.algorithmNode, problems);
     if (!problems.empty())
         return faulted(problems);
     return atPair();
 }
 
-CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, const HeaderRecords &records) {
+} // namespace
+
+CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, const PairHeaders &headers) {
+    cursor.position = 0;
     cursor.productNode = firstProductNode(productsNode);
     if (!cursor.productNode)
         return faulted(CursorFault::Kind::noProduct, productsNode);
-    CursorMove move = enterProduct(cursor, records, true);
+    CursorMove move = enterProduct(cursor, headers, true);
     if (move.outcome != CursorMove::Outcome::atPair)
         return move;
-    return enterAlgorithm(cursor, records);
+    return enterAlgorithm(cursor, headers);
 }
 
-CursorMove moveToNextPair(PairCursor &cursor, const HeaderRecords &records) {
+CursorMove moveToNextPair(PairCursor &cursor, const PairHeaders &headers) {
+    cursor.position++;
     cursor.algorithmNode = nextAlgorithmNode(cursor.algorithmNode);
     if (!cursor.algorithmNode) {
         cursor.productNode = nextProductNode(cursor.productNode);
         if (!cursor.productNode)
             return {CursorMove::Outcome::pastLastPair, {}};
-        CursorMove move = enterProduct(cursor, records, false);
+        CursorMove move = enterProduct(cursor, headers, false);
         if (move.outcome != CursorMove::Outcome::atPair)
             return move;
     }
-    return enterAlgorithm(cursor, records);
+    return enterAlgorithm(cursor, headers);
 }
-
-} // namespace
-
-CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, productInfo_str *product,
-                           productInfo_str *algorithm) {
-    return moveToFirstPair(cursor, productsNode, ownedRecords(product, algorithm));
-}
-
-CursorMove moveToNextPair(PairCursor &cursor, productInfo_str *product, productInfo_str *algorithm) {
-    return moveToNextPair(cursor, ownedRecords(product, algorithm));
-}
-
-CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, BorrowedRecord &product,
-                           BorrowedRecord &algorithm) {
-    return moveToFirstPair(cursor, productsNode, borrowedRecords(product, algorithm));
-}
-
-CursorMove moveToNextPair(PairCursor &cursor, BorrowedRecord &product, BorrowedRecord &algorithm) {
-    return moveToNextPair(cursor, borrowedRecords(product, algorithm));
-}
-
-CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode) {
-    return moveToFirstPair(cursor, productsNode, checksOnly());
-}
-
-CursorMove moveToNextPair(PairCursor &cursor) { return moveToNextPair(cursor, checksOnly()); }
 
 std::string describeCursorFault(const CursorFault &fault) {
     using Kind = CursorFault::Kind;

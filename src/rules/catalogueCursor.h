@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <string>
 
 namespace catalog {
@@ -30,11 +31,13 @@ bool isAlgorithmNode(pugi::xml_node node);
 // ---- the cursor -------------------------------------------------------------
 
 // The cursor over product/algorithm pairs: the current product element and
-// the current algorithm element under it; both empty before the first move
-// and after the last pair.
+// the current algorithm element under it, both empty before the first move
+// and after the last pair; and the place in file order (0: the first) of the
+// pair it stands at, or that its last move headed for.
 struct PairCursor {
     pugi::xml_node productNode;
     pugi::xml_node algorithmNode;
+    std::size_t position = 0;
 };
 
 // Why a cursor move cannot reach the pair it is heading for.
@@ -68,31 +71,58 @@ struct CursorMove {
     CursorFault fault; // Outcome::fault
 };
 
+// Where a move reads the headers of the pair it reaches: the product header
+// into the product record when it enters a product, then the algorithm
+// header into the algorithm record.
+//   PairHeaders(): nowhere; the move only checks (the same checks and
+//     faults), for a walk that reads each pair it reaches in full.
+//   PairHeaders(product, algorithm): into records that own their texts; the
+//     records are touched only once a product is found (so they may be null
+//     while productsNode is empty).
+//   PairHeaders(borrowed product, borrowed algorithm): the same header values
+//     (prefix, suffix, numbering, wavelength bounds, the product name)
+//     without a heap copy per text, for walks that only need to know where
+//     the pairs are and what they are named.
+class PairHeaders {
+public:
+    PairHeaders() = default;
+    PairHeaders(productInfo_str *product, productInfo_str *algorithm)
+        : product_(product), algorithm_(algorithm), readsHeaders_(true) {}
+    PairHeaders(BorrowedRecord &product, BorrowedRecord &algorithm)
+        : product_(&product.record), algorithm_(&algorithm.record), productArena_(&product.arena),
+          algorithmArena_(&algorithm.arena), readsHeaders_(true) {}
+
+    bool readsHeaders() const { return readsHeaders_; }
+    productInfo_str *product() const { return product_; }
+    productInfo_str *algorithm() const { return algorithm_; }
+    // How a header read stores the texts of each record; a borrowed record's
+    // arena is emptied first, as its texts are those of one read only.
+    TextStore productTexts() const { return textsOf(productArena_); }
+    TextStore algorithmTexts() const { return textsOf(algorithmArena_); }
+
+private:
+    static TextStore textsOf(TextArena *arena) {
+        if (arena == nullptr)
+            return TextStore();
+        arena->reset();
+        return TextStore(*arena);
+    }
+
+    productInfo_str *product_ = nullptr;
+    productInfo_str *algorithm_ = nullptr;
+    TextArena *productArena_ = nullptr;
+    TextArena *algorithmArena_ = nullptr;
+    bool readsHeaders_ = false;
+};
+
 // The cursor's two moves.  Each moves the cursor's nodes, checks each node
-// it reaches, and reads the headers of the pair it reaches: the product
-// header into *product when it enters a product, then the algorithm header
-// into *algorithm.  The records are touched only once a product is found
-// (so they may be null while productsNode is empty).  A move stops at the
-// first fault, leaving the cursor where it found it.
-//   moveToFirstPair: the first algorithm of the first product.
+// it reaches and reads the headers of the pair it reaches as headers say.
+// A move stops at the first fault.
+//   moveToFirstPair: the first algorithm of the first product (position 0).
 //   moveToNextPair: the next algorithm, else the first algorithm of the next
-//     product; pastLastPair (the cursor then empty) when there is none, also
-//     for an empty cursor.
-CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, productInfo_str *product,
-                           productInfo_str *algorithm);
-CursorMove moveToNextPair(PairCursor &cursor, productInfo_str *product, productInfo_str *algorithm);
-
-// The same moves with borrowed header records: the same checks, faults and
-// header values (prefix, suffix, numbering, wavelength bounds, the product
-// name), without a heap copy per text.  For walks that only need to know
-// where the pairs are and what they are named.
-CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, BorrowedRecord &product,
-                           BorrowedRecord &algorithm);
-CursorMove moveToNextPair(PairCursor &cursor, BorrowedRecord &product, BorrowedRecord &algorithm);
-
-// The same moves, checking only: the same checks and faults, no header read
-// into a record.  For a walk that reads each pair it reaches in full.
-CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode);
-CursorMove moveToNextPair(PairCursor &cursor);
+//     product (position + 1); pastLastPair (the cursor then empty) when
+//     there is none, also for an empty cursor.
+CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, const PairHeaders &headers = {});
+CursorMove moveToNextPair(PairCursor &cursor, const PairHeaders &headers = {});
 
 } // namespace catalog

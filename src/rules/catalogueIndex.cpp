@@ -8,10 +8,11 @@ namespace catalog {
 PairIndex::PairIndex(pugi::xml_node productsNode) {
     BorrowedRecord product, algorithm;
     PairCursor cursor;
-    CursorMove move = moveToFirstPair(cursor, productsNode, product, algorithm);
+    const PairHeaders headers(product, algorithm);
+    CursorMove move = moveToFirstPair(cursor, productsNode, headers);
     while (move.outcome == CursorMove::Outcome::atPair) {
         add(cursor, algorithm.record);
-        move = moveToNextPair(cursor, product, algorithm);
+        move = moveToNextPair(cursor, headers);
     }
     if (move.outcome == CursorMove::Outcome::fault)
         fault_ = std::move(move.fault);

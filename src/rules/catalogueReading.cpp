@@ -228,6 +228,19 @@ void readAlgorithmHeaderOnto(productInfo_str &algorithm, const TextStore &texts,
     readAlgorithmHeaderItems(algorithm, texts, algorithmNode, first[0], first[1], first[2], problems);
 }
 
+namespace {
+
+// Makes record a deep copy of source, as a reader that owns record replaces
+// its whole content: an empty description is released too, where
+// copyProductInfo leaves an empty one to its caller.
+void replaceRecord(productInfo_str &record, const productInfo_str &source) {
+    if (record.description != nullptr && record.description[0] == '\0')
+        releaseText(record.description);
+    copyProductInfo(&record, &source);
+}
+
+} // namespace
+
 Problems readProductHeader(productInfo_str &product, pugi::xml_node productNode) {
     Problems problems;
     readProductHeaderItems(product, TextStore(), productNode, problems);
@@ -251,11 +264,8 @@ Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &
 Problems readAlgorithm(productInfo_str &algorithm, const productInfo_str &product, pugi::xml_node algorithmNode,
                        int32_t number) {
     // The record is the reader's own: an empty description that an earlier
-    // read left in it is released too, where copyProductInfo leaves an empty
-    // one to its caller (and so would leak it here, once per read).
-    if (algorithm.description != nullptr && algorithm.description[0] == '\0')
-        releaseText(algorithm.description);
-    copyProductInfo(&algorithm, &product);
+    // read left in it would leak here, once per read.
+    replaceRecord(algorithm, product);
     Problems problems;
     std::string description;
     readAlgorithmItems(algorithm, TextStore(), description, algorithmNode, number, problems);
@@ -270,11 +280,13 @@ Problems readPairHeader(productInfo_str &product, productInfo_str &algorithm, pu
     return problems;
 }
 
+
 Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
                   pugi::xml_node algorithmNode, int32_t number) {
-    Problems problems = readProduct(product, productNode, number);
-    Problems more = readAlgorithm(algorithm, product, algorithmNode, number);
-    problems.insert(problems.end(), more.begin(), more.end());
+    PairReader reader;
+    Problems problems = reader.read(productNode, algorithmNode, number);
+    replaceRecord(product, reader.productRecord());
+    replaceRecord(algorithm, reader.record());
     return problems;
 }
 

@@ -110,23 +110,20 @@ inline constexpr NumberElement algorithmNumberElements[] = {
 Problems readPairHeader(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
                         pugi::xml_node algorithmNode);
 
-// A pair's full record from its two nodes, read with number (-1: none): the
-// product into product, then the algorithm into algorithm, which then holds
-// the pair's record.
-Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
-                  pugi::xml_node algorithmNode, int32_t number);
-
-// The same read in one pass into borrowed records: record() then holds what
-// algorithm holds after the read above (read() gives the same problems, in
-// the same order), with no heap copy per text.  The product's part is kept
+// The reader of a pair's full record from its two nodes, read with number
+// (-1: none), in one pass into borrowed records (no heap copy per text):
+// productRecord() then holds what readProduct gives for the product, and
+// record() what readAlgorithm then gives on top of it, the pair's record,
+// with the problems of both reads in that order.  The product's part is kept
 // from one read to the next of the same product element and number, as a
 // walk reads a product's algorithms one after another.  One reader serves
 // the elements of one document.
 class PairReader {
 public:
     Problems read(pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number);
-    // The last read's record, valid until the next read.
+    // The last read's records, valid until the next read.
     const productInfo_str &record() const { return pair_.record; }
+    const productInfo_str &productRecord() const { return product_.record; }
 
 private:
     BorrowedRecord product_;
@@ -135,6 +132,11 @@ private:
     int32_t productNumber_ = -1;
     Problems productProblems_;
 };
+
+// The same read into records that own their texts: the product into
+// product, the pair's record into algorithm (each replaced whole).
+Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
+                  pugi::xml_node algorithmNode, int32_t number);
 
 
 // ---- for the cursor ----

@@ -182,9 +182,9 @@ TEST(CatalogBorrowedMoves, TheSameFaultsAndHeadersAsTheMovesWithOwnedRecords) {
         Record product, algorithm;
         catalog::BorrowedRecord borrowedProduct, borrowedAlgorithm;
         catalog::PairCursor owned, borrowed, checked;
-        catalog::CursorMove ownedMove = catalog::moveToFirstPair(owned, products, product.info, algorithm.info);
+        catalog::CursorMove ownedMove = catalog::moveToFirstPair(owned, products, {product.info, algorithm.info});
         catalog::CursorMove borrowedMove =
-            catalog::moveToFirstPair(borrowed, products, borrowedProduct, borrowedAlgorithm);
+            catalog::moveToFirstPair(borrowed, products, {borrowedProduct, borrowedAlgorithm});
         catalog::CursorMove checkedMove = catalog::moveToFirstPair(checked, products);
         for (int step = 0;; step++) {
             SCOPED_TRACE("step " + std::to_string(step));
@@ -192,11 +192,13 @@ TEST(CatalogBorrowedMoves, TheSameFaultsAndHeadersAsTheMovesWithOwnedRecords) {
             EXPECT_EQ(dump(checkedMove), dump(ownedMove));
             EXPECT_TRUE(borrowed.productNode == owned.productNode && borrowed.algorithmNode == owned.algorithmNode);
             EXPECT_TRUE(checked.productNode == owned.productNode && checked.algorithmNode == owned.algorithmNode);
+            EXPECT_EQ(borrowed.position, owned.position);
+            EXPECT_EQ(checked.position, owned.position);
             if (ownedMove.outcome != catalog::CursorMove::Outcome::atPair)
                 break;
             EXPECT_EQ(dumpHeader(borrowedAlgorithm.record), dumpHeader(*algorithm));
-            ownedMove = catalog::moveToNextPair(owned, product.info, algorithm.info);
-            borrowedMove = catalog::moveToNextPair(borrowed, borrowedProduct, borrowedAlgorithm);
+            ownedMove = catalog::moveToNextPair(owned, {product.info, algorithm.info});
+            borrowedMove = catalog::moveToNextPair(borrowed, {borrowedProduct, borrowedAlgorithm});
             checkedMove = catalog::moveToNextPair(checked);
         }
     }

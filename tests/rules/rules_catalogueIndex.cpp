@@ -74,16 +74,16 @@ TEST(CatalogCursorMoves, WalkThenPastTheLastPair) {
     Record product, header;
     catalog::PairCursor cursor;
     std::vector<std::string> productsSeen;
-    catalog::CursorMove move = catalog::moveToFirstPair(cursor, products, product.info, header.info);
+    catalog::CursorMove move = catalog::moveToFirstPair(cursor, products, {product.info, header.info});
     while (move.outcome == catalog::CursorMove::Outcome::atPair) {
         productsSeen.push_back(header->productName);
-        move = catalog::moveToNextPair(cursor, product.info, header.info);
+        move = catalog::moveToNextPair(cursor, {product.info, header.info});
     }
     EXPECT_EQ(move.outcome, catalog::CursorMove::Outcome::pastLastPair);
     EXPECT_EQ(productsSeen, (std::vector<std::string>{"P", "P", "Q"}));
     EXPECT_FALSE(cursor.productNode);
     EXPECT_FALSE(cursor.algorithmNode);
-    EXPECT_EQ(catalog::moveToNextPair(cursor, product.info, header.info).outcome,
+    EXPECT_EQ(catalog::moveToNextPair(cursor, {product.info, header.info}).outcome,
               catalog::CursorMove::Outcome::pastLastPair)
         << "an empty cursor stays empty";
 }

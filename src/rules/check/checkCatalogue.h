@@ -6,6 +6,7 @@
 #pragma once
 
 #include "rules/catalogueIndex.h"
+#include "rules/catalogueRules.h"
 #include "rules/check/checkReport.h"
 
 #include <pugixml.hpp>
