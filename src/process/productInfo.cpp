@@ -48,14 +48,15 @@ bool productInitialized = false;
 // The full-name buffer that getProductNameFull hands out.
 char productNameFull[catalog::maxNameLength + 1];
 
-// Whether the root's index of pairs (and with it the records it keeps) has
-// been built: by the first walk, or by the first lookup that does not walk.
-// The catalogue never changes once loaded, so neither does the index.
-bool pairIndexBuilt = false;
+// The root's index of pairs (and with it the records it keeps), once built:
+// by the first walk, or by the first lookup that does not walk.  The
+// catalogue never changes once loaded, so neither does the index.
+const catalog::PairIndex *builtPairIndex = nullptr;
 
 const catalog::PairIndex &pairIndex() {
-    pairIndexBuilt = true;
-    return zoracat::pairIndexOf(*processRoot);
+    if (builtPairIndex == nullptr)
+        builtPairIndex = &zoracat::pairIndexOf(*processRoot);
+    return *builtPairIndex;
 }
 
 // The first lookup of a process reads the pair it finds into borrowed
@@ -164,7 +165,7 @@ void settleWorkRecords() {
 // Once the root has its index, the record comes from those it keeps (read
 // once per pair and number), as the handle interface delivers it.
 void deliverPair(productInfo_str *info, int32_t number) {
-    if (pairIndexBuilt) {
+    if (builtPairIndex != nullptr) {
         endOnProblem(zoracat::copyPairRecord(*processRoot, cursor.position, number, info));
     } else {
         endOnProblem(pairReader.read(cursor.productNode, cursor.algorithmNode, number));
@@ -394,9 +395,8 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
     try {
         settleWorkRecords();
         catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(*algorithmInfo));
-        if (test.outcome == catalog::NameTest::Outcome::noMatch ||
-            (test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand &&
-             !sensorHasBand(sensorId, test.number)))
+        if (catalog::answerFor(test, [sensorId](int32_t wavelength) { return bandAnswer(sensorId, wavelength); }) !=
+            catalog::PairAnswer::match)
             return 0;
         if (number != nullptr)
             *number = test.number;
@@ -415,7 +415,7 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
         const std::string searchName = isAlias ? alias.name : std::string(name);
         initXmlFile();
         catalog::LookupResult found;
-        if (!walkedForALookup && !pairIndexBuilt) {
+        if (!walkedForALookup && builtPairIndex == nullptr) {
             walkedForALookup = true;
             catalog::WalkCandidates candidates(productsNode, searchName);
             found = lookUp(candidates, sensorId);

@@ -97,20 +97,45 @@ struct LookupResult {
     const CursorFault *fault = nullptr; // owned by the candidate source
 };
 
-// The candidate loop.  hasBand(wavelength) answers the band question of each
-// matchIfSensorHasBand candidate, in turn: BandAnswer.
+// Whether a name fits one pair, given its name test: the band question
+// hasBand(wavelength), which answers a BandAnswer, is asked only of a
+// matchIfSensorHasBand test.
+enum class PairAnswer { match, noMatch, cannotTell };
+
+template <typename BandQuestion> PairAnswer answerFor(const NameTest &test, BandQuestion &&hasBand) {
+    switch (test.outcome) {
+    case NameTest::Outcome::match:
+        return PairAnswer::match;
+    case NameTest::Outcome::matchIfSensorHasBand:
+        switch (hasBand(test.number)) {
+        case BandAnswer::hasBand:
+            return PairAnswer::match;
+        case BandAnswer::cannotTell:
+            return PairAnswer::cannotTell;
+        case BandAnswer::noBand:
+            break;
+        }
+        break;
+    case NameTest::Outcome::noMatch:
+        break;
+    }
+    return PairAnswer::noMatch;
+}
+
+// The candidate loop: each candidate in turn is answered (answerFor), the
+// first match wins.
 template <typename BandQuestion>
 LookupResult findFirstMatch(CandidateSource &candidates, BandQuestion &&hasBand) {
     using Outcome = LookupResult::Outcome;
     while (std::optional<Candidate> candidate = candidates.next()) {
-        if (candidate->test.outcome == NameTest::Outcome::matchIfSensorHasBand) {
-            BandAnswer answer = hasBand(candidate->test.number);
-            if (answer == BandAnswer::cannotTell)
-                return {Outcome::cannotTell, candidate->pair, candidate->test.number, nullptr};
-            if (answer == BandAnswer::noBand)
-                continue;
+        switch (answerFor(candidate->test, hasBand)) {
+        case PairAnswer::match:
+            return {Outcome::found, candidate->pair, candidate->test.number, nullptr};
+        case PairAnswer::cannotTell:
+            return {Outcome::cannotTell, candidate->pair, candidate->test.number, nullptr};
+        case PairAnswer::noMatch:
+            break;
         }
-        return {Outcome::found, candidate->pair, candidate->test.number, nullptr};
     }
     if (const CursorFault *fault = candidates.fault())
         return {Outcome::fault, candidates.lastPair(), -1, fault};
