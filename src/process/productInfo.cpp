@@ -215,21 +215,13 @@ void initXmlFile() {
 }
 
 void checkProductNode() {
-    if (!catalog::isProductNode(cursor.productNode)) {
-        catalog::CursorFault fault;
-        fault.kind = catalog::CursorFault::Kind::notAProductNode;
-        fault.name = cursor.productNode.name();
-        reportCursorFault(fault);
-    }
+    if (std::optional<catalog::CursorFault> fault = catalog::productNodeFault(cursor.productNode))
+        reportCursorFault(*fault);
 }
 
 void checkAlgorithmNode() {
-    if (!catalog::isAlgorithmNode(cursor.algorithmNode)) {
-        catalog::CursorFault fault;
-        fault.kind = catalog::CursorFault::Kind::notAnAlgorithmNode;
-        fault.name = cursor.algorithmNode.name();
-        reportCursorFault(fault);
-    }
+    if (std::optional<catalog::CursorFault> fault = catalog::algorithmNodeFault(cursor.algorithmNode))
+        reportCursorFault(*fault);
 }
 
 // ---- reading steps ----------------------------------------------------------

@@ -49,14 +49,20 @@ namespace {
 
 CursorMove atPair() { return {CursorMove::Outcome::atPair, {}}; }
 
-CursorMove faulted(CursorFault::Kind kind, pugi::xml_node node, std::string name = "", bool firstProduct = false) {
+CursorFault faultAt(CursorFault::Kind kind, pugi::xml_node node, std::string name = "", bool firstProduct = false) {
     CursorFault fault;
     fault.kind = kind;
     fault.name = std::move(name);
     fault.firstProduct = firstProduct;
     fault.node = node;
-    return {CursorMove::Outcome::fault, std::move(fault)};
+    return fault;
 }
+
+CursorMove faulted(CursorFault::Kind kind, pugi::xml_node node, std::string name = "", bool firstProduct = false) {
+    return {CursorMove::Outcome::fault, faultAt(kind, node, std::move(name), firstProduct)};
+}
+
+CursorMove faulted(CursorFault fault) { return {CursorMove::Outcome::fault, std::move(fault)}; }
 
 CursorMove faulted(const Problems &problems) {
     CursorMove move = faulted(CursorFault::Kind::headerProblem, problems.front().node);
@@ -67,8 +73,8 @@ CursorMove faulted(const Problems &problems) {
 // Enters the product at cursor.productNode: checks it, reads its header and
 // goes to its first algorithm.
 CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool firstProduct) {
-    if (!isProductNode(cursor.productNode))
-        return faulted(CursorFault::Kind::notAProductNode, cursor.productNode, cursor.productNode.name());
+    if (std::optional<CursorFault> fault = productNodeFault(cursor.productNode))
+        return faulted(std::move(*fault));
     Problems problems;
     if (!headers.readsHeaders())
         readNumbering(firstChildNamed(cursor.productNode, "paramDesignator"), problems);
@@ -87,8 +93,8 @@ CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool fir
 
 // Checks the algorithm at cursor.algorithmNode and reads its header.
 CursorMove enterAlgorithm(const PairCursor &cursor, const PairHeaders &headers) {
-    if (!isAlgorithmNode(cursor.algorithmNode))
-        return faulted(CursorFault::Kind::notAnAlgorithmNode, cursor.algorithmNode, cursor.algorithmNode.name());
+    if (std::optional<CursorFault> fault = algorithmNodeFault(cursor.algorithmNode))
+        return faulted(std::move(*fault));
     Problems problems;
     if (!headers.readsHeaders())
         readNumbering(firstChildNamed(cursor.algorithmNode, "paramDesignator"), problems);
@@ -101,6 +107,18 @@ CursorMove enterAlgorithm(const PairCursor &cursor, const PairHeaders &headers) 
 }
 
 } // namespace
+
+std::optional<CursorFault> productNodeFault(pugi::xml_node node) {
+    if (isProductNode(node))
+        return std::nullopt;
+    return faultAt(CursorFault::Kind::notAProductNode, node, node.name());
+}
+
+std::optional<CursorFault> algorithmNodeFault(pugi::xml_node node) {
+    if (isAlgorithmNode(node))
+        return std::nullopt;
+    return faultAt(CursorFault::Kind::notAnAlgorithmNode, node, node.name());
+}
 
 CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, const PairHeaders &headers) {
     cursor.position = 0;

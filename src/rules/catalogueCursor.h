@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace catalog {
@@ -59,6 +60,12 @@ struct CursorFault {
     // (headerProblem).
     pugi::xml_node node;
 };
+
+// The fault of a node where the cursor expects a product element
+// (notAProductNode) or an algorithm element (notAnAlgorithmNode); none when
+// it is one.
+std::optional<CursorFault> productNodeFault(pugi::xml_node node);
+std::optional<CursorFault> algorithmNodeFault(pugi::xml_node node);
 
 // A one-line English description of a cursor fault, in the catalogue's own
 // words (as describeProblem), e.g.

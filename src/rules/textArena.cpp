@@ -20,12 +20,7 @@ char *TextArena::copy(std::string_view first, std::string_view second) {
     }
     char *text = blocks_[current_].bytes.get() + used_;
     used_ += size;
-    if (!first.empty())
-        memcpy(text, first.data(), first.size());
-    if (!second.empty())
-        memcpy(text + first.size(), second.data(), second.size());
-    text[first.size() + second.size()] = '\0';
-    return text;
+    return joinTextInto(text, first, second);
 }
 
 void TextArena::reset() {
