@@ -40,20 +40,20 @@ const char *const reportingFile = "productInfo.cpp";
 zoracat_root *processRoot = nullptr;
 pugi::xml_node productsNode;
 const char *productXMLFileName = "";
-catalog::PairCursor cursor; // productNode and algorithmNode: empty before the walk and after it
+catalogue::PairCursor cursor; // productNode and algorithmNode: empty before the walk and after it
 productInfo_str *productInfo = nullptr;
 productInfo_str *algorithmInfo = nullptr;
 bool productInitialized = false;
 
 // The full-name buffer that getProductNameFull hands out.
-char productNameFull[catalog::maxNameLength + 1];
+char productNameFull[catalogue::maxNameLength + 1];
 
 // The root's index of pairs (and with it the records it keeps), once built:
 // by the first walk, or by the first lookup that does not walk.  The
 // catalogue never changes once loaded, so neither does the index.
-const catalog::PairIndex *builtPairIndex = nullptr;
+const catalogue::PairIndex *builtPairIndex = nullptr;
 
-const catalog::PairIndex &pairIndex() {
+const catalogue::PairIndex &pairIndex() {
     if (builtPairIndex == nullptr)
         builtPairIndex = &zoracat::pairIndexOf(*processRoot);
     return *builtPairIndex;
@@ -61,7 +61,7 @@ const catalog::PairIndex &pairIndex() {
 
 // The first lookup of a process reads the pair it finds into borrowed
 // records (no heap copy per text) and delivers it with one deep copy.
-catalog::PairReader pairReader;
+catalogue::PairReader pairReader;
 
 // The work records are brought up to date only when something reads them
 // (the reading steps, the cursor's own moves, compareAlgorithmHeader): what
@@ -70,19 +70,19 @@ catalog::PairReader pairReader;
 // whatever they held; pendingHeaders: then the header read of a pair, on
 // top (a lookup that found nothing leaves the last pair's headers).
 struct PendingRead {
-    catalog::PairCursor pair;
+    catalogue::PairCursor pair;
     int32_t number;
 };
 std::optional<PendingRead> pendingRead;
-std::optional<catalog::PairCursor> pendingHeaders;
+std::optional<catalogue::PairCursor> pendingHeaders;
 
 [[noreturn]] void endProcess() { exit(1); }
 
 // The messages are the catalogue rules' descriptions, framed as each
 // message of the process-wide reader has always been framed.
-[[noreturn]] void reportProblem(const catalog::Problem &problem) {
-    const std::string description = catalog::describeProblem(problem);
-    if (problem.kind == catalog::ProblemKind::illegalParamDesignator)
+[[noreturn]] void reportProblem(const catalogue::Problem &problem) {
+    const std::string description = catalogue::describeProblem(problem);
+    if (problem.kind == catalogue::ProblemKind::illegalParamDesignator)
         printf("%s Line %d: %s in file %s\n", reportingFile, 433, description.c_str(), productXMLFileName);
     else
         printf("-E- %s in product.xml\n", description.c_str());
@@ -90,7 +90,7 @@ std::optional<catalog::PairCursor> pendingHeaders;
 }
 
 // The catalogue ends the process on the first problem of a read.
-void endOnProblem(const catalog::Problems &problems) {
+void endOnProblem(const catalogue::Problems &problems) {
     if (!problems.empty())
         reportProblem(problems.front());
 }
@@ -103,11 +103,11 @@ void requireLoaded() {
     }
 }
 
-[[noreturn]] void reportCursorFault(const catalog::CursorFault &fault) {
-    using Kind = catalog::CursorFault::Kind;
+[[noreturn]] void reportCursorFault(const catalogue::CursorFault &fault) {
+    using Kind = catalogue::CursorFault::Kind;
     if (fault.kind == Kind::headerProblem)
         reportProblem(fault.problem);
-    const std::string description = catalog::describeCursorFault(fault);
+    const std::string description = catalogue::describeCursorFault(fault);
     switch (fault.kind) {
     case Kind::noProduct:
         printf("%s Line %d: %s in XML file = %s\n", reportingFile, 796, description.c_str(), productXMLFileName);
@@ -129,10 +129,10 @@ void requireLoaded() {
 
 // A cursor move either reaches a pair, passes the last one, or ends the
 // process with the walk's message.
-bool endOnFault(const catalog::CursorMove &move) {
-    if (move.outcome == catalog::CursorMove::Outcome::fault)
+bool endOnFault(const catalogue::CursorMove &move) {
+    if (move.outcome == catalogue::CursorMove::Outcome::fault)
         reportCursorFault(move.fault);
-    return move.outcome == catalog::CursorMove::Outcome::atPair;
+    return move.outcome == catalogue::CursorMove::Outcome::atPair;
 }
 
 // Storage ran out inside the lookup (the alias map, the index, a name):
@@ -149,13 +149,13 @@ void settleWorkRecords() {
     if (pendingRead) {
         PendingRead read = *pendingRead;
         pendingRead.reset();
-        endOnProblem(catalog::readPair(*productInfo, *algorithmInfo, read.pair.productNode, read.pair.algorithmNode,
+        endOnProblem(catalogue::readPair(*productInfo, *algorithmInfo, read.pair.productNode, read.pair.algorithmNode,
                                        read.number));
     }
     if (pendingHeaders) {
-        catalog::PairCursor pair = *pendingHeaders;
+        catalogue::PairCursor pair = *pendingHeaders;
         pendingHeaders.reset();
-        endOnProblem(catalog::readPairHeader(*productInfo, *algorithmInfo, pair.productNode, pair.algorithmNode));
+        endOnProblem(catalogue::readPairHeader(*productInfo, *algorithmInfo, pair.productNode, pair.algorithmNode));
     }
 }
 
@@ -194,7 +194,7 @@ void initXmlFile() {
         if (opening.failure.status == ZORACAT_ERROR_ARGUMENT) {
             printf("-E- %s: ZORADATAROOT is %zu characters long, more than the %zu that the product XML file "
                    "path allows\n",
-                   reportingFile, strlen(dataRoot), catalog::maxDataRootLength);
+                   reportingFile, strlen(dataRoot), catalogue::maxDataRootLength);
         } else if (!opening.catalogueLoad.ok()) {
             // The reason printed is pugixml's where true, else the real one
             // (only a regular file is read: a FIFO or device never hangs the load).
@@ -215,49 +215,49 @@ void initXmlFile() {
 }
 
 void checkProductNode() {
-    if (std::optional<catalog::CursorFault> fault = catalog::productNodeFault(cursor.productNode))
+    if (std::optional<catalogue::CursorFault> fault = catalogue::productNodeFault(cursor.productNode))
         reportCursorFault(*fault);
 }
 
 void checkAlgorithmNode() {
-    if (std::optional<catalog::CursorFault> fault = catalog::algorithmNodeFault(cursor.algorithmNode))
+    if (std::optional<catalogue::CursorFault> fault = catalogue::algorithmNodeFault(cursor.algorithmNode))
         reportCursorFault(*fault);
 }
 
 // ---- reading steps ----------------------------------------------------------
 
 void readParamDesignator(productInfo_str *info, pugi::xml_node node) {
-    endOnProblem(catalog::applyParamDesignators(*info, node));
+    endOnProblem(catalogue::applyParamDesignators(*info, node));
 }
 
-void readSingleRange(productInfo_str *info, pugi::xml_node node) { catalog::applySingleRange(*info, node); }
+void readSingleRange(productInfo_str *info, pugi::xml_node node) { catalogue::applySingleRange(*info, node); }
 
 void readRange(productInfo_str *info, pugi::xml_node node, int32_t wavelength) {
-    catalog::applyRanges(*info, node, wavelength);
+    catalogue::applyRanges(*info, node, wavelength);
 }
 
 void readProductHeader() {
     requireLoaded();
     settleWorkRecords();
-    endOnProblem(catalog::readProductHeader(*productInfo, cursor.productNode));
+    endOnProblem(catalogue::readProductHeader(*productInfo, cursor.productNode));
 }
 
 void readProduct(int32_t wavelength) {
     requireLoaded();
     settleWorkRecords();
-    endOnProblem(catalog::readProduct(*productInfo, cursor.productNode, wavelength));
+    endOnProblem(catalogue::readProduct(*productInfo, cursor.productNode, wavelength));
 }
 
 void readAlgorithmHeader() {
     requireLoaded();
     settleWorkRecords();
-    endOnProblem(catalog::readAlgorithmHeader(*algorithmInfo, *productInfo, cursor.algorithmNode));
+    endOnProblem(catalogue::readAlgorithmHeader(*algorithmInfo, *productInfo, cursor.algorithmNode));
 }
 
 void readAlgorithm(int32_t wavelength) {
     requireLoaded();
     settleWorkRecords();
-    endOnProblem(catalog::readAlgorithm(*algorithmInfo, *productInfo, cursor.algorithmNode, wavelength));
+    endOnProblem(catalogue::readAlgorithm(*algorithmInfo, *productInfo, cursor.algorithmNode, wavelength));
 }
 
 // ---- the cursor -------------------------------------------------------------
@@ -266,12 +266,12 @@ void readAlgorithm(int32_t wavelength) {
 // read into them only once they have found a product.
 void findFirstAlgorithmHeader() {
     settleWorkRecords();
-    endOnFault(catalog::moveToFirstPair(cursor, productsNode, {productInfo, algorithmInfo}));
+    endOnFault(catalogue::moveToFirstPair(cursor, productsNode, {productInfo, algorithmInfo}));
 }
 
 int32_t findNextAlgorithmHeader() {
     settleWorkRecords();
-    return endOnFault(catalog::moveToNextPair(cursor, {productInfo, algorithmInfo}));
+    return endOnFault(catalogue::moveToNextPair(cursor, {productInfo, algorithmInfo}));
 }
 
 // ---- the walk, names and printing ---------------------------------------------
@@ -285,7 +285,7 @@ void getFirstProductInfo(productInfo_str *info) {
         return;
     initXmlFile();
     try {
-        endOnFault(catalog::moveToFirstPair(cursor, productsNode));
+        endOnFault(catalogue::moveToFirstPair(cursor, productsNode));
         pairIndex();
         deliverPair(info, -1);
     } catch (const std::bad_alloc &) {
@@ -296,7 +296,7 @@ void getFirstProductInfo(productInfo_str *info) {
 int getNextProductInfo(productInfo_str *info) {
     if (info == nullptr)
         return 0;
-    if (!endOnFault(catalog::moveToNextPair(cursor)))
+    if (!endOnFault(catalogue::moveToNextPair(cursor)))
         return 0;
     try {
         pairIndex();
@@ -310,7 +310,7 @@ int getNextProductInfo(productInfo_str *info) {
 char *getProductNameFull(productInfo_str *info) {
     if (info == nullptr)
         return nullptr;
-    std::string name = catalog::fullProductName(*info);
+    std::string name = catalogue::fullProductName(*info);
     memcpy(productNameFull, name.c_str(), name.size() + 1); // at most maxNameLength characters
     return productNameFull;
 }
@@ -319,7 +319,7 @@ size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size)
     std::string fullName;
     try {
         if (record != nullptr)
-            fullName = catalog::fullProductName(*record);
+            fullName = catalogue::fullProductName(*record);
     } catch (const std::bad_alloc &) {
         fullName.clear();
     }
@@ -358,8 +358,8 @@ bool sensorHasBand(int32_t sensorId, int32_t wavelength) {
 }
 
 // The band question of the lookup, asked of the process-wide band store.
-catalog::BandAnswer bandAnswer(int32_t sensorId, int32_t wavelength) {
-    return sensorHasBand(sensorId, wavelength) ? catalog::BandAnswer::hasBand : catalog::BandAnswer::noBand;
+catalogue::BandAnswer bandAnswer(int32_t sensorId, int32_t wavelength) {
+    return sensorHasBand(sensorId, wavelength) ? catalogue::BandAnswer::hasBand : catalogue::BandAnswer::noBand;
 }
 
 // The first lookup of a process walks the pairs from the first, testing each
@@ -370,10 +370,10 @@ bool walkedForALookup = false;
 
 // The lookup's outcome with the process-wide meaning of a fault: the
 // catalogue's message and exit status.
-catalog::LookupResult lookUp(catalog::CandidateSource &candidates, int32_t sensorId) {
-    catalog::LookupResult result = catalog::findFirstMatch(
+catalogue::LookupResult lookUp(catalogue::CandidateSource &candidates, int32_t sensorId) {
+    catalogue::LookupResult result = catalogue::findFirstMatch(
         candidates, [sensorId](int32_t wavelength) { return bandAnswer(sensorId, wavelength); });
-    if (result.outcome == catalog::LookupResult::Outcome::fault)
+    if (result.outcome == catalogue::LookupResult::Outcome::fault)
         reportCursorFault(*result.fault);
     return result;
 }
@@ -386,9 +386,9 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
         return 0;
     try {
         settleWorkRecords();
-        catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(*algorithmInfo));
-        if (catalog::answerFor(test, [sensorId](int32_t wavelength) { return bandAnswer(sensorId, wavelength); }) !=
-            catalog::PairAnswer::match)
+        catalogue::NameTest test = catalogue::testFullName(name, catalogue::nameHeaderOf(*algorithmInfo));
+        if (catalogue::answerFor(test, [sensorId](int32_t wavelength) { return bandAnswer(sensorId, wavelength); }) !=
+            catalogue::PairAnswer::match)
             return 0;
         if (number != nullptr)
             *number = test.number;
@@ -406,20 +406,20 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
         const bool isAlias = findProductAlias(name, sensorId, alias);
         const std::string searchName = isAlias ? alias.name : std::string(name);
         initXmlFile();
-        catalog::LookupResult found;
+        catalogue::LookupResult found;
         if (!walkedForALookup && builtPairIndex == nullptr) {
             walkedForALookup = true;
-            catalog::WalkCandidates candidates(productsNode, searchName);
+            catalogue::WalkCandidates candidates(productsNode, searchName);
             found = lookUp(candidates, sensorId);
         } else {
-            catalog::IndexCandidates candidates(pairIndex(), searchName);
+            catalogue::IndexCandidates candidates(pairIndex(), searchName);
             found = lookUp(candidates, sensorId);
         }
-        if (found.outcome != catalog::LookupResult::Outcome::found) {
+        if (found.outcome != catalogue::LookupResult::Outcome::found) {
             // The walk has passed the last pair: the cursor is empty, and the
             // last pair's headers stay in the work records.  (Without a
             // fault there is a pair.)
-            cursor = catalog::PairCursor();
+            cursor = catalogue::PairCursor();
             if (found.pair.productNode)
                 pendingHeaders = found.pair;
             return 0;

@@ -132,14 +132,14 @@ struct RecordRelease {
 };
 using OwnedRecord = std::unique_ptr<productInfo_str, RecordRelease>;
 
-const catalog::PairIndex &indexOf(zoracat_root &root) { return zoracat::pairIndexOf(root); }
+const catalogue::PairIndex &indexOf(zoracat_root &root) { return zoracat::pairIndexOf(root); }
 
 // Fills record with the full record of the indexed pair at position, read
 // with number (see zoracat::copyPairRecord).
 bool deliverPair(zoracat_root &root, size_t position, int32_t number, productInfo_str *record, Failure &failed) {
-    catalog::Problems problems = zoracat::copyPairRecord(root, position, number, record);
+    catalogue::Problems problems = zoracat::copyPairRecord(root, position, number, record);
     if (!problems.empty()) {
-        failed = catalogueFailure(root, catalog::describeProblem(problems.front()), problems.front().node);
+        failed = catalogueFailure(root, catalogue::describeProblem(problems.front()), problems.front().node);
         return false;
     }
     return true;
@@ -297,22 +297,22 @@ const zoracat_root::Suite *suiteOf(zoracat_root &root, const char *suite, Failur
 // ---- product names ----------------------------------------------------------------
 
 void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &slot) {
-    const catalog::PairIndex &index = indexOf(root);
+    const catalogue::PairIndex &index = indexOf(root);
     std::set<std::string> seen; // a name the lookup gives to an earlier pair stays with it
     OwnedRecord record(allocateProductInfo()), found(allocateProductInfo());
     for (size_t position = 0; position < index.pairs().size(); position++) {
         if (!deliverPair(root, position, -1, record.get(), slot.failure))
             return;
-        switch (catalog::numberingOf(record->paramDesignator)) {
-        case catalog::Numbering::none:
-        case catalog::Numbering::plain:
-            slot.names.push_back(catalog::templateProductName(*record));
+        switch (catalogue::numberingOf(record->paramDesignator)) {
+        case catalogue::Numbering::none:
+        case catalogue::Numbering::plain:
+            slot.names.push_back(catalogue::templateProductName(*record));
             break;
-        case catalog::Numbering::wavelength: {
+        case catalogue::Numbering::wavelength: {
             const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
             if (bands == nullptr)
                 return;
-            for (const std::string &name : catalog::wavelengthProductNames(
+            for (const std::string &name : catalogue::wavelengthProductNames(
                      *record, bands->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(bands->classes)))) {
                 if (!seen.insert(name).second)
                     continue;
@@ -333,7 +333,7 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
         }
     }
     if (index.fault()) {
-        slot.failure = catalogueFailure(root, catalog::describeCursorFault(*index.fault()), index.fault()->node);
+        slot.failure = catalogueFailure(root, catalogue::describeCursorFault(*index.fault()), index.fault()->node);
         return;
     }
     for (const std::string &name : slot.names)
@@ -346,9 +346,9 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
 
 namespace zoracat {
 
-const catalog::PairIndex &pairIndexOf(zoracat_root &root) {
+const catalogue::PairIndex &pairIndexOf(zoracat_root &root) {
     std::call_once(root.indexOnce, [&root] {
-        auto index = std::make_unique<catalog::PairIndex>(root.productsNode);
+        auto index = std::make_unique<catalogue::PairIndex>(root.productsNode);
         size_t pairs = index->pairs().size();
         root.records = std::make_unique<std::atomic<zoracat_root::NumberedRecord *>[]>(pairs);
         root.recordCounts = std::make_unique<std::atomic<int32_t>[]>(pairs);
@@ -357,7 +357,7 @@ const catalog::PairIndex &pairIndexOf(zoracat_root &root) {
     return *root.index;
 }
 
-catalog::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record) {
+catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record) {
     pairIndexOf(root);
     std::atomic<zoracat_root::NumberedRecord *> &head = root.records[position];
     for (auto *kept = head.load(std::memory_order_acquire); kept != nullptr; kept = kept->next)
@@ -365,9 +365,9 @@ catalog::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t nu
             copyProductInfo(record, kept->record);
             return {};
         }
-    const catalog::PairIndex::Pair &pair = root.index->pairs()[position];
+    const catalogue::PairIndex::Pair &pair = root.index->pairs()[position];
     OwnedRecord product(allocateProductInfo()), algorithm(allocateProductInfo());
-    catalog::Problems problems = catalog::readPair(*product, *algorithm, pair.nodes.productNode,
+    catalogue::Problems problems = catalogue::readPair(*product, *algorithm, pair.nodes.productNode,
                                                    pair.nodes.algorithmNode, number);
     if (!problems.empty())
         return problems;
@@ -427,18 +427,18 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
         const SourcedAlias *applied = alias != aliases.byName.end() ? &alias->second : nullptr;
         const std::string &search = applied != nullptr ? applied->alias.name : asked;
 
-        catalog::IndexCandidates candidates(indexOf(*root), search);
+        catalogue::IndexCandidates candidates(indexOf(*root), search);
         Failure failed;
-        const catalog::LookupResult found = catalog::findFirstMatch(candidates, [&](int32_t wavelength) {
+        const catalogue::LookupResult found = catalogue::findFirstMatch(candidates, [&](int32_t wavelength) {
             const zoracat_bands *bands = bandsOf(*root, sensorId, 0, failed);
             if (bands == nullptr)
-                return catalog::BandAnswer::cannotTell;
+                return catalogue::BandAnswer::cannotTell;
             return sensorfile::bandsHoldWavelength(bands->set.iwave.get(), sensorfile::lookupBandCount(bands->classes),
                                                    wavelength)
-                       ? catalog::BandAnswer::hasBand
-                       : catalog::BandAnswer::noBand;
+                       ? catalogue::BandAnswer::hasBand
+                       : catalogue::BandAnswer::noBand;
         });
-        using Outcome = catalog::LookupResult::Outcome;
+        using Outcome = catalogue::LookupResult::Outcome;
         switch (found.outcome) {
         case Outcome::cannotTell: {
             if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
@@ -486,18 +486,18 @@ zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::stri
 
 RootOpening openRoot(const std::string &dataRoot) {
     RootOpening opening;
-    if (dataRoot.size() > catalog::maxDataRootLength) {
+    if (dataRoot.size() > catalogue::maxDataRootLength) {
         // A cut path could name another file: the text is refused whole.
         opening.failure = failure(ZORACAT_ERROR_ARGUMENT, "", 0,
                                   "the data root is " + decimal(static_cast<long long>(dataRoot.size())) +
                                       " characters long, more than the " +
-                                      decimal(static_cast<long long>(catalog::maxDataRootLength)) +
+                                      decimal(static_cast<long long>(catalogue::maxDataRootLength)) +
                                       " that the product XML file path allows");
         return opening;
     }
     auto root = std::make_unique<zoracat_root>();
     root->dataRoot = dataRoot;
-    root->cataloguePath = dataRoot + catalog::catalogueRelativePath;
+    root->cataloguePath = dataRoot + catalogue::catalogueRelativePath;
     opening.cataloguePath = root->cataloguePath;
     const std::string &path = root->cataloguePath;
     opening.catalogueLoad = loadXmlFile(root->catalogue, path, &root->catalogueText);
@@ -579,10 +579,10 @@ zoracat_status zoracat_pair_count(zoracat_root *root, size_t *count, zoracat_err
     if (count == nullptr)
         return nullArgument(error, "the count");
     return guarded(error, [&]() -> zoracat_status {
-        const catalog::PairIndex &index = indexOf(*root);
+        const catalogue::PairIndex &index = indexOf(*root);
         *count = index.pairs().size();
         if (index.fault())
-            return report(error, catalogueFailure(*root, catalog::describeCursorFault(*index.fault()),
+            return report(error, catalogueFailure(*root, catalogue::describeCursorFault(*index.fault()),
                                                   index.fault()->node));
         return ZORACAT_OK;
     });
@@ -594,10 +594,10 @@ zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, productInfo_st
     if (record == nullptr)
         return nullArgument(error, "the record");
     return guarded(error, [&]() -> zoracat_status {
-        const catalog::PairIndex &pairs = indexOf(*root);
+        const catalogue::PairIndex &pairs = indexOf(*root);
         if (index >= pairs.pairs().size()) {
             if (pairs.fault())
-                return report(error, catalogueFailure(*root, catalog::describeCursorFault(*pairs.fault()),
+                return report(error, catalogueFailure(*root, catalogue::describeCursorFault(*pairs.fault()),
                                                       pairs.fault()->node));
             return report(error, ZORACAT_NOT_FOUND,
                           "pair " + decimal(static_cast<long long>(index)) + " is past the last of " +

@@ -87,7 +87,7 @@ struct zoracat_root {
 
     // ---- the pair index, built by the first lookup or walk ----
     std::once_flag indexOnce;
-    std::unique_ptr<catalog::PairIndex> index;
+    std::unique_ptr<catalogue::PairIndex> index;
 
     // Full records of indexed pairs, materialized on first need and
     // published once (compare-and-swap; the loser frees its copy).  Each
@@ -155,7 +155,7 @@ struct RootOpening {
 // for the file system's root, as the process-wide load reads it): reads
 // and parses its catalogue and finds its products element.  Failures:
 // ZORACAT_ERROR_ARGUMENT only for a text longer than
-// catalog::maxDataRootLength (the catalogue is then not tried),
+// catalogue::maxDataRootLength (the catalogue is then not tried),
 // ZORACAT_ERROR_FILE for a catalogue that cannot be read,
 // ZORACAT_ERROR_MEMORY for a parser out of storage, ZORACAT_ERROR_FORMAT
 // for one that is not XML (at the line where the parser stopped) or has no
@@ -169,7 +169,7 @@ const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId);
 
 // The index of root's pairs, built by the first call that needs it (once,
 // whatever the threads).  Storage exhaustion throws std::bad_alloc.
-const catalog::PairIndex &pairIndexOf(zoracat_root &root);
+const catalogue::PairIndex &pairIndexOf(zoracat_root &root);
 
 // Copies into record the full record of the indexed pair at position (below
 // pairIndexOf(root).pairs().size()), read with number (-1: none): from the
@@ -177,7 +177,7 @@ const catalog::PairIndex &pairIndexOf(zoracat_root &root);
 // pair).  Returns the problems of the read; with any, record is untouched and
 // nothing is kept.  Safe from any thread; storage exhaustion throws
 // std::bad_alloc (or ends the process, outside ExhaustionThrows).
-catalog::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record);
+catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record);
 
 // zoracat_find_product with the alias it applied.
 zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace catalog {
+namespace catalogue {
 
 namespace {
 
@@ -162,4 +162,4 @@ std::string describeCursorFault(const CursorFault &fault) {
     return "unknown fault";
 }
 
-} // namespace catalog
+} // namespace catalogue

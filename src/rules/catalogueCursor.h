@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace catalog {
+namespace catalogue {
 
 // ---- pairs ----------------------------------------------------------------
 
@@ -132,4 +132,4 @@ private:
 CursorMove moveToFirstPair(PairCursor &cursor, pugi::xml_node productsNode, const PairHeaders &headers = {});
 CursorMove moveToNextPair(PairCursor &cursor, const PairHeaders &headers = {});
 
-} // namespace catalog
+} // namespace catalogue

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace catalog {
+namespace catalogue {
 
 PairIndex::PairIndex(pugi::xml_node productsNode) {
     BorrowedRecord product, algorithm;
@@ -101,4 +101,4 @@ std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) c
     return found;
 }
 
-} // namespace catalog
+} // namespace catalogue

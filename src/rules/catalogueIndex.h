@@ -29,7 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace catalog {
+namespace catalogue {
 
 // Not copied or moved: its lookup tables hold views of its own strings.
 class PairIndex {
@@ -92,4 +92,4 @@ private:
     std::vector<std::size_t> numberedPrefixLengths_; // ascending, each once
 };
 
-} // namespace catalog
+} // namespace catalogue

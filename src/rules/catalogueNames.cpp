@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace catalog {
+namespace catalogue {
 
 JoinedText defaultPrefixParts(std::string_view productName, bool numbered) {
     if (productName.size() >= maxNameLength)
@@ -107,4 +107,4 @@ NameTest testFullName(std::string_view name, const NameHeader &header) {
     return {Outcome::matchIfSensorHasBand, number};
 }
 
-} // namespace catalog
+} // namespace catalogue

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace catalog {
+namespace catalogue {
 
 // ---- names --------------------------------------------------------------
 
@@ -99,4 +99,4 @@ NameTest testFullName(std::string_view name, const NameHeader &header);
 JoinedText defaultPrefixParts(std::string_view productName, bool numbered);
 JoinedText defaultSuffixParts(std::string_view algorithmName);
 
-} // namespace catalog
+} // namespace catalogue

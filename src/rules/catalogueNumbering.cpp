@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace catalog {
+namespace catalogue {
 
 NumberingValue readNumbering(pugi::xml_node first, Problems &problems) {
     NumberingValue numbering{"none", -1, -1};
@@ -90,4 +90,4 @@ void applyRanges(productInfo_str &record, pugi::xml_node node, int32_t wavelengt
     applyRangesFrom(record, node.child("range"), wavelength);
 }
 
-} // namespace catalog
+} // namespace catalogue

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace catalog {
+namespace catalogue {
 
 // Applies the paramDesignator children of node to record: none leaves it
 // unchanged; otherwise it starts as "none" with both bounds -1, and each
@@ -83,4 +83,4 @@ void applyNumbering(productInfo_str &record, const TextStore &texts, pugi::xml_n
 // The range rules from the first range child of an element.
 void applyRangesFrom(productInfo_str &record, pugi::xml_node firstRange, int32_t wavelength);
 
-} // namespace catalog
+} // namespace catalogue

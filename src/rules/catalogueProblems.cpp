@@ -1,7 +1,7 @@
 // What a catalogue read can find wrong (see catalogueProblems.h).
 #include "rules/catalogueProblems.h"
 
-namespace catalog {
+namespace catalogue {
 
 std::string describeProblem(const Problem &problem) {
     switch (problem.kind) {
@@ -15,4 +15,4 @@ std::string describeProblem(const Problem &problem) {
     return "unknown problem";
 }
 
-} // namespace catalog
+} // namespace catalogue

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace catalog {
+namespace catalogue {
 
 enum class ProblemKind {
     illegalParamDesignator, // value: the trimmed text; node: the paramDesignator element
@@ -32,4 +32,4 @@ using Problems = std::vector<Problem>;
 //   Need to define "category" in product "chl"
 std::string describeProblem(const Problem &problem);
 
-} // namespace catalog
+} // namespace catalogue

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-namespace catalog {
+namespace catalogue {
 
 namespace {
 
@@ -312,4 +312,4 @@ Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNo
     return problems;
 }
 
-} // namespace catalog
+} // namespace catalogue

@@ -30,7 +30,7 @@
 #include <cstdint>
 #include <string>
 
-namespace catalog {
+namespace catalogue {
 
 // Sets record.dataType to a trimmed copy of typeText, then gives the record
 // its type's fill value when record.fillValue is still exactly the default.
@@ -150,4 +150,4 @@ void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pu
 void readAlgorithmHeaderOnto(productInfo_str &algorithm, const TextStore &texts, const productInfo_str &productHeader,
                              pugi::xml_node algorithmNode, Problems &problems);
 
-} // namespace catalog
+} // namespace catalogue

@@ -1,7 +1,7 @@
 // The catalogue's tables (see catalogueTables.h).
 #include "rules/catalogueTables.h"
 
-namespace catalog {
+namespace catalogue {
 
 const WavelengthRegion *findWavelengthRegion(std::string_view name) {
     for (const WavelengthRegion &region : wavelengthRegions)
@@ -28,4 +28,4 @@ std::optional<double> fillValueForType(std::string_view typeName) {
     return std::nullopt;
 }
 
-} // namespace catalog
+} // namespace catalogue

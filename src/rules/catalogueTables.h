@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace catalog {
+namespace catalogue {
 
 // ---- location -----------------------------------------------------------
 
@@ -91,4 +91,4 @@ inline constexpr std::size_t maxNameLength = 511;
 // characters whatever the catalogue says.
 inline constexpr int maxDescriptionWidth = 511;
 
-} // namespace catalog
+} // namespace catalogue

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace catalog {
+namespace catalogue {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::string decimalText(long number) {
     return text;
 }
 
-} // namespace catalog
+} // namespace catalogue

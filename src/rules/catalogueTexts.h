@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace catalog {
+namespace catalogue {
 
 // The text without its leading and trailing blanks (those of tamrix's
 // trimBlanksDup: space, tab, line feed, vertical tab, form feed, carriage
@@ -38,4 +38,4 @@ struct JoinedText {
     std::string_view second;
 };
 
-} // namespace catalog
+} // namespace catalogue

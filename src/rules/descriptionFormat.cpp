@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace catalog {
+namespace catalogue {
 
 namespace {
 
@@ -161,4 +161,4 @@ std::string_view descriptionView(const char *elementText) {
 
 std::string descriptionText(const char *elementText) { return std::string(descriptionView(elementText)); }
 
-} // namespace catalog
+} // namespace catalogue

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace catalog {
+namespace catalogue {
 
 // ---- descriptions -------------------------------------------------------
 
@@ -57,4 +57,4 @@ std::string descriptionText(const char *elementText);
 // descriptionText as a view into elementText.
 std::string_view descriptionView(const char *elementText);
 
-} // namespace catalog
+} // namespace catalogue

@@ -1,7 +1,7 @@
 // The lookup's candidate sources (see lookupEngine.h).
 #include "rules/lookupEngine.h"
 
-namespace catalog {
+namespace catalogue {
 
 IndexCandidates::IndexCandidates(const PairIndex &index, std::string_view name)
     : index_(index), candidates_(index.candidates(name)) {}
@@ -45,4 +45,4 @@ const CursorFault *WalkCandidates::fault() const { return fault_ ? &*fault_ : nu
 
 PairCursor WalkCandidates::lastPair() const { return lastPair_; }
 
-} // namespace catalog
+} // namespace catalogue

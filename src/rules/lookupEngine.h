@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace catalog {
+namespace catalogue {
 
 // A pair that the name may be the full name of, with the outcome of the
 // name's text against its header: match, or matchIfSensorHasBand.
@@ -142,4 +142,4 @@ LookupResult findFirstMatch(CandidateSource &candidates, BandQuestion &&hasBand)
     return {Outcome::notFound, candidates.lastPair(), -1, nullptr};
 }
 
-} // namespace catalog
+} // namespace catalogue

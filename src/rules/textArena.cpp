@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace catalog {
+namespace catalogue {
 
 char *TextArena::copy(std::string_view first, std::string_view second) {
     const std::size_t size = first.size() + second.size() + 1;
@@ -45,4 +45,4 @@ void setBorrowedDefaults(productInfo_str &record, bool defaultTexts) {
 
 BorrowedRecord::BorrowedRecord() { setBorrowedDefaults(record, false); }
 
-} // namespace catalog
+} // namespace catalogue

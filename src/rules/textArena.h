@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace catalog {
+namespace catalogue {
 
 // Storage for the texts of a BorrowedRecord: NUL-terminated copies that stay
 // in place until reset().  Its blocks are kept from read to read, so that
@@ -106,4 +106,4 @@ private:
 };
 
 
-} // namespace catalog
+} // namespace catalogue

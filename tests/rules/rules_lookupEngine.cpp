@@ -31,7 +31,7 @@ const char *const catalogueText =
     "%FAULT%"
     "</products>";
 
-std::string catalogue(bool withFault) {
+std::string catalogueWith(bool withFault) {
     std::string text = catalogueText;
     text.replace(text.find("%FAULT%"), 7, withFault ? "<product name='X'><category>c</category></product>" : "");
     return text;
@@ -44,18 +44,18 @@ struct FakeBands {
     int32_t cannotTellAt = -1;
     std::vector<int32_t> asked;
 
-    catalog::BandAnswer operator()(int32_t wavelength) {
+    catalogue::BandAnswer operator()(int32_t wavelength) {
         asked.push_back(wavelength);
         if (wavelength == cannotTellAt)
-            return catalog::BandAnswer::cannotTell;
-        return bands.count(wavelength) != 0 ? catalog::BandAnswer::hasBand : catalog::BandAnswer::noBand;
+            return catalogue::BandAnswer::cannotTell;
+        return bands.count(wavelength) != 0 ? catalogue::BandAnswer::hasBand : catalogue::BandAnswer::noBand;
     }
 };
 
 } // namespace
 
 TEST(LookupEngine, BothSourcesAnswerAsTheLoopSays) {
-    using Outcome = catalog::LookupResult::Outcome;
+    using Outcome = catalogue::LookupResult::Outcome;
     struct Case {
         const char *name;
         std::set<int32_t> bands;
@@ -80,16 +80,16 @@ TEST(LookupEngine, BothSourcesAnswerAsTheLoopSays) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.withFault ? " with a fault" : ""));
         pugi::xml_document document;
-        const std::string text = catalogue(c.withFault);
+        const std::string text = catalogueWith(c.withFault);
         ASSERT_TRUE(document.load_string(text.c_str()));
         pugi::xml_node products = document.child("products");
-        catalog::PairIndex index(products);
-        std::unique_ptr<catalog::CandidateSource> sources[] = {
-            std::make_unique<catalog::IndexCandidates>(index, c.name),
-            std::make_unique<catalog::WalkCandidates>(products, c.name)};
+        catalogue::PairIndex index(products);
+        std::unique_ptr<catalogue::CandidateSource> sources[] = {
+            std::make_unique<catalogue::IndexCandidates>(index, c.name),
+            std::make_unique<catalogue::WalkCandidates>(products, c.name)};
         for (auto &source : sources) {
             FakeBands bands{c.bands, c.cannotTellAt, {}};
-            catalog::LookupResult result = catalog::findFirstMatch(*source, bands);
+            catalogue::LookupResult result = catalogue::findFirstMatch(*source, bands);
             EXPECT_EQ(result.outcome, c.outcome);
             EXPECT_EQ(result.pair.position, c.position);
             EXPECT_TRUE(result.pair.algorithmNode == index.pairs()[c.position].nodes.algorithmNode);
@@ -97,7 +97,7 @@ TEST(LookupEngine, BothSourcesAnswerAsTheLoopSays) {
             EXPECT_EQ(bands.asked, c.asked);
             if (c.outcome == Outcome::fault) {
                 ASSERT_NE(result.fault, nullptr);
-                EXPECT_EQ(result.fault->kind, catalog::CursorFault::Kind::noAlgorithm);
+                EXPECT_EQ(result.fault->kind, catalogue::CursorFault::Kind::noAlgorithm);
                 EXPECT_EQ(result.fault->name, "X");
             } else {
                 EXPECT_EQ(result.fault, nullptr);
@@ -109,11 +109,11 @@ TEST(LookupEngine, BothSourcesAnswerAsTheLoopSays) {
 TEST(LookupEngine, AnEmptyWalkReachesNoPair) {
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string("<products><x/></products>"));
-    catalog::WalkCandidates walk(document.child("products"), "P");
+    catalogue::WalkCandidates walk(document.child("products"), "P");
     FakeBands bands;
-    catalog::LookupResult result = catalog::findFirstMatch(walk, bands);
-    EXPECT_EQ(result.outcome, catalog::LookupResult::Outcome::fault);
+    catalogue::LookupResult result = catalogue::findFirstMatch(walk, bands);
+    EXPECT_EQ(result.outcome, catalogue::LookupResult::Outcome::fault);
     EXPECT_FALSE(result.pair.productNode);
     ASSERT_NE(result.fault, nullptr);
-    EXPECT_EQ(result.fault->kind, catalog::CursorFault::Kind::noProduct);
+    EXPECT_EQ(result.fault->kind, catalogue::CursorFault::Kind::noProduct);
 }

@@ -28,11 +28,11 @@ struct Listed {
 
 // The description a listing shows: a template's with its placeholder.
 std::string shownDescription(const productInfo_str &info, bool withNumber) {
-    return withNumber ? text(info.description) : catalog::descriptionTemplate(info);
+    return withNumber ? text(info.description) : catalogue::descriptionTemplate(info);
 }
 
 std::string numbering(const productInfo_str &info) {
-    if (catalog::numberingOf(info.paramDesignator) != catalog::Numbering::wavelength)
+    if (catalogue::numberingOf(info.paramDesignator) != catalogue::Numbering::wavelength)
         return text(info.paramDesignator);
     std::string span = regionSpan(info.paramWaveMin, info.paramWaveMax);
     return "wave " + (span.empty() ? "" : span + " ") + std::to_string(info.paramWaveMin) + "-" +
@@ -108,7 +108,7 @@ int listProducts(Tool &tool, const ProductsOptions &options) {
     std::vector<Listed> listed;
     if (sensorId < 0) {
         for (Record &pair : pairs)
-            listed.push_back({catalog::templateProductName(*pair.get()), std::move(pair), false});
+            listed.push_back({catalogue::templateProductName(*pair.get()), std::move(pair), false});
     } else {
         zoracat_error error;
         bool ok;
@@ -121,7 +121,7 @@ int listProducts(Tool &tool, const ProductsOptions &options) {
         // pair's template) stand for the first pair of that template.
         std::unordered_map<std::string, size_t> templates;
         for (size_t i = pairs.size(); i-- > 0;)
-            templates[catalog::templateProductName(*pairs[i].get())] = i;
+            templates[catalogue::templateProductName(*pairs[i].get())] = i;
         for (const std::string &name : names) {
             Record found;
             zoracat_status status = zoracat_find_product(tool.root(), name.c_str(), sensorId, found.get(), &error);
@@ -170,7 +170,7 @@ std::vector<std::string> knownNames(Tool &tool, int32_t sensorId) {
     std::vector<std::string> names = productNames(tool, sensorId, error, listed);
     if (!listed)
         for (const Record &pair : walkCatalogue(tool))
-            names.push_back(catalog::templateProductName(*pair.get()));
+            names.push_back(catalogue::templateProductName(*pair.get()));
     for (const auto &entry : zoracat::aliasesOf(*tool.root(), sensorId).byName)
         names.push_back(entry.first);
     return names;
@@ -206,7 +206,7 @@ int showProduct(Tool &tool, const ProductOptions &options) {
                      aliasOrigin(tool, details.alias, sensorId).c_str());
         tool.note("alias from " + tool.relative(details.alias.file));
     }
-    std::string fullName = catalog::fullProductName(*record.get());
+    std::string fullName = catalogue::fullProductName(*record.get());
     if (options.json) {
         Json json;
         details.alias.file = tool.relative(details.alias.file);

@@ -3,7 +3,7 @@
 namespace zoracat_tool {
 
 std::string regionSpan(int32_t lowest, int32_t highest) {
-    const catalog::WavelengthRegion *first = nullptr, *last = nullptr;
+    const catalogue::WavelengthRegion *first = nullptr, *last = nullptr;
     for (const auto &region : spectralRegions) {
         if (region.lowest == lowest)
             first = &region;

@@ -11,7 +11,7 @@ namespace zoracat_tool {
 
 // The catalogue's regions, in wavelength order; neighbours share their
 // boundary.
-inline constexpr const auto &spectralRegions = catalog::wavelengthRegions;
+inline constexpr const auto &spectralRegions = catalogue::wavelengthRegions;
 
 // "visible", "visible-nir", "uv-swir": the regions from the one that starts
 // at lowest to the one that ends at highest; "" when the bounds are no such

@@ -76,7 +76,7 @@ zoracat_root *Tool::root() {
     root_ = zoracat_open(dataRoot.c_str(), &error);
     if (root_ == nullptr)
         fail(error);
-    note("catalogue " + relative(dataRoot + catalog::catalogueRelativePath));
+    note("catalogue " + relative(dataRoot + catalogue::catalogueRelativePath));
     return root_;
 }
 
