@@ -25,7 +25,8 @@ WalkCandidates::WalkCandidates(pugi::xml_node productsNode, std::string_view nam
 std::optional<Candidate> WalkCandidates::next() {
     while (!ended_) {
         const PairHeaders headers(product_, algorithm_);
-        CursorMove move = started_ ? moveToNextPair(cursor_, headers) : moveToFirstPair(cursor_, productsNode_, headers);
+        CursorMove move =
+            started_ ? moveToNextPair(cursor_, headers) : moveToFirstPair(cursor_, productsNode_, headers);
         started_ = true;
         if (move.outcome != CursorMove::Outcome::atPair) {
             ended_ = true;

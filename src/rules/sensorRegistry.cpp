@@ -92,7 +92,9 @@ bool equalsUpToComma(const char *row, const char *text) {
 
 namespace zoracat {
 
-const SensorRow *sensorRow(int32_t sensorId) { return inRange(sensorId, sensorCount) ? &sensorRows[sensorId] : nullptr; }
+const SensorRow *sensorRow(int32_t sensorId) {
+    return inRange(sensorId, sensorCount) ? &sensorRows[sensorId] : nullptr;
+}
 
 bool isRegistrySensor(int32_t sensorId) { return sensorRow(sensorId) != nullptr; }
 

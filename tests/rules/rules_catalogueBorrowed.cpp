@@ -130,11 +130,23 @@ TEST(CatalogueBorrowedRead, APairReadInOnePassEqualsTheReadOfProductThenAlgorith
     auto compare = [&](const Pair &pair, int32_t number) {
         SCOPED_TRACE("number " + std::to_string(number) + ", algorithm at " +
                      std::to_string(pair.algorithm.offset_debug()));
+        // The reading steps, as the process-wide readProduct and
+        // readAlgorithm take them.
         Record product, algorithm;
-        catalogue::Problems owned = catalogue::readPair(*product, *algorithm, pair.product, pair.algorithm, number);
+        catalogue::Problems owned = catalogue::readProduct(*product, pair.product, number);
+        catalogue::Problems more = catalogue::readAlgorithm(*algorithm, *product, pair.algorithm, number);
+        owned.insert(owned.end(), more.begin(), more.end());
         catalogue::Problems borrowed = reader.read(pair.product, pair.algorithm, number);
         EXPECT_EQ(dump(borrowed), dump(owned));
+        EXPECT_EQ(testsupport::recordText(reader.productRecord()), testsupport::recordText(*product));
         EXPECT_EQ(testsupport::recordText(reader.record()), testsupport::recordText(*algorithm));
+
+        // readPair delivers the same records to owned ones.
+        Record pairProduct, pairAlgorithm;
+        EXPECT_EQ(dump(catalogue::readPair(*pairProduct, *pairAlgorithm, pair.product, pair.algorithm, number)),
+                  dump(owned));
+        EXPECT_EQ(testsupport::recordText(*pairProduct), testsupport::recordText(*product));
+        EXPECT_EQ(testsupport::recordText(*pairAlgorithm), testsupport::recordText(*algorithm));
 
         // Delivered with one deep copy, the record is the owned read's.
         Record delivered;
