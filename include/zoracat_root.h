@@ -128,14 +128,34 @@ typedef enum zoracat_status {
     ZORACAT_ERROR_MEMORY = 5
 } zoracat_status;
 
+/* A failure, filled by the call that meets it.  The three texts stand
+ * apart: message is the reason alone (it does not repeat the path); path
+ * is the file concerned, its bytes exactly as opened (control characters
+ * included: a path is data, escape it for display); line the 1-based line
+ * in it.  Each text is cut to its buffer at a UTF-8 boundary and always
+ * terminated; zoracat_error_text() makes the one line a person reads. */
 #define ZORACAT_ERROR_PATH_SIZE 4096
 #define ZORACAT_ERROR_MESSAGE_SIZE 1024
 typedef struct zoracat_error {
     zoracat_status status;
     int32_t line;                              /* 1-based line in path; 0 when none applies */
     char path[ZORACAT_ERROR_PATH_SIZE];        /* the file concerned, as opened; "" when none */
-    char message[ZORACAT_ERROR_MESSAGE_SIZE];  /* one line, no newline; never empty after a failure */
+    char message[ZORACAT_ERROR_MESSAGE_SIZE];  /* the reason: one line (control characters as blanks),
+                                                  never empty after a failure */
 } zoracat_error;
+
+/* Writes error as one line into the caller's text buffer of size bytes:
+ *     PATH:LINE: MESSAGE      PATH: MESSAGE (line 0)      MESSAGE (no path)
+ * with the control characters of the path and the message written as
+ * escapes ("\n", "\t", "\r", "\xNN"), so the line holds no line break.
+ * The text is cut to size - 1 bytes (back to the start of a UTF-8 sequence
+ * that would not fit whole) and always terminated when size is above 0;
+ * text may be NULL when size is 0.  Returns the length of the whole line,
+ * as snprintf does: a result of size or more says the text was cut (a
+ * buffer of result + 1 bytes holds it).  A NULL error gives "" and 0, and
+ * so does storage running out.  Reads no more of path and message than
+ * their buffers hold, terminated or not.  Safe from any thread. */
+ZORACAT_API size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size);
 
 /* ---------------------------------------------------------------------
  * Opening a data root

@@ -11,6 +11,7 @@
 
 #include "rules/catalogueRules.h"
 #include "rules/dataFile.h"
+#include "rules/errorText.h"
 #include "rules/keywordFile.h"
 #include "rules/productRecord.h"
 #include "tamrix.h"
@@ -39,24 +40,16 @@ Failure failure(zoracat_status status, std::string path, int32_t line, std::stri
     return {status, std::move(path), line, std::move(message)};
 }
 
-// Copies text into a fixed buffer, cut to fit, control characters made
-// blanks so that a message stays one line.
-void copyField(char *out, size_t size, const std::string &text) {
-    size_t length = std::min(text.size(), size - 1);
-    for (size_t i = 0; i < length; i++) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        out[i] = c < 0x20 || c == 0x7f ? ' ' : text[i];
-    }
-    out[length] = '\0';
-}
-
+// The path keeps its bytes (it names the file as opened, control
+// characters included); the message, the reason alone, stays one line.
+// Both are cut to their buffers at a UTF-8 boundary, always terminated.
 zoracat_status report(zoracat_error *error, const Failure &failure) {
     if (error != nullptr) {
         error->status = failure.status;
         error->line = failure.line;
-        copyField(error->path, sizeof error->path, failure.path);
-        copyField(error->message, sizeof error->message,
-                  failure.message.empty() ? std::string("failed") : failure.message);
+        zoracat::copyBounded(error->path, sizeof error->path, failure.path, false);
+        zoracat::copyBounded(error->message, sizeof error->message,
+                             failure.message.empty() ? std::string("failed") : failure.message, true);
     }
     return failure.status;
 }
@@ -100,7 +93,7 @@ template <typename Body> zoracat_status guarded(zoracat_error *error, Body body)
 // An XML data file that could not be read (absent, not a regular file,
 // too large, ...): why, from the data-file reader.
 Failure fileFailure(const zoracat::XmlFileLoad &load, const std::string &path) {
-    return failure(ZORACAT_ERROR_FILE, path, 0, path + ": " + load.fileReason);
+    return failure(ZORACAT_ERROR_FILE, path, 0, load.fileReason);
 }
 
 // The 1-based line of a byte offset of text; 0 when the offset is unknown.
@@ -116,14 +109,14 @@ int32_t lineAt(std::string_view text, std::ptrdiff_t offset) {
 // A parse failure: ZORACAT_ERROR_FORMAT at the line where the parser stopped.
 Failure parseFailure(const pugi::xml_parse_result &result, std::string_view text, const std::string &path) {
     return failure(ZORACAT_ERROR_FORMAT, path, lineAt(zoracat::offsetText(result, text), result.offset),
-                   path + " is not well-formed XML: " + result.description());
+                   std::string("not well-formed XML: ") + result.description());
 }
 
 // ---- the catalogue ----------------------------------------------------------
 
 Failure catalogueFailure(const zoracat_root &root, const std::string &description, pugi::xml_node node) {
     return failure(ZORACAT_ERROR_FORMAT, root.cataloguePath, lineAt(root.catalogueText, node.offset_debug()),
-                   description + " in " + root.cataloguePath);
+                   description);
 }
 
 struct RecordRelease {
@@ -211,8 +204,7 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
     if (opened.file == nullptr) {
         // The reader's own reason: errno no longer tells which file failed
         // or why (a FIFO or a directory fails no call).
-        slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0,
-                               "unable to open " + opened.path + " for reading: " + opened.reason);
+        slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0, opened.reason);
         return;
     }
     std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose);
@@ -225,15 +217,14 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
     switch (load.failure) {
     case sensorfile::BandSetLoad::Failure::NoBandCount:
         slot.failure = failure(ZORACAT_ERROR_FORMAT, opened.path, noCountLine,
-                               noCountLine == 0 ? "no \"Nbands\" line in " + opened.path
-                                                : "the first \"Nbands\" count is below 1 or outside the 32-bit range in " + opened.path);
+                               noCountLine == 0 ? "no \"Nbands\" line"
+                                                : "the first \"Nbands\" count is below 1 or outside the 32-bit range");
         return;
     case sensorfile::BandSetLoad::Failure::Storage:
         if (load.requestedBands > sensorfile::maxBandCount) {
             slot.failure = failure(ZORACAT_ERROR_FORMAT, opened.path, 0,
                                    "\"Nbands\" is " + decimal(load.requestedBands) + ", more than the " +
-                                       decimal(sensorfile::maxBandCount) + " bands the library accepts, in " +
-                                       opened.path);
+                                       decimal(sensorfile::maxBandCount) + " bands the library accepts");
             return;
         }
         throw std::bad_alloc(); // not kept: a later call tries again
@@ -288,7 +279,7 @@ void loadKeywords(zoracat_root &root) {
     }
     pugi::xml_node suitesRoot = zoracat::findKeywordSuitesRoot(root.keywordDocument);
     if (!suitesRoot) {
-        root.keywordsFailure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find GCMDKeywords tag in " + path);
+        root.keywordsFailure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find GCMDKeywords tag");
         return;
     }
     for (const zoracat::KeywordSuiteListing &listing : zoracat::listKeywordSuites(suitesRoot, text)) {
@@ -501,7 +492,7 @@ RootOpening openRoot(const std::string &dataRoot) {
     }
     root->productsNode = root->catalogue.child("products");
     if (!root->productsNode) {
-        opening.failure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find products tag in " + path);
+        opening.failure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find products tag");
         return opening;
     }
     opening.root = std::move(root);
@@ -551,6 +542,22 @@ zoracat_root *zoracat_open(const char *dataRoot, zoracat_error *error) {
 void zoracat_close(zoracat_root *root) { delete root; }
 
 const char *zoracat_root_path(const zoracat_root *root) { return root != nullptr ? root->dataRoot.c_str() : nullptr; }
+
+size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size) {
+    std::string line;
+    if (error != nullptr) {
+        try {
+            line = zoracat::errorLine(std::string_view(error->path, strnlen(error->path, sizeof error->path)),
+                                      error->line,
+                                      std::string_view(error->message, strnlen(error->message, sizeof error->message)));
+        } catch (const std::bad_alloc &) {
+            line.clear();
+        }
+    }
+    if (size > 0)
+        zoracat::copyBounded(text, size, line, false);
+    return line.size();
+}
 
 zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
                                     zoracat_error *error) {
