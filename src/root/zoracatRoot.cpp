@@ -199,15 +199,29 @@ void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAlia
 
 // ---- bands --------------------------------------------------------------------
 
+// The files a load at location tried, the one opened (or failed) last: the
+// sensor directory's file is tried only when the subsensor's is absent.
+void recordFilesTried(const sensorfile::SensorFileLocation &location, const std::string &openedPath,
+                      zoracat::BandFilesTried &tried) {
+    tried = zoracat::BandFilesTried(); // after an attempt that ran out of memory
+    if (!location.subsensorPath.empty())
+        tried.paths.push_back(location.subsensorPath);
+    if (location.subsensorPath.empty() || openedPath != location.subsensorPath)
+        tried.paths.push_back(location.sensorPath);
+    for (const std::string &path : tried.paths)
+        tried.texts.push_back(path.c_str());
+}
+
 void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::BandSlot &slot) {
     sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
-    if (opened.file == nullptr) {
+    std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose); // nothing to close when none opened
+    recordFilesTried(location, opened.path, slot.tried);
+    if (file == nullptr) {
         // The reader's own reason: errno no longer tells which file failed
         // or why (a FIFO or a directory fails no call).
         slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0, opened.reason);
         return;
     }
-    std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose);
     int32_t noCountLine = 0;
     sensorfile::BandSetLoad load = sensorfile::loadBandSet(file.get(), [&](const sensorfile::Finding &finding) {
         if (finding.kind == sensorfile::Finding::Kind::FirstNbandsBelowOne ||
@@ -242,21 +256,37 @@ Failure noSensorDirectory(int32_t sensorId) {
     return failure(ZORACAT_ERROR_ARGUMENT, "", 0, "can't find sensor directory for ID " + decimal(sensorId));
 }
 
-// The band set of (sensorId, evaluation bit of flags), loaded once per root.
-const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags, Failure &failed) {
-    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr) {
-        failed = noSensorDirectory(sensorId);
+// The band slot of (sensorId, evaluation bit of flags), its load made once
+// per root; null for a sensor ID without a data directory.
+const zoracat_root::BandSlot *loadedBandSlot(zoracat_root &root, int32_t sensorId, int32_t flags) {
+    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr)
         return nullptr;
-    }
     bool evaluation = (flags & sensorfile::evaluationFlag) != 0;
     zoracat_root::BandSlot &slot = root.bandSlots[static_cast<size_t>(sensorId) * 2 + (evaluation ? 1 : 0)];
     // The paths are made only for the one load.
     std::call_once(slot.once, [&] {
         loadBands(sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags), slot);
     });
-    if (slot.bands == nullptr)
-        failed = slot.failure;
-    return slot.bands.get();
+    return &slot;
+}
+
+// The files tried by the lookup's band load (flags 0) of sensorId, once it
+// was made; null for a sensor ID without a data directory.
+const zoracat::BandFilesTried *bandFilesTriedOf(zoracat_root &root, int32_t sensorId) {
+    const zoracat_root::BandSlot *slot = loadedBandSlot(root, sensorId, 0);
+    return slot != nullptr ? &slot->tried : nullptr;
+}
+
+// The band set of (sensorId, evaluation bit of flags), loaded once per root.
+const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags, Failure &failed) {
+    const zoracat_root::BandSlot *slot = loadedBandSlot(root, sensorId, flags);
+    if (slot == nullptr) {
+        failed = noSensorDirectory(sensorId);
+        return nullptr;
+    }
+    if (slot->bands == nullptr)
+        failed = slot->failure;
+    return slot->bands.get();
 }
 
 // ---- keywords ---------------------------------------------------------------------
@@ -376,21 +406,10 @@ const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId) {
     return slot.aliases;
 }
 
-std::vector<std::string> bandFilePaths(const zoracat_root &root, int32_t sensorId, int32_t flags) {
-    sensorfile::SensorFileLocation location = sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags);
-    std::vector<std::string> paths;
-    if (!location.hasSensorDir)
-        return paths;
-    if (!location.subsensorPath.empty())
-        paths.push_back(location.subsensorPath);
-    // The sensor directory's file is tried only when the subsensor's is
-    // absent: ask the opening rule itself which one it stops at.
-    sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
-    if (opened.file != nullptr)
-        fclose(opened.file);
-    if (location.subsensorPath.empty() || opened.path != location.subsensorPath)
-        paths.push_back(location.sensorPath);
-    return paths;
+std::vector<std::string> bandFilePaths(zoracat_root &root, int32_t sensorId, int32_t flags) {
+    ExhaustionThrows throwing;
+    const zoracat_root::BandSlot *slot = loadedBandSlot(root, sensorId, flags);
+    return slot != nullptr ? slot->tried.paths : std::vector<std::string>();
 }
 
 zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
@@ -407,12 +426,22 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
         auto alias = aliases.byName.find(asked);
         const SourcedAlias *applied = alias != aliases.byName.end() ? &alias->second : nullptr;
         const std::string &search = applied != nullptr ? applied->alias.name : asked;
+        if (details != nullptr) {
+            *details = LookupDetails();
+            details->viaAlias = applied != nullptr;
+            details->aliasName = applied != nullptr ? name : "";
+            details->alias = applied != nullptr ? *applied : SourcedAlias();
+            details->appliedName = applied != nullptr ? &alias->first : nullptr;
+            details->applied = applied;
+        }
 
         const catalog::PairIndex &index = indexOf(*root);
         Failure failed;
         for (const catalog::PairIndex::Candidate &candidate : index.candidates(search)) {
             if (candidate.test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand) {
                 const zoracat_bands *bands = bandsOf(*root, sensorId, 0, failed);
+                if (details != nullptr && details->bandFiles == nullptr)
+                    details->bandFiles = bandFilesTriedOf(*root, sensorId);
                 if (bands == nullptr) {
                     if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
                         failed.status = ZORACAT_ERROR_FILE;
@@ -431,11 +460,6 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
                 return report(error, failed);
             if (applied != nullptr)
                 zoracat::applyAliasNames(*record, applied->alias);
-            if (details != nullptr) {
-                details->viaAlias = applied != nullptr;
-                details->aliasName = applied != nullptr ? name : "";
-                details->alias = applied != nullptr ? *applied : SourcedAlias();
-            }
             return ZORACAT_OK;
         }
         if (index.fault())
@@ -564,6 +588,26 @@ zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_
     return zoracat::findProduct(root, name, sensorId, record, error, nullptr);
 }
 
+zoracat_status zoracat_find_product_details(zoracat_root *root, const char *name, int32_t sensorId,
+                                            productInfo_str *record, zoracat_lookup_details *details,
+                                            zoracat_error *error) {
+    if (details == nullptr)
+        return zoracat::findProduct(root, name, sensorId, record, error, nullptr);
+    *details = zoracat_lookup_details();
+    zoracat::LookupDetails found;
+    zoracat_status status = zoracat::findProduct(root, name, sensorId, record, error, &found);
+    if (found.applied != nullptr) {
+        details->alias = found.appliedName->c_str();
+        details->aliasTarget = found.applied->alias.name.c_str();
+        details->aliasFile = found.applied->file.c_str();
+    }
+    if (found.bandFiles != nullptr) {
+        details->bandFiles = found.bandFiles->texts.data();
+        details->bandFileCount = found.bandFiles->texts.size();
+    }
+    return status;
+}
+
 zoracat_status zoracat_pair_count(zoracat_root *root, size_t *count, zoracat_error *error) {
     if (root == nullptr)
         return nullArgument(error, "the root");
@@ -649,6 +693,29 @@ zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name,
 const char *zoracat_bands_array_name(size_t index) {
     const sensorfile::BandQuery *query = sensorfile::bandQueryAt(index);
     return query != nullptr ? query->name : nullptr;
+}
+
+zoracat_element_type zoracat_bands_array_type(const char *name) {
+    const sensorfile::BandQuery *query = name != nullptr ? sensorfile::findBandQuery(name) : nullptr;
+    if (query == nullptr)
+        return ZORACAT_ELEMENT_NONE;
+    return query->isInteger() ? ZORACAT_ELEMENT_INT32 : ZORACAT_ELEMENT_FLOAT32;
+}
+
+zoracat_status zoracat_band_files_tried(zoracat_root *root, int32_t sensorId, int32_t flags,
+                                        const char *const **files, size_t *count, zoracat_error *error) {
+    if (root == nullptr)
+        return nullArgument(error, "the root");
+    if (files == nullptr || count == nullptr)
+        return nullArgument(error, "the files or count pointer");
+    return guarded(error, [&]() -> zoracat_status {
+        const zoracat_root::BandSlot *slot = loadedBandSlot(*root, sensorId, flags);
+        if (slot == nullptr)
+            return report(error, noSensorDirectory(sensorId));
+        *files = slot->tried.texts.data();
+        *count = slot->tried.texts.size();
+        return ZORACAT_OK;
+    });
 }
 
 namespace {
