@@ -24,6 +24,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -370,7 +371,7 @@ bool walkedForALookup = false;
 
 // The lookup's outcome with the process-wide meaning of a fault: the
 // catalogue's message and exit status.
-catalogue::LookupResult lookUp(catalogue::CandidateSource &candidates, int32_t sensorId) {
+template <typename Candidates> catalogue::LookupResult lookUp(Candidates &candidates, int32_t sensorId) {
     catalogue::LookupResult result = catalogue::findFirstMatch(
         candidates, [sensorId](int32_t wavelength) { return bandAnswer(sensorId, wavelength); });
     if (result.outcome == catalogue::LookupResult::Outcome::fault)
@@ -404,7 +405,7 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
     try {
         ProductAlias alias;
         const bool isAlias = findProductAlias(name, sensorId, alias);
-        const std::string searchName = isAlias ? alias.name : std::string(name);
+        const std::string_view searchName = isAlias ? std::string_view(alias.name) : std::string_view(name);
         initXmlFile();
         catalogue::LookupResult found;
         if (!walkedForALookup && builtPairIndex == nullptr) {

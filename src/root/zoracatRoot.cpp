@@ -379,7 +379,6 @@ const catalogue::PairIndex &pairIndexOf(zoracat_root &root) {
 }
 
 catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record) {
-    pairIndexOf(root);
     std::atomic<zoracat_root::NumberedRecord *> &head = root.records[position];
     for (auto *kept = head.load(std::memory_order_acquire); kept != nullptr; kept = kept->next)
         if (kept->number == number) {

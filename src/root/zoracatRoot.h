@@ -187,7 +187,7 @@ const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId);
 const catalogue::PairIndex &pairIndexOf(zoracat_root &root);
 
 // Copies into record the full record of the indexed pair at position (below
-// pairIndexOf(root).pairs().size()), read with number (-1: none): from the
+// pairIndexOf(root).pairs().size(), so the index is built), read with number (-1: none): from the
 // root's published records, or read now and published (within a bound per
 // pair).  Returns the problems of the read; with any, record is untouched and
 // nothing is kept.  Safe from any thread; storage exhaustion throws

@@ -3,22 +3,6 @@
 
 namespace catalogue {
 
-IndexCandidates::IndexCandidates(const PairIndex &index, std::string_view name)
-    : index_(index), candidates_(index.candidates(name)) {}
-
-std::optional<Candidate> IndexCandidates::next() {
-    if (next_ == candidates_.size())
-        return std::nullopt;
-    const PairIndex::Candidate &candidate = candidates_[next_++];
-    return Candidate{index_.pairs()[candidate.position].nodes, candidate.test};
-}
-
-const CursorFault *IndexCandidates::fault() const { return index_.fault() ? &*index_.fault() : nullptr; }
-
-PairCursor IndexCandidates::lastPair() const {
-    return index_.pairs().empty() ? PairCursor() : index_.pairs().back().nodes;
-}
-
 WalkCandidates::WalkCandidates(pugi::xml_node productsNode, std::string_view name)
     : productsNode_(productsNode), name_(name) {}
 
@@ -41,9 +25,5 @@ std::optional<Candidate> WalkCandidates::next() {
     }
     return std::nullopt;
 }
-
-const CursorFault *WalkCandidates::fault() const { return fault_ ? &*fault_ : nullptr; }
-
-PairCursor WalkCandidates::lastPair() const { return lastPair_; }
 
 } // namespace catalogue

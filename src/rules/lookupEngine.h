@@ -32,27 +32,30 @@ struct Candidate {
     NameTest test;
 };
 
-// Where a lookup's candidates come from, in file order.
-class CandidateSource {
-public:
-    virtual ~CandidateSource() = default;
-    // The next candidate; none after the last.
-    virtual std::optional<Candidate> next() = 0;
-    // Once next() has given none: the fault that ends the pairs there, or
-    // null when the pairs simply end (owned by the source).
-    virtual const CursorFault *fault() const = 0;
-    // Once next() has given none: the last pair reached (empty: none).
-    virtual PairCursor lastPair() const = 0;
-};
+// Where a lookup's candidates come from, in file order: a candidate source
+// has
+//   std::optional<Candidate> next()   the next candidate; none after the last
+//   const CursorFault *fault() const  once next() has given none: the fault
+//                                     that ends the pairs there, or null when
+//                                     they simply end (owned by the source)
+//   PairCursor lastPair() const       once next() has given none: the last
+//                                     pair reached (empty: none)
+// The two below are the index's and the walk's.
 
 // The candidates of name among the pairs of an index (which must outlive
 // the source).
-class IndexCandidates : public CandidateSource {
+class IndexCandidates {
 public:
-    IndexCandidates(const PairIndex &index, std::string_view name);
-    std::optional<Candidate> next() override;
-    const CursorFault *fault() const override;
-    PairCursor lastPair() const override;
+    IndexCandidates(const PairIndex &index, std::string_view name)
+        : index_(index), candidates_(index.candidates(name)) {}
+    std::optional<Candidate> next() {
+        if (next_ == candidates_.size())
+            return std::nullopt;
+        const PairIndex::Candidate &candidate = candidates_[next_++];
+        return Candidate{index_.pairs()[candidate.position].nodes, candidate.test};
+    }
+    const CursorFault *fault() const { return index_.fault() ? &*index_.fault() : nullptr; }
+    PairCursor lastPair() const { return index_.pairs().empty() ? PairCursor() : index_.pairs().back().nodes; }
 
 private:
     const PairIndex &index_;
@@ -64,12 +67,12 @@ private:
 // first, each header read into borrowed records and tested in turn: no index
 // is built, for a program that asks for one name.  The name must outlive the
 // source.
-class WalkCandidates : public CandidateSource {
+class WalkCandidates {
 public:
     WalkCandidates(pugi::xml_node productsNode, std::string_view name);
-    std::optional<Candidate> next() override;
-    const CursorFault *fault() const override;
-    PairCursor lastPair() const override;
+    std::optional<Candidate> next();
+    const CursorFault *fault() const { return fault_ ? &*fault_ : nullptr; }
+    PairCursor lastPair() const { return lastPair_; }
 
 private:
     pugi::xml_node productsNode_;
@@ -124,8 +127,8 @@ template <typename BandQuestion> PairAnswer answerFor(const NameTest &test, Band
 
 // The candidate loop: each candidate in turn is answered (answerFor), the
 // first match wins.
-template <typename BandQuestion>
-LookupResult findFirstMatch(CandidateSource &candidates, BandQuestion &&hasBand) {
+template <typename Candidates, typename BandQuestion>
+LookupResult findFirstMatch(Candidates &candidates, BandQuestion &&hasBand) {
     using Outcome = LookupResult::Outcome;
     while (std::optional<Candidate> candidate = candidates.next()) {
         switch (answerFor(candidate->test, hasBand)) {

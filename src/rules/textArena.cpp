@@ -43,6 +43,11 @@ void setBorrowedDefaults(productInfo_str &record, bool defaultTexts) {
         }
 }
 
-BorrowedRecord::BorrowedRecord() { setBorrowedDefaults(record, false); }
+BorrowedRecord::BorrowedRecord() {
+    // Its bytes are copied whole into delivered records (copyProductInfo
+    // assigns the record), so the padding between fields is set too.
+    memset(&record, 0, sizeof record);
+    setBorrowedDefaults(record, false);
+}
 
 } // namespace catalogue

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,12 +83,9 @@ TEST(LookupEngine, BothSourcesAnswerAsTheLoopSays) {
         ASSERT_TRUE(document.load_string(text.c_str()));
         pugi::xml_node products = document.child("products");
         catalogue::PairIndex index(products);
-        std::unique_ptr<catalogue::CandidateSource> sources[] = {
-            std::make_unique<catalogue::IndexCandidates>(index, c.name),
-            std::make_unique<catalogue::WalkCandidates>(products, c.name)};
-        for (auto &source : sources) {
+        auto check = [&](auto &&source) {
             FakeBands bands{c.bands, c.cannotTellAt, {}};
-            catalogue::LookupResult result = catalogue::findFirstMatch(*source, bands);
+            catalogue::LookupResult result = catalogue::findFirstMatch(source, bands);
             EXPECT_EQ(result.outcome, c.outcome);
             EXPECT_EQ(result.pair.position, c.position);
             EXPECT_TRUE(result.pair.algorithmNode == index.pairs()[c.position].nodes.algorithmNode);
@@ -102,7 +98,9 @@ TEST(LookupEngine, BothSourcesAnswerAsTheLoopSays) {
             } else {
                 EXPECT_EQ(result.fault, nullptr);
             }
-        }
+        };
+        check(catalogue::IndexCandidates(index, c.name));
+        check(catalogue::WalkCandidates(products, c.name));
     }
 }
 
