@@ -60,8 +60,10 @@ const catalogue::PairIndex &pairIndex() {
     return *builtPairIndex;
 }
 
-// The first lookup of a process reads the pair it finds into borrowed
-// records (no heap copy per text) and delivers it with one deep copy.
+// The reader of the pairs the process delivers: into borrowed records (no
+// heap copy per text), the product's part kept from one algorithm to the
+// next.  It reads the pair the first lookup finds, and each pair whose
+// record the root does not keep yet.
 catalogue::PairReader pairReader;
 
 // The work records are brought up to date only when something reads them
@@ -167,7 +169,7 @@ void settleWorkRecords() {
 // once per pair and number), as the handle interface delivers it.
 void deliverPair(productInfo_str *info, int32_t number) {
     if (builtPairIndex != nullptr) {
-        endOnProblem(zoracat::copyPairRecord(*processRoot, cursor.position, number, info));
+        endOnProblem(zoracat::copyPairRecord(*processRoot, cursor.position, number, info, &pairReader));
     } else {
         endOnProblem(pairReader.read(cursor.productNode, cursor.algorithmNode, number));
         copyProductInfo(info, &pairReader.record());

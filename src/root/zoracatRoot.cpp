@@ -24,6 +24,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <set>
 
 namespace {
@@ -378,7 +379,8 @@ const catalogue::PairIndex &pairIndexOf(zoracat_root &root) {
     return *root.index;
 }
 
-catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record) {
+catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record,
+                                   catalogue::PairReader *reader) {
     std::atomic<zoracat_root::NumberedRecord *> &head = root.records[position];
     for (auto *kept = head.load(std::memory_order_acquire); kept != nullptr; kept = kept->next)
         if (kept->number == number) {
@@ -386,18 +388,24 @@ catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t 
             return {};
         }
     const catalogue::PairIndex::Pair &pair = root.index->pairs()[position];
-    OwnedRecord product(allocateProductInfo()), algorithm(allocateProductInfo());
-    catalogue::Problems problems = catalogue::readPair(*product, *algorithm, pair.nodes.productNode,
-                                                   pair.nodes.algorithmNode, number);
+    std::optional<catalogue::PairReader> ownReader;
+    if (reader == nullptr)
+        reader = &ownReader.emplace();
+    catalogue::Problems problems = reader->read(pair.nodes.productNode, pair.nodes.algorithmNode, number);
     if (!problems.empty())
         return problems;
-    copyProductInfo(record, algorithm.get());
     // Counted only below the cap, so that the count cannot wrap however many
     // reads come after it is reached.
     std::atomic<int32_t> &count = root.recordCounts[position];
     if (count.load(std::memory_order_relaxed) >= maxRecordsPerPair ||
-        count.fetch_add(1, std::memory_order_relaxed) >= maxRecordsPerPair)
+        count.fetch_add(1, std::memory_order_relaxed) >= maxRecordsPerPair) {
+        copyProductInfo(record, &reader->record());
         return {};
+    }
+    // Zero-filled record storage is a record without texts, to copy into.
+    OwnedRecord algorithm(static_cast<productInfo_str *>(recordStorage(sizeof(productInfo_str), "productInfo")));
+    copyProductInfo(algorithm.get(), &reader->record());
+    copyProductInfo(record, algorithm.get());
     auto *kept = new zoracat_root::NumberedRecord{number, algorithm.release(), head.load(std::memory_order_relaxed)};
     // Two threads may publish the same number at once: the list then holds
     // it twice, which costs one record and changes no answer.

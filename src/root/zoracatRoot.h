@@ -13,6 +13,7 @@
 
 #include "rules/aliasFile.h"
 #include "rules/catalogueIndex.h"
+#include "rules/catalogueReading.h"
 #include "rules/sensorFile.h"
 #include "rules/sensorRegistry.h"
 #include "rules/xmlFile.h"
@@ -190,9 +191,14 @@ const catalogue::PairIndex &pairIndexOf(zoracat_root &root);
 // pairIndexOf(root).pairs().size(), so the index is built), read with number (-1: none): from the
 // root's published records, or read now and published (within a bound per
 // pair).  Returns the problems of the read; with any, record is untouched and
-// nothing is kept.  Safe from any thread; storage exhaustion throws
-// std::bad_alloc (or ends the process, outside ExhaustionThrows).
-catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record);
+// nothing is kept.  A read is made with reader when one is given: a reader
+// that serves this root's document only and that no other thread uses (the
+// process-wide calls keep one from read to read); else with one of the
+// call's own, and the call is then safe from any thread.  Storage
+// exhaustion throws std::bad_alloc (or ends the process, outside
+// ExhaustionThrows).
+catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record,
+                                   catalogue::PairReader *reader = nullptr);
 
 // zoracat_find_product with the alias it applied.
 zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
