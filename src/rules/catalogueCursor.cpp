@@ -8,34 +8,10 @@
 
 namespace catalogue {
 
-namespace {
-
-// node itself or its first following sibling named name: what
-// next_sibling(name) and child(name) find, the first letter compared before
-// the whole name, since a walk passes many elements of other names.
-pugi::xml_node fromNodeNamed(pugi::xml_node node, const char *name) {
-    for (; node; node = node.next_sibling()) {
-        const char *nodeName = node.name();
-        if (nodeName[0] == name[0] && std::strcmp(nodeName, name) == 0)
-            return node;
-    }
-    return node;
-}
-
-pugi::xml_node firstChildNamed(pugi::xml_node node, const char *name) {
-    return fromNodeNamed(node.first_child(), name);
-}
-
-} // namespace
-
-pugi::xml_node firstProductNode(pugi::xml_node productsNode) { return firstChildNamed(productsNode, "product"); }
-pugi::xml_node nextProductNode(pugi::xml_node productNode) {
-    return fromNodeNamed(productNode.next_sibling(), "product");
-}
-pugi::xml_node firstAlgorithmNode(pugi::xml_node productNode) { return firstChildNamed(productNode, "algorithm"); }
-pugi::xml_node nextAlgorithmNode(pugi::xml_node algorithmNode) {
-    return fromNodeNamed(algorithmNode.next_sibling(), "algorithm");
-}
+pugi::xml_node firstProductNode(pugi::xml_node productsNode) { return productsNode.child("product"); }
+pugi::xml_node nextProductNode(pugi::xml_node productNode) { return productNode.next_sibling("product"); }
+pugi::xml_node firstAlgorithmNode(pugi::xml_node productNode) { return productNode.child("algorithm"); }
+pugi::xml_node nextAlgorithmNode(pugi::xml_node algorithmNode) { return algorithmNode.next_sibling("algorithm"); }
 
 bool isProductNode(pugi::xml_node node) {
     return node.type() == pugi::node_element && std::strcmp(node.name(), "product") == 0;
@@ -77,7 +53,7 @@ CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool fir
         return faulted(std::move(*fault));
     Problems problems;
     if (!headers.readsHeaders())
-        readNumbering(firstChildNamed(cursor.productNode, "paramDesignator"), problems);
+        readNumbering(cursor.productNode.child("paramDesignator"), problems);
     else
         readProductHeaderItems(*headers.product(), headers.productTexts(), cursor.productNode, problems);
     if (!problems.empty())
@@ -97,7 +73,7 @@ CursorMove enterAlgorithm(const PairCursor &cursor, const PairHeaders &headers) 
         return faulted(std::move(*fault));
     Problems problems;
     if (!headers.readsHeaders())
-        readNumbering(firstChildNamed(cursor.algorithmNode, "paramDesignator"), problems);
+        readNumbering(cursor.algorithmNode.child("paramDesignator"), problems);
     else
         readAlgorithmHeaderOnto(*headers.algorithm(), headers.algorithmTexts(), *headers.product(),
                                 cursor.algorithmNode, problems);
