@@ -786,6 +786,45 @@ ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *
  * storage runs out. */
 ZORACAT_API size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size);
 
+/* ---- For clients: text shown safely, name suggestions, the data-root check
+ * (the tool, the Python package and reports use these instead of rules of
+ * their own) ---- */
+
+/* Where a text is shown, and so what of it is escaped:
+ *   ZORACAT_TEXT_LINE    a line of a table or a message: C0 controls and DEL
+ *                        as \n, \t, \r, else \x1b and the like; C1 controls
+ *                        (U+0080 to U+009F) and the bidirectional embeddings,
+ *                        overrides and isolates (U+202A to U+202E, U+2066 to
+ *                        U+2069) as \u0085, \u202e and the like; everything
+ *                        else (bytes that are not UTF-8 included) unchanged.
+ *   ZORACAT_TEXT_QUOTED  between double quotes inside a message: \" and \\
+ *                        for the quotation mark and the backslash, C0
+ *                        controls and DEL as \u001b and the like, C1 controls
+ *                        and those bidirectional marks as in a line.
+ *   ZORACAT_TEXT_JSON    a whole JSON string, quotation marks included, valid
+ *                        UTF-8: each byte that begins no well-formed sequence
+ *                        as U+FFFD; \", \\, \b, \f, \n, \r, \t, other C0
+ *                        controls as \u001B and the like; nothing else
+ *                        escaped. */
+typedef enum zoracat_text_form {
+    ZORACAT_TEXT_LINE = 0,
+    ZORACAT_TEXT_QUOTED = 1,
+    ZORACAT_TEXT_JSON = 2
+} zoracat_text_form;
+
+/* Writes the length bytes at text (NUL bytes included; text may be NULL when
+ * length is 0) in form into out, a buffer of size bytes, as snprintf does:
+ * at most size - 1 bytes and a terminating NUL when size is above 0 (out may
+ * be NULL when size is 0), cut only between whole escapes and characters.
+ * Returns the length of the whole result, so that a result of size or more
+ * says the text was cut (call again with that length + 1).  Returns 0, with
+ * out "", for another form or a NULL text with a length.  A pure function:
+ * safe from any thread. */
+ZORACAT_API size_t zoracat_escape_text(const char *text, size_t length, zoracat_text_form form, char *out,
+                                       size_t size);
+
+/* ---- end of the calls for clients ---- */
+
 #ifdef __cplusplus
 } /* extern "C" */
 

@@ -13,6 +13,7 @@
 #include "rules/dataFile.h"
 #include "rules/keywordFile.h"
 #include "rules/productRecord.h"
+#include "rules/textEscape.h"
 #include "tamrix.h"
 #include "rules/textPosition.h"
 
@@ -39,8 +40,8 @@ Failure failure(zoracat_status status, std::string path, int32_t line, std::stri
     return {status, std::move(path), line, std::move(message)};
 }
 
-// Copies text into a fixed buffer, cut to fit, control characters made
-// blanks so that a message stays one line.
+// Copies a path into a fixed buffer, cut to fit, control characters made
+// blanks.
 void copyField(char *out, size_t size, const std::string &text) {
     size_t length = std::min(text.size(), size - 1);
     for (size_t i = 0; i < length; i++) {
@@ -55,8 +56,11 @@ zoracat_status report(zoracat_error *error, const Failure &failure) {
         error->status = failure.status;
         error->line = failure.line;
         copyField(error->path, sizeof error->path, failure.path);
-        copyField(error->message, sizeof error->message,
-                  failure.message.empty() ? std::string("failed") : failure.message);
+        // A message stays one line that is safe to show: escaped, never cut
+        // inside an escape or a character.
+        zoracat::escapeInto(error->message, sizeof error->message,
+                            failure.message.empty() ? std::string("failed") : failure.message,
+                            zoracat::TextForm::line);
     }
     return failure.status;
 }

@@ -168,52 +168,25 @@ std::string closestSuffix(const std::vector<std::string> &closest) {
     return text;
 }
 
-std::string printable(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            shown += "\\n";
-        } else if (c == '\t') {
-            shown += "\\t";
-        } else if (c == '\r') {
-            shown += "\\r";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            shown += escape;
-        } else {
-            shown += c;
-        }
+namespace {
+
+// text as the library writes it for where it is shown.
+std::string escaped(std::string_view text, zoracat_text_form form) {
+    std::string shown(text.size() + 2, '\0');
+    size_t length = zoracat_escape_text(text.data(), text.size(), form, shown.data(), shown.size() + 1);
+    if (length > shown.size()) {
+        shown.resize(length);
+        zoracat_escape_text(text.data(), text.size(), form, shown.data(), shown.size() + 1);
     }
+    shown.resize(length);
     return shown;
 }
 
-namespace {
+} // namespace
 
-// The length of the well-formed UTF-8 sequence at the start of text, 0 when
-// there is none.
-size_t utf8SequenceLength(std::string_view text) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    auto continuation = [&](size_t i, unsigned char lowest = 0x80, unsigned char highest = 0xbf) {
-        return i < text.size() && byte(i) >= lowest && byte(i) <= highest;
-    };
-    unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xc2 && lead <= 0xdf)
-        return continuation(1) ? 2 : 0;
-    if (lead >= 0xe0 && lead <= 0xef) {
-        unsigned char lowest = lead == 0xe0 ? 0xa0 : 0x80, highest = lead == 0xed ? 0x9f : 0xbf;
-        return continuation(1, lowest, highest) && continuation(2) ? 3 : 0;
-    }
-    if (lead >= 0xf0 && lead <= 0xf4) {
-        unsigned char lowest = lead == 0xf0 ? 0x90 : 0x80, highest = lead == 0xf4 ? 0x8f : 0xbf;
-        return continuation(1, lowest, highest) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
-}
+std::string printable(std::string_view text) { return escaped(text, ZORACAT_TEXT_LINE); }
+
+namespace {
 
 // The columns a text takes on a terminal, taking each UTF-8 character as one.
 size_t displayWidth(const std::string &text) {
@@ -224,22 +197,6 @@ size_t displayWidth(const std::string &text) {
 }
 
 } // namespace
-
-std::string validUtf8(std::string_view text) {
-    std::string valid;
-    valid.reserve(text.size());
-    while (!text.empty()) {
-        size_t length = utf8SequenceLength(text);
-        if (length == 0) {
-            valid += "\xef\xbf\xbd"; // U+FFFD REPLACEMENT CHARACTER
-            length = 1;
-        } else {
-            valid.append(text.data(), length);
-        }
-        text.remove_prefix(length);
-    }
-    return valid;
-}
 
 Table::Table(std::vector<std::string> header, std::vector<Align> align)
     : header_(std::move(header)), align_(std::move(align)) {
@@ -295,8 +252,8 @@ void Json::text(const char *value) {
 }
 
 void Json::text(std::string_view value) {
-    std::string valid = validUtf8(value);
-    writer_.String(valid.c_str(), static_cast<rapidjson::SizeType>(valid.size()));
+    std::string literal = escaped(value, ZORACAT_TEXT_JSON);
+    writer_.RawValue(literal.c_str(), literal.size(), rapidjson::kStringType);
 }
 
 void Json::number(double value) {

@@ -104,15 +104,10 @@ std::vector<std::string> registrySensorNames();
 // "; closest: a, b, c" or the empty text when there are none.
 std::string closestSuffix(const std::vector<std::string> &closest);
 
-// text for a line of table or message output: each control character
-// written as an escape ("\n", "\t", "\r", else "\x1b" and the like), so
-// that no text can break a row or reach the terminal as a command.
+// text for a line of table or message output, escaped as the library's
+// ZORACAT_TEXT_LINE says, so that no text can break a row, reach the
+// terminal as a command or turn the reading order.
 std::string printable(std::string_view text);
-
-// text as valid UTF-8: each byte that begins no well-formed sequence (a
-// stray continuation byte, a cut or overlong sequence, a surrogate, a code
-// point beyond U+10FFFF) becomes U+FFFD.
-std::string validUtf8(std::string_view text);
 
 // A plain text table (cells shown printable()): columns separated by two blanks, each as wide as its
 // widest cell; the last column is not padded.
@@ -130,7 +125,8 @@ private:
 };
 
 // JSON output, indented, written to standard output when complete.  Texts
-// are written as valid UTF-8 (validUtf8), control characters escaped.
+// are written as the library's ZORACAT_TEXT_JSON says (valid UTF-8, control
+// characters escaped).
 // Arrays of numbers read best on one line; arrays of objects do not.
 class Json {
 public:

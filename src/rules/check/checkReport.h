@@ -3,7 +3,7 @@
 // closest known name for a misspelled one.
 #pragma once
 
-#include "rules/aliasFile.h"
+#include "rules/textEscape.h"
 
 #include <cstddef>
 #include <cstdint>
