@@ -823,6 +823,40 @@ typedef enum zoracat_text_form {
 ZORACAT_API size_t zoracat_escape_text(const char *text, size_t length, zoracat_text_form form, char *out,
                                        size_t size);
 
+/* The positions in candidates (count texts; a NULL text is never chosen)
+ * of up to max candidates closest to name, written to closest (room for max
+ * positions), closest first; returns how many were written.  What "closest:"
+ * and "did you mean" suggest: only candidates that look like a typing slip
+ * of name (at most a third of its length in edits, letter case aside, at
+ * least 1 and at most 3); first one that differs from name only in letter
+ * case, then the numbered siblings of name nearest number first (for Kd_490:
+ * Kd_488 before Kd_469), then the others by their distance; ties to the one
+ * nearer with letter case, then to candidate order.  A candidate equal to
+ * name is never chosen, nor a text chosen once already.  Bounded work: a
+ * name far longer or shorter than a candidate costs one comparison of
+ * lengths.  NULL name or candidates (with count above 0) or closest (with
+ * max above 0): 0.  Safe from any thread. */
+ZORACAT_API size_t zoracat_closest_names(const char *name, const char *const *candidates, size_t count,
+                                         size_t *closest, size_t max);
+
+/* The closest full names to name that a run for sensorId can ask for, as
+ * zoracat_closest_names chooses them, among the names zoracat_product_names
+ * lists for the sensor and the aliases the sensor sees; where the sensor's
+ * names cannot be listed (its band file cannot be read, a sensor ID without
+ * a data directory), among the walk's names (numbered pairs as templates,
+ * Rrs_<wave>) and those aliases.  Up to max texts into suggestions (room for
+ * max pointers), *count how many; the texts belong to the root.  A name the
+ * lookup would find is no miss, but is answered all the same (it is never
+ * among its own suggestions).
+ *   ZORACAT_ERROR_ARGUMENT  root, name, count NULL, or suggestions NULL with
+ *                           max above 0
+ *   ZORACAT_ERROR_FORMAT    the walk's names are needed and a pair cannot be
+ *                           read (as zoracat_get_pair says)
+ *   ZORACAT_ERROR_MEMORY */
+ZORACAT_API zoracat_status zoracat_product_suggestions(zoracat_root *root, const char *name, int32_t sensorId,
+                                                       const char **suggestions, size_t max, size_t *count,
+                                                       zoracat_error *error);
+
 /* ---- end of the calls for clients ---- */
 
 #ifdef __cplusplus

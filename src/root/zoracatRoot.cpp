@@ -472,6 +472,12 @@ zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::stri
     });
 }
 
+zoracat_status reportFailure(zoracat_error *error, const Failure &failure) { return report(error, failure); }
+
+zoracat_status runGuarded(zoracat_error *error, const std::function<zoracat_status()> &body) {
+    return guarded(error, body);
+}
+
 RootOpening openRoot(const std::string &dataRoot) {
     RootOpening opening;
     if (dataRoot.size() > catalog::maxDataRootLength) {

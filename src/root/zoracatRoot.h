@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -138,6 +139,12 @@ struct zoracat_root {
     };
     std::array<NamesSlot, zoracat::registrySensorSlots> nameSlots;
 
+    // ---- the walk's names (numbered pairs as templates), for suggestions
+    // where a sensor's names cannot be listed ----
+    std::once_flag templateNamesOnce;
+    zoracat::Failure templateNamesFailure;
+    std::vector<std::string> templateNames;
+
     ~zoracat_root();
 };
 
@@ -183,5 +190,12 @@ zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::stri
 // directory's unless the subsensor's is there (readable or not); empty for a
 // sensor ID without a data directory.
 std::vector<std::string> bandFilePaths(const zoracat_root &root, int32_t sensorId, int32_t flags);
+
+// For the calls of the handle interface kept in files of their own: a
+// failure into error (NULL: none), returning its status; and body run with
+// storage exhaustion (and any other exception) turned into
+// ZORACAT_ERROR_MEMORY, as every call of the interface runs.
+zoracat_status reportFailure(zoracat_error *error, const Failure &failure);
+zoracat_status runGuarded(zoracat_error *error, const std::function<zoracat_status()> &body);
 
 } // namespace zoracat

@@ -1,8 +1,14 @@
 // The calls for clients that need no root: text written safely for where it
-// is shown (the rules of textEscape.h).
+// is shown (the rules of textEscape.h), and the closest names to an unknown
+// one (suggestions.h).
 #include "zoracat.h"
 
+#include "rules/suggestions.h"
 #include "rules/textEscape.h"
+
+#include <exception>
+#include <string_view>
+#include <vector>
 
 size_t zoracat_escape_text(const char *text, size_t length, zoracat_text_form form, char *out, size_t size) {
     auto empty = [&]() -> size_t {
@@ -20,4 +26,27 @@ size_t zoracat_escape_text(const char *text, size_t length, zoracat_text_form fo
     default: return empty();
     }
     return zoracat::escapeInto(out, size, std::string_view(text != nullptr ? text : "", length), rule);
+}
+
+size_t zoracat_closest_names(const char *name, const char *const *candidates, size_t count, size_t *closest,
+                             size_t max) {
+    if (name == nullptr || (candidates == nullptr && count > 0) || (closest == nullptr && max > 0))
+        return 0;
+    try {
+        // A NULL candidate stands as a text no name comes close to.
+        std::vector<std::string_view> texts;
+        texts.reserve(count);
+        std::vector<size_t> positions;
+        for (size_t i = 0; i < count; i++)
+            if (candidates[i] != nullptr) {
+                texts.emplace_back(candidates[i]);
+                positions.push_back(i);
+            }
+        std::vector<size_t> chosen = zoracat::closestNameIndices(name, texts, max);
+        for (size_t i = 0; i < chosen.size(); i++)
+            closest[i] = positions[chosen[i]];
+        return chosen.size();
+    } catch (const std::exception &) {
+        return 0; // storage ran out: no suggestion
+    }
 }

@@ -161,19 +161,15 @@ struct ProductOptions {
     bool json = false;
 };
 
-// The names that a near miss is compared with: those a run for the sensor
-// can ask for and the sensor's aliases; where the sensor's bands cannot be
-// read, the walk's names (wavelength-numbered pairs as templates).
-std::vector<std::string> knownNames(Tool &tool, int32_t sensorId) {
+// The closest names to a near miss, as the library suggests them.
+std::vector<std::string> suggestedNames(Tool &tool, const std::string &name, int32_t sensorId) {
+    const char *suggestions[3];
+    size_t count = 0;
     zoracat_error error;
-    bool listed;
-    std::vector<std::string> names = productNames(tool, sensorId, error, listed);
-    if (!listed)
-        for (const Record &pair : walkCatalogue(tool))
-            names.push_back(catalog::templateProductName(*pair.get()));
-    for (const auto &entry : zoracat::aliasesOf(*tool.root(), sensorId).byName)
-        names.push_back(entry.first);
-    return names;
+    if (zoracat_product_suggestions(tool.root(), name.c_str(), sensorId, suggestions, 3, &count, &error) !=
+        ZORACAT_OK)
+        tool.fail(error);
+    return std::vector<std::string>(suggestions, suggestions + count);
 }
 
 // Where an alias comes from, as a person says it.
@@ -194,7 +190,7 @@ int showProduct(Tool &tool, const ProductOptions &options) {
         break;
     case ZORACAT_NOT_FOUND:
         fail(exitNotFound, "no product \"" + options.name + "\" for " + sensorId2SensorName(sensorId) +
-                               closestSuffix(closestNames(options.name, knownNames(tool, sensorId))));
+                               closestSuffix(suggestedNames(tool, options.name, sensorId)));
     case ZORACAT_ERROR_FILE:
         tool.failWithoutBands(error, sensorId, 0);
     default:

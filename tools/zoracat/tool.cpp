@@ -159,6 +159,19 @@ int32_t resolveSensor(const std::string &text) {
                         " (\"zoracat sensors\" lists them all)");
 }
 
+std::vector<std::string> closestNames(const std::string &name, const std::vector<std::string> &candidates,
+                                      size_t count) {
+    std::vector<const char *> texts;
+    for (const std::string &candidate : candidates)
+        texts.push_back(candidate.c_str());
+    std::vector<size_t> positions(count);
+    positions.resize(zoracat_closest_names(name.c_str(), texts.data(), texts.size(), positions.data(), count));
+    std::vector<std::string> closest;
+    for (size_t position : positions)
+        closest.push_back(candidates[position]);
+    return closest;
+}
+
 std::string closestSuffix(const std::vector<std::string> &closest) {
     if (closest.empty())
         return "";

@@ -3,8 +3,6 @@
 // that is safe to print, tables and JSON output.
 #pragma once
 
-#include "suggestions.h"
-
 #include "zoracat.h"
 
 #include <CLI/CLI.hpp>
@@ -100,6 +98,11 @@ int32_t resolveSensor(const std::string &text);
 
 // Every sensor name of the registry, by sensor ID.
 std::vector<std::string> registrySensorNames();
+
+// Up to count of candidates closest to name, closest first, as the
+// library's zoracat_closest_names chooses them.
+std::vector<std::string> closestNames(const std::string &name, const std::vector<std::string> &candidates,
+                                      size_t count = 3);
 
 // "; closest: a, b, c" or the empty text when there are none.
 std::string closestSuffix(const std::vector<std::string> &closest);

@@ -1,7 +1,7 @@
 // The report and the shared wording of zoracat check (see checkReport.h).
 #include "rules/check/checkReport.h"
 
-#include "tool.h"
+#include "rules/suggestions.h"
 #include "zoracat.h"
 
 #include <algorithm>
@@ -69,7 +69,7 @@ std::string numberRange(int64_t first, int64_t last) {
 }
 
 std::string didYouMean(const std::string &name, const std::vector<std::string> &known) {
-    std::vector<std::string> closest = closestNames(name, known, 1);
+    std::vector<std::string> closest = zoracat::closestNames(name, known, 1);
     return closest.empty() ? "" : "; did you mean " + quotedText(closest.front()) + "?";
 }
 
