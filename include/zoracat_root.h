@@ -371,8 +371,77 @@ ZORACAT_API zoracat_status zoracat_product_suggestions(zoracat_root *root, const
 /* ---------------------------------------------------------------------
  * Checking a data root
  *
- * The data-root check call is declared here.
+ * The check that `zoracat check` prints: every data file of a root read as
+ * the library reads it, and every problem found at once, as findings (the
+ * file relative to the data root, the line, a severity, a one-line
+ * message).  Errors are what makes the process-wide calls end the process
+ * or misread data; warnings what the library reads without complaint but
+ * can never use (names no reader looks at, entries that earlier ones hide,
+ * values that the conventions of the attributes products become do not
+ * allow); notes inform.  zoracat(1) lists the findings.
  * ------------------------------------------------------------------- */
+
+typedef enum zoracat_severity {
+    ZORACAT_SEVERITY_NOTE = 0,
+    ZORACAT_SEVERITY_WARNING = 1,
+    ZORACAT_SEVERITY_ERROR = 2
+} zoracat_severity;
+
+typedef struct zoracat_finding {
+    const char *file;            /* relative to the data root: "common/product.xml" */
+    int32_t line;                /* 1-based; 0 where no line applies */
+    zoracat_severity severity;
+    const char *message;         /* one line, no newline; names and values in it quoted and escaped */
+} zoracat_finding;
+
+/* The test of a catalogue's units, which needs a units system the library
+ * does not hold (UDUNITS-2 is not thread-safe and keeps process-wide
+ * state): parses(units, context) returns 1 when units parse, 0 when they do
+ * not, and a negative value when it cannot tell (no unit database: it is
+ * then asked no more).  system names the units system in the findings
+ * ("UDUNITS-2"; NULL: "the units test's").  Units "" and "dimensionless"
+ * stand for 1 and are never asked; each text is asked once per check. */
+typedef struct zoracat_units_test {
+    int (*parses)(const char *units, void *context);
+    void *context;
+    const char *system;
+} zoracat_units_test;
+
+typedef struct zoracat_check zoracat_check; /* the findings of one check, the caller's */
+
+/* Checks the data root dataRoot (as zoracat_open names it; NULL: the value
+ * of ZORADATAROOT) and gives its findings in *check, to be released with
+ * zoracat_check_free().  units may be NULL: the findings then say once (a
+ * note on the catalogue) that units were not checked.  The units test is
+ * called on the calling thread only, during this call.  Files that are
+ * absent are no problem where the library skips them; files are read as the
+ * library reads them (regular files only, bounded in size, never blocking).
+ * The call never prints or ends the process and keeps no state: calls may
+ * run at once from any number of threads (each units test then being the
+ * caller's to make safe).
+ *   ZORACAT_OK              the root was checked (whatever its findings)
+ *   ZORACAT_ERROR_ARGUMENT  dataRoot "", or NULL with ZORADATAROOT unset or
+ *                           empty; check NULL
+ *   ZORACAT_ERROR_FILE      dataRoot is not a directory (path: dataRoot)
+ *   ZORACAT_ERROR_MEMORY */
+ZORACAT_API zoracat_status zoracat_check_root(const char *dataRoot, const zoracat_units_test *units,
+                                              zoracat_check **check, zoracat_error *error);
+
+/* The number of findings, and the index-th of them (0-based; NULL past the
+ * last), in report order: the files in a fixed order (the catalogue, the
+ * shared alias file, the keyword file, each sensor's alias files, then the
+ * band files in the order met), each file's findings by line.  The finding
+ * and its texts live until zoracat_check_free().  NULL check: 0, NULL. */
+ZORACAT_API size_t zoracat_check_count(const zoracat_check *check);
+ZORACAT_API const zoracat_finding *zoracat_check_finding(const zoracat_check *check, size_t index);
+
+/* How many findings are errors and warnings, and how many data files were
+ * read (any pointer may be NULL; a NULL check gives zeros). */
+ZORACAT_API void zoracat_check_totals(const zoracat_check *check, size_t *errors, size_t *warnings,
+                                      size_t *filesChecked);
+
+/* Releases the findings.  NULL is harmless. */
+ZORACAT_API void zoracat_check_free(zoracat_check *check);
 
 /* ---------------------------------------------------------------------
  * The product record

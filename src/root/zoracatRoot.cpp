@@ -472,6 +472,24 @@ zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::stri
     });
 }
 
+bool dataRootOf(const char *dataRoot, std::string &root, Failure &refused) {
+    if (dataRoot == nullptr) {
+        const char *fromEnvironment = getenv("ZORADATAROOT");
+        if (fromEnvironment == nullptr || fromEnvironment[0] == '\0') {
+            refused = failure(ZORACAT_ERROR_ARGUMENT, "", 0,
+                              "no data root given and ZORADATAROOT environment variable is not defined");
+            return false;
+        }
+        root = fromEnvironment;
+    } else if (dataRoot[0] == '\0') {
+        refused = failure(ZORACAT_ERROR_ARGUMENT, "", 0, "the data root is the empty text");
+        return false;
+    } else {
+        root = dataRoot;
+    }
+    return true;
+}
+
 zoracat_status reportFailure(zoracat_error *error, const Failure &failure) { return report(error, failure); }
 
 zoracat_status runGuarded(zoracat_error *error, const std::function<zoracat_status()> &body) {
@@ -538,17 +556,9 @@ zoracat_root *zoracat_open(const char *dataRoot, zoracat_error *error) {
     zoracat_root *opened = nullptr;
     guarded(error, [&]() -> zoracat_status {
         std::string rootPath;
-        if (dataRoot == nullptr) {
-            const char *fromEnvironment = getenv("ZORADATAROOT");
-            if (fromEnvironment == nullptr || fromEnvironment[0] == '\0')
-                return report(error, ZORACAT_ERROR_ARGUMENT,
-                              "no data root given and ZORADATAROOT environment variable is not defined");
-            rootPath = fromEnvironment;
-        } else if (dataRoot[0] == '\0') {
-            return report(error, ZORACAT_ERROR_ARGUMENT, "the data root is the empty text");
-        } else {
-            rootPath = dataRoot;
-        }
+        Failure refused;
+        if (!zoracat::dataRootOf(dataRoot, rootPath, refused))
+            return report(error, refused);
         zoracat::RootOpening opening = zoracat::openRoot(rootPath);
         if (!opening.root)
             return report(error, opening.failure);

@@ -191,6 +191,11 @@ zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::stri
 // sensor ID without a data directory.
 std::vector<std::string> bandFilePaths(const zoracat_root &root, int32_t sensorId, int32_t flags);
 
+// The data root a call names: dataRoot, or for NULL the value of
+// ZORADATAROOT; false with refused set (ZORACAT_ERROR_ARGUMENT) for "" and
+// for NULL with the variable unset or empty.
+bool dataRootOf(const char *dataRoot, std::string &root, Failure &refused);
+
 // For the calls of the handle interface kept in files of their own: a
 // failure into error (NULL: none), returning its status; and body run with
 // storage exhaustion (and any other exception) turned into

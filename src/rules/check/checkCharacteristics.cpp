@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 namespace {
 
@@ -422,4 +422,4 @@ std::vector<SensorWavelengths> checkCharacteristics(const std::string &dataRoot,
     return bySensor;
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

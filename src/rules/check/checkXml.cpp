@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 namespace {
 
@@ -155,4 +155,4 @@ XmlParseFinding describeXmlParseFailure(std::string_view content, const pugi::xm
     return {at.line, message};
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check
