@@ -274,6 +274,27 @@ ZORACAT_API size_t zoracat_full_name(const productInfo_str *record, char *name, 
 ZORACAT_API zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names,
                                                  size_t *count, zoracat_error *error);
 
+/* Called by zoracat_visit_products for each name, in list order: the name,
+ * the record that stands for it, borrowed for the call only (what
+ * zoracat_find_product gives for the name; for a template, which no lookup
+ * gives, the template's first pair read without a number), isTemplate 1 for
+ * a template and 0 otherwise, and the caller's context.  Returns 0 to go
+ * on, anything else to stop the visit. */
+typedef int (*zoracat_product_visit)(const char *name, const productInfo_str *record, int isTemplate,
+                                     void *context);
+
+/* Visits the names zoracat_product_names lists for sensorId with their
+ * records, one at a time, without keeping a record: what `zoracat products
+ * --sensor` streams.  With withNumbers 0, each record is instead its pair's
+ * read without a number (the same numbering, units, type and texts but the
+ * description and the ranges), read once for the names of one pair in a
+ * row: a cheap pass, for instance to measure a table's columns.  The
+ * records are read on the calling thread as the visit goes; none is kept
+ * by the root.  The statuses of zoracat_product_names (ZORACAT_OK also when
+ * visit stopped); visit NULL gives ZORACAT_ERROR_ARGUMENT. */
+ZORACAT_API zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int withNumbers,
+                                                  zoracat_product_visit visit, void *context, zoracat_error *error);
+
 /* ---------------------------------------------------------------------
  * Band characteristics
  * ------------------------------------------------------------------- */

@@ -71,6 +71,18 @@ struct BandFilesTried {
     std::vector<const char *> texts; // into paths
 };
 
+// One name a run for a sensor can ask for (zoracat_product_names), with
+// the pair whose record stands for it: the pair the lookup gives, read with
+// the number it matched (and the alias applied), or for a template, which
+// no lookup gives, the first pair of that template read without a number.
+struct ListedName {
+    std::string name;
+    std::size_t position = 0;
+    int32_t number = -1;
+    bool isTemplate = false;
+    const SourcedAlias *alias = nullptr; // the alias applied, owned by the root
+};
+
 // What a lookup applied, for a tool that explains its answer: set once the
 // alias is resolved, whatever the lookup's outcome.
 struct LookupDetails {
@@ -149,8 +161,8 @@ struct zoracat_root {
     struct NamesSlot {
         std::once_flag once;
         zoracat::Failure failure;
-        std::vector<std::string> names;
-        std::vector<const char *> pointers;
+        std::vector<zoracat::ListedName> listed;
+        std::vector<const char *> pointers; // the names of listed
     };
     std::array<NamesSlot, zoracat::registrySensorSlots> nameSlots;
 

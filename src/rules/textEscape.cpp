@@ -76,19 +76,36 @@ Piece nextPiece(std::string_view rest, TextForm form, char (&scratch)[16]) {
     return {rest.substr(0, 1), 1}; // ASCII, or a byte that is no UTF-8: kept
 }
 
-// Calls write with each piece of the escaped text, quotation marks included.
+// A byte that every form writes as it stands.
+bool isPlainAscii(char c, TextForm form) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7f && (form == TextForm::line || (c != '"' && c != '\\'));
+}
+
+// Calls write(piece, divisible) with each piece of the escaped text,
+// quotation marks included; a divisible piece is a run of characters that
+// may be cut between any two.
 template <typename Write> void forEachPiece(std::string_view text, TextForm form, Write write) {
     const bool quoted = form != TextForm::line;
     if (quoted)
-        write(std::string_view("\""));
+        write(std::string_view("\""), false);
     char scratch[16];
     while (!text.empty()) {
+        // A run of printable ASCII is written as it stands, in one piece.
+        std::size_t plain = 0;
+        while (plain < text.size() && isPlainAscii(text[plain], form))
+            plain++;
+        if (plain > 0) {
+            write(text.substr(0, plain), true);
+            text.remove_prefix(plain);
+            continue;
+        }
         Piece piece = nextPiece(text, form, scratch);
-        write(piece.written);
+        write(piece.written, false);
         text.remove_prefix(piece.consumed);
     }
     if (quoted)
-        write(std::string_view("\""));
+        write(std::string_view("\""), false);
 }
 
 } // namespace
@@ -121,20 +138,22 @@ std::size_t utf8SequenceLength(std::string_view text) {
 std::string escapedText(std::string_view text, TextForm form) {
     std::string escaped;
     escaped.reserve(text.size() + 2);
-    forEachPiece(text, form, [&](std::string_view piece) { escaped += piece; });
+    forEachPiece(text, form, [&](std::string_view piece, bool) { escaped += piece; });
     return escaped;
 }
 
 std::size_t escapeInto(char *out, std::size_t size, std::string_view text, TextForm form) {
     std::size_t total = 0, kept = 0;
     bool full = out == nullptr || size == 0;
-    forEachPiece(text, form, [&](std::string_view piece) {
+    forEachPiece(text, form, [&](std::string_view piece, bool divisible) {
         total += piece.size();
         if (full)
             return;
         if (kept + piece.size() > size - 1) {
             full = true; // later pieces are only counted, so nothing after a cut is written
-            return;
+            if (!divisible)
+                return;
+            piece = piece.substr(0, size - 1 - kept);
         }
         piece.copy(out + kept, piece.size());
         kept += piece.size();

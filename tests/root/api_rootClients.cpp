@@ -13,6 +13,7 @@
 
 using testsupport::Record;
 using testsupport::Root;
+using testsupport::TempDir;
 
 namespace {
 
@@ -120,6 +121,102 @@ TEST(ClientSuggestions, TheClosestOfTheCallersCandidates) {
     EXPECT_EQ(zoracat_closest_names("VIIRSJ3", nullptr, 6, closest, 4), 0u);
     EXPECT_EQ(zoracat_closest_names("VIIRSJ3", candidates, 6, nullptr, 4), 0u);
     EXPECT_EQ(zoracat_closest_names("VIIRSJ3", nullptr, 0, nullptr, 0), 0u);
+}
+
+// What a visit of the names gives, one entry a name.
+struct Visited {
+    std::string name, description, prefix, designator;
+    int32_t number;
+    int isTemplate;
+};
+
+std::vector<Visited> visit(zoracat_root *root, int32_t sensorId, int withNumbers, size_t stopAfter = SIZE_MAX) {
+    struct Context {
+        std::vector<Visited> seen;
+        size_t stopAfter;
+    } context{{}, stopAfter};
+    auto each = [](const char *name, const productInfo_str *record, int isTemplate, void *opaque) {
+        auto &into = *static_cast<Context *>(opaque);
+        into.seen.push_back({name, record->description ? record->description : "", record->prefix ? record->prefix : "",
+                             record->paramDesignator, record->prod_ix, isTemplate});
+        return into.seen.size() >= into.stopAfter ? 1 : 0;
+    };
+    zoracat_error error{};
+    EXPECT_EQ(zoracat_visit_products(root, sensorId, withNumbers, each, &context, &error), ZORACAT_OK) << error.message;
+    return context.seen;
+}
+
+// Each name comes with the record the lookup gives it; a template with its
+// first pair read without a number.
+TEST(ClientListing, EachNameWithTheRecordTheLookupGives) {
+    Root root = openSample();
+    ASSERT_NE(root, nullptr);
+    const char *const *names = nullptr;
+    size_t count = 0;
+    ASSERT_EQ(zoracat_product_names(root.get(), modisa, &names, &count, nullptr), ZORACAT_OK);
+    std::vector<Visited> visited = visit(root.get(), modisa, 1);
+    ASSERT_EQ(visited.size(), count);
+    size_t templates = 0;
+    for (size_t i = 0; i < count; i++) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(visited[i].name, names[i]);
+        Record found;
+        if (visited[i].isTemplate) {
+            templates++;
+            EXPECT_EQ(visited[i].number, -1);
+            continue;
+        }
+        ASSERT_EQ(zoracat_find_product(root.get(), names[i], modisa, found.info, nullptr), ZORACAT_OK);
+        EXPECT_EQ(visited[i].number, found->prod_ix);
+        EXPECT_EQ(visited[i].description, found->description);
+        EXPECT_EQ(visited[i].prefix, found->prefix); // an alias's, where one applies
+    }
+    EXPECT_GT(templates, 0u);
+    // Without numbers: each pair's record read without one.
+    std::vector<Visited> plain = visit(root.get(), modisa, 0);
+    ASSERT_EQ(plain.size(), count);
+    for (const Visited &entry : plain)
+        EXPECT_EQ(entry.number, -1) << entry.name;
+    EXPECT_EQ(visit(root.get(), modisa, 1, 2).size(), 2u); // the visit stops when asked
+    zoracat_error error{};
+    EXPECT_EQ(zoracat_visit_products(root.get(), modisa, 1, nullptr, nullptr, &error), ZORACAT_ERROR_ARGUMENT);
+    EXPECT_EQ(zoracat_visit_products(root.get(), 99, 1, [](const char *, const productInfo_str *, int, void *) { return 0; },
+                                     nullptr, &error),
+              ZORACAT_ERROR_ARGUMENT);
+}
+
+// A name an earlier pair takes is listed once, with that pair's record; an
+// alias that names a wavelength name's text gives the alias's target.
+TEST(ClientListing, ANameAnEarlierPairTakesComesWithThatPair) {
+    TempDir dir;
+    dir.write("common/product.xml", R"(<?xml version="1.0"?>
+<products>
+  <product name="x"><paramDesignator>band</paramDesignator><category>c</category>
+    <algorithm><prefix>x_</prefix><description>Band %d</description></algorithm></product>
+  <product name="x"><paramDesignator>visible</paramDesignator><category>c</category>
+    <algorithm><prefix>x_</prefix><description>Wave %d</description></algorithm></product>
+  <product name="y"><paramDesignator>visible</paramDesignator><category>c</category>
+    <algorithm><prefix>y_</prefix><description>Y %d</description></algorithm></product>
+  <product name="z"><category>c</category><algorithm><description>Z</description></algorithm></product>
+</products>
+)");
+    dir.write("common/product_alias.json", R"({"y_443": {"name": "z", "prefix": "zz", "suffix": ""}})");
+    dir.write("seawifs/zelta_sensor_info.dat", "Nbands = 2\nLambda(1) = 412\nLambda(2) = 443\n");
+    Root root(zoracat_open(dir.path().c_str(), nullptr));
+    ASSERT_NE(root, nullptr);
+    std::vector<Visited> visited = visit(root.get(), seawifs, 1);
+    std::vector<std::string> shown;
+    for (const Visited &entry : visited)
+        shown.push_back(entry.name + " " + entry.designator + " " + std::to_string(entry.number) + " " +
+                        entry.prefix + " " + entry.description + (entry.isTemplate ? " (template)" : ""));
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "x_<band> band -1 x_ Band -1 (template)",
+                         "x_412 band 412 x_ Band 412",
+                         "x_443 band 443 x_ Band 443",
+                         "y_412 wave 412 y_ Y 412",
+                         "y_443 none -1 zz Z",
+                         "z none -1 z Z",
+                     }));
 }
 
 } // namespace

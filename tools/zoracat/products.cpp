@@ -9,22 +9,12 @@
 
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 
 namespace zoracat_tool {
 
 namespace {
 
 std::string text(const char *value) { return value ? value : ""; }
-
-// One line of a listing: the name under which it is asked for and the
-// record it stands for; withNumber false for a numbered pair read without
-// a number (shown as a template: "Rrs_<wave>").
-struct Listed {
-    std::string name;
-    Record record;
-    bool withNumber;
-};
 
 // The description a listing shows: a template's with its placeholder.
 std::string shownDescription(const productInfo_str &info, bool withNumber) {
@@ -37,29 +27,6 @@ std::string numbering(const productInfo_str &info) {
     std::string span = regionSpan(info.paramWaveMin, info.paramWaveMax);
     return "wave " + (span.empty() ? "" : span + " ") + std::to_string(info.paramWaveMin) + "-" +
            std::to_string(info.paramWaveMax);
-}
-
-// Every pair of the walk, in file order, read without a number.  A walk
-// that ends on a faulty entry fails with it (nothing is listed).
-std::vector<Record> walkCatalogue(Tool &tool) {
-    zoracat_root *root = tool.root();
-    zoracat_error error;
-    size_t count = 0;
-    if (zoracat_pair_count(root, &count, &error) != ZORACAT_OK)
-        tool.fail(error);
-    std::vector<Record> pairs(count);
-    for (size_t i = 0; i < count; ++i)
-        if (zoracat_get_pair(root, i, pairs[i].get(), &error) != ZORACAT_OK)
-            tool.fail(error);
-    return pairs;
-}
-
-// The names a run for the sensor can ask for, as the library lists them.
-std::vector<std::string> productNames(Tool &tool, int32_t sensorId, zoracat_error &error, bool &listed) {
-    const char *const *names = nullptr;
-    size_t count = 0;
-    listed = zoracat_product_names(tool.root(), sensorId, &names, &count, &error) == ZORACAT_OK;
-    return listed ? std::vector<std::string>(names, names + count) : std::vector<std::string>();
 }
 
 // One record as a JSON object: "fullName", then every field of the record
@@ -102,56 +69,94 @@ struct ProductsOptions {
     bool json = false;
 };
 
+// One listed record as the listing shows it: a table row, or a JSON
+// object written out at once, so that no row is kept.
+struct ListingOutput {
+    Table *table = nullptr;
+    bool measuring = false; // the table's first pass: widths only
+    Json *json = nullptr;
+    bool streamJson = false; // written out object by object
+
+    void show(const std::string &name, const productInfo_str &info, bool withNumber) {
+        if (json != nullptr) {
+            writeRecordJson(*json, name, info, withNumber);
+            if (streamJson)
+                json->flush();
+            return;
+        }
+        std::vector<std::string> row = {name, numbering(info), text(info.units), text(info.dataType),
+                                         shownDescription(info, withNumber)};
+        if (measuring)
+            table->measure(std::move(row));
+        else
+            table->printRow(std::move(row));
+    }
+};
+
+// Every pair of the walk, in file order, read without a number and shown
+// as a template.  A walk that ends on a faulty entry fails with it before
+// anything is shown.
+void showWalk(Tool &tool, ListingOutput &output) {
+    zoracat_root *root = tool.root();
+    zoracat_error error;
+    size_t count = 0;
+    if (zoracat_pair_count(root, &count, &error) != ZORACAT_OK)
+        tool.fail(error);
+    Record pair;
+    for (size_t i = 0; i < count; ++i) {
+        if (zoracat_get_pair(root, i, pair.get(), &error) != ZORACAT_OK)
+            tool.fail(error);
+        output.show(catalog::templateProductName(*pair.get()), *pair.get(), false);
+    }
+}
+
+// The names a run for the sensor can ask for, each with its record, as the
+// library streams them.
+void showSensorNames(Tool &tool, int32_t sensorId, ListingOutput &output) {
+    auto visit = [](const char *name, const productInfo_str *record, int isTemplate, void *context) {
+        static_cast<ListingOutput *>(context)->show(name, *record, isTemplate == 0);
+        return 0;
+    };
+    zoracat_error error;
+    // A table's first pass measures the columns, which the number never
+    // changes: the pairs' records without numbers do.
+    zoracat_status status =
+        zoracat_visit_products(tool.root(), sensorId, output.measuring ? 0 : 1, visit, &output, &error);
+    if (status == ZORACAT_ERROR_FILE)
+        tool.failWithoutBands(error, sensorId, 0);
+    if (status != ZORACAT_OK)
+        tool.fail(error);
+}
+
 int listProducts(Tool &tool, const ProductsOptions &options) {
     int32_t sensorId = options.sensor.empty() ? -1 : resolveSensor(options.sensor);
-    std::vector<Record> pairs = walkCatalogue(tool);
-    std::vector<Listed> listed;
-    if (sensorId < 0) {
-        for (Record &pair : pairs)
-            listed.push_back({catalog::templateProductName(*pair.get()), std::move(pair), false});
-    } else {
-        zoracat_error error;
-        bool ok;
-        std::vector<std::string> names = productNames(tool, sensorId, error, ok);
-        if (!ok && error.status == ZORACAT_ERROR_FILE)
-            tool.failWithoutBands(error, sensorId, 0);
-        if (!ok)
-            tool.fail(error);
-        // The names a lookup does not give (a band- or integer-numbered
-        // pair's template) stand for the first pair of that template.
-        std::unordered_map<std::string, size_t> templates;
-        for (size_t i = pairs.size(); i-- > 0;)
-            templates[catalog::templateProductName(*pairs[i].get())] = i;
-        for (const std::string &name : names) {
-            Record found;
-            zoracat_status status = zoracat_find_product(tool.root(), name.c_str(), sensorId, found.get(), &error);
-            if (status == ZORACAT_OK) {
-                listed.push_back({name, std::move(found), true});
-                continue;
-            }
-            auto pair = templates.find(name);
-            if (status != ZORACAT_NOT_FOUND || pair == templates.end())
-                tool.fail(error);
-            listed.push_back({name, pairs[pair->second], false});
-        }
-    }
-
+    auto showAll = [&](ListingOutput &output) {
+        if (sensorId < 0)
+            showWalk(tool, output);
+        else
+            showSensorNames(tool, sensorId, output);
+    };
+    ListingOutput output;
     if (options.json) {
+        // A failure prints no JSON: the walk's records are all read before
+        // the array is written; a sensor's names fail, if at all, before the
+        // first is visited, so they are streamed.
         Json json;
+        output.json = &json;
+        output.streamJson = sensorId >= 0;
         json.writer().StartArray();
-        for (const Listed &entry : listed)
-            writeRecordJson(json, entry.name, *entry.record.get(), entry.withNumber);
+        showAll(output);
         json.writer().EndArray();
         json.print();
         return exitOk;
     }
     Table table({"NAME", "NUMBERING", "UNITS", "TYPE", "DESCRIPTION"});
-    for (const Listed &entry : listed) {
-        const productInfo_str &info = *entry.record.get();
-        table.add({entry.name, numbering(info), text(info.units), text(info.dataType),
-                   shownDescription(info, entry.withNumber)});
-    }
-    table.print();
+    output.table = &table;
+    output.measuring = true;
+    showAll(output);
+    output.measuring = false;
+    table.printHeader();
+    showAll(output);
     return exitOk;
 }
 

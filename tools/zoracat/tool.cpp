@@ -204,41 +204,52 @@ size_t displayWidth(const std::string &text) {
 Table::Table(std::vector<std::string> header, std::vector<Align> align)
     : header_(std::move(header)), align_(std::move(align)) {
     align_.resize(header_.size(), left);
+    width_.assign(header_.size(), 0);
+    widen(header_);
 }
 
-void Table::add(std::vector<std::string> row) {
+std::vector<std::string> Table::shown(std::vector<std::string> row) const {
     row.resize(header_.size());
     for (std::string &cell : row)
         cell = printable(cell);
-    rows_.push_back(std::move(row));
+    return row;
+}
+
+void Table::widen(const std::vector<std::string> &cells) {
+    for (size_t c = 0; c < cells.size(); ++c)
+        width_[c] = std::max(width_[c], displayWidth(cells[c]));
+}
+
+void Table::add(std::vector<std::string> row) {
+    rows_.push_back(shown(std::move(row)));
+    widen(rows_.back());
+}
+
+void Table::measure(std::vector<std::string> row) { widen(shown(std::move(row))); }
+
+void Table::printRow(std::vector<std::string> row) const { printCells(shown(std::move(row))); }
+
+void Table::printCells(const std::vector<std::string> &cells) const {
+    std::string line;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        bool last = c + 1 == cells.size();
+        std::string padding(width_[c] - std::min(width_[c], displayWidth(cells[c])), ' ');
+        if (align_[c] == right)
+            line += padding + cells[c];
+        else
+            line += last ? cells[c] : cells[c] + padding;
+        if (!last)
+            line += "  ";
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    std::printf("%s\n", line.c_str());
 }
 
 void Table::print() const {
-    std::vector<size_t> width(header_.size());
-    for (size_t c = 0; c < header_.size(); ++c) {
-        width[c] = displayWidth(header_[c]);
-        for (const auto &row : rows_)
-            width[c] = std::max(width[c], displayWidth(row[c]));
-    }
-    auto printRow = [&](const std::vector<std::string> &row) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c) {
-            bool last = c + 1 == row.size();
-            std::string padding(width[c] - displayWidth(row[c]), ' ');
-            if (align_[c] == right)
-                line += padding + row[c];
-            else
-                line += last ? row[c] : row[c] + padding;
-            if (!last)
-                line += "  ";
-        }
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        std::printf("%s\n", line.c_str());
-    };
-    printRow(header_);
+    printHeader();
     for (const auto &row : rows_)
-        printRow(row);
+        printCells(row);
 }
 
 Json::Json(ArrayLayout arrays) : writer_(buffer_) {
@@ -276,8 +287,13 @@ void Json::number(float value) {
     writer_.RawValue(text, static_cast<size_t>(result.ptr - text), rapidjson::kNumberType);
 }
 
-void Json::print() {
+void Json::flush() {
     std::fwrite(buffer_.GetString(), 1, buffer_.GetSize(), stdout);
+    buffer_.Clear();
+}
+
+void Json::print() {
+    flush();
     std::fputc('\n', stdout);
 }
 

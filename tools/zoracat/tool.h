@@ -114,6 +114,8 @@ std::string printable(std::string_view text);
 
 // A plain text table (cells shown printable()): columns separated by two blanks, each as wide as its
 // widest cell; the last column is not padded.
+// A table of many rows can be streamed instead: measure() every row, then
+// printHeader() and printRow() each row again, so that no row is kept.
 class Table {
 public:
     enum Align { left, right };
@@ -121,9 +123,18 @@ public:
     void add(std::vector<std::string> row);
     void print() const;
 
+    void measure(std::vector<std::string> row);
+    void printHeader() const { printCells(header_); }
+    void printRow(std::vector<std::string> row) const;
+
 private:
+    std::vector<std::string> shown(std::vector<std::string> row) const; // cells printable(), as many as columns
+    void widen(const std::vector<std::string> &cells);
+    void printCells(const std::vector<std::string> &cells) const;
+
     std::vector<std::string> header_;
     std::vector<Align> align_;
+    std::vector<size_t> width_;
     std::vector<std::vector<std::string>> rows_;
 };
 
@@ -145,6 +156,9 @@ public:
     void number(float value);         // shortest text that reads back as the float
     void flag(bool value) { writer_.Bool(value); }
     void print();
+    // Writes what is complete so far to standard output (a long array is
+    // streamed, not kept); print() writes the rest.
+    void flush();
 
 private:
     rapidjson::StringBuffer buffer_;
