@@ -462,6 +462,100 @@ ZORACAT_API zoracat_status zoracat_product_suggestions(zoracat_root *root, const
                                                        zoracat_error *error);
 
 /* ---------------------------------------------------------------------
+ * What a root holds, as listings show it
+ *
+ * For clients that list a root (the tool, reports): its files' names, the
+ * aliases a sensor sees, the suites a keyword call finds, the wavelength
+ * regions, and a record's texts as listings write them.
+ * ------------------------------------------------------------------- */
+
+/* The data files of a root, by their place relative to it. */
+typedef enum zoracat_data_file {
+    ZORACAT_FILE_CATALOGUE = 0,      /* "common/product.xml" */
+    ZORACAT_FILE_KEYWORDS = 1,       /* "common/GCMDKeywords.xml" */
+    ZORACAT_FILE_SHARED_ALIASES = 2  /* "common/product_alias.json" */
+} zoracat_data_file;
+
+/* The place of the file relative to the data root; NULL for another value.
+ * The texts live as long as the library. */
+ZORACAT_API const char *zoracat_data_file_name(zoracat_data_file file);
+
+/* The flags bit of zoracat_load_bands (and rdsensorinfo) that reads the
+ * band file of the eval/ tree. */
+#define ZORACAT_BANDS_EVAL 0x20
+
+/* One alias as a sensor sees it. */
+typedef struct zoracat_alias {
+    const char *alias;     /* the alias name */
+    const char *fullName;  /* the catalogue full name it stands for */
+    const char *prefix;    /* what a record found through it receives */
+    const char *suffix;
+    const char *file;      /* the alias file whose entry won, as opened */
+} zoracat_alias;
+
+/* One problem the alias loader met in a file it read (and skipped, whole or
+ * in part). */
+typedef struct zoracat_alias_problem {
+    const char *file;      /* the alias file, as opened */
+    int32_t line;          /* the entry's line; 0 where the message says its place itself or none applies */
+    const char *message;   /* one line: "line 3, column 7: ...", "entry \"chl\": \"prefix\" is missing" */
+} zoracat_alias_problem;
+
+/* The aliases sensorId sees, in the byte order of their names: those of
+ * the alias files it reads (the shared file, then the sensor directory's
+ * and the subsensor directory's, a later file's entry replacing an earlier
+ * one of the same name whole); an ID outside the registry reads the shared
+ * file only, and -1 none (as findProductInfo in a fresh process).
+ * *aliases receives *count entries owned by the root.  Read once per root
+ * and sensor; ZORACAT_ERROR_MEMORY only. */
+ZORACAT_API zoracat_status zoracat_sensor_aliases(zoracat_root *root, int32_t sensorId,
+                                                  const zoracat_alias **aliases, size_t *count,
+                                                  zoracat_error *error);
+
+/* The alias files sensorId's aliases were read from (those that exist and
+ * pass the read test), in reading order, into *files (*fileCount texts), and
+ * what the loader skipped in them, in file order, into *problems
+ * (*problemCount entries); all owned by the root.  The statuses of
+ * zoracat_sensor_aliases. */
+ZORACAT_API zoracat_status zoracat_alias_files(zoracat_root *root, int32_t sensorId, const char *const **files,
+                                               size_t *fileCount, const zoracat_alias_problem **problems,
+                                               size_t *problemCount, zoracat_error *error);
+
+/* The names of the suites a keyword call can find (named, the first of
+ * their name), in file order, with keywords or without; *suites receives
+ * *count texts owned by the root.  The statuses of zoracat_keywords but
+ * ZORACAT_NOT_FOUND. */
+ZORACAT_API zoracat_status zoracat_keyword_suites(zoracat_root *root, const char *const **suites, size_t *count,
+                                                  zoracat_error *error);
+
+/* The index-th wavelength region a paramDesignator may name (0-based, in
+ * rising order: "uv" 100-400, "visible" 400-725, "nir" 725-1400, "swir"
+ * 1400-3000, "emissive" 3000-15000 nm): its name, or NULL past the last,
+ * with its bounds in *lowest and *highest (either may be NULL). */
+ZORACAT_API const char *zoracat_wavelength_region(size_t index, int32_t *lowest, int32_t *highest);
+
+/* How a record is numbered: 0 unnumbered (paramDesignator "none" or NULL),
+ * 1 by wavelength ("wave": the number must be one of the sensor's bands in
+ * the region), 2 by any integer (any other designator, "band" or "int").
+ * NULL record: 0. */
+ZORACAT_API int zoracat_numbering(const productInfo_str *record);
+
+/* Texts of a record as listings write them, into the caller's buffer of
+ * size bytes, as snprintf writes (cut to size - 1 bytes, terminated when
+ * size is above 0); each returns the length of the whole text (0 and "" for
+ * a NULL record or when storage runs out).
+ * zoracat_template_name: the full name, a numbered record's number shown
+ *   as its designator in angle brackets ("Rrs_<wave>", "Kd_<band>_lee").
+ * zoracat_description_template: the description, a numbered record's with
+ *   that placeholder in place of the number ("... at <wave> nm").
+ * zoracat_field_text: the field of zoracat_record_field(index) as
+ *   printProductInfo writes it: a text as it stands ("(null)" for NULL), an
+ *   integer in decimal, a real as %g; 0 and "" past the last field. */
+ZORACAT_API size_t zoracat_template_name(const productInfo_str *record, char *text, size_t size);
+ZORACAT_API size_t zoracat_description_template(const productInfo_str *record, char *text, size_t size);
+ZORACAT_API size_t zoracat_field_text(const productInfo_str *record, size_t index, char *text, size_t size);
+
+/* ---------------------------------------------------------------------
  * Checking a data root
  *
  * The check that `zoracat check` prints: every data file of a root read as

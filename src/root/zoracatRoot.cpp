@@ -538,6 +538,8 @@ zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::stri
     });
 }
 
+std::size_t aliasSlotIndex(int32_t sensorId) { return aliasSlotOf(sensorId); }
+
 bool dataRootOf(const char *dataRoot, std::string &root, Failure &refused) {
     if (dataRoot == nullptr) {
         const char *fromEnvironment = getenv("ZORADATAROOT");

@@ -134,6 +134,13 @@ struct zoracat_root {
     struct AliasSlot {
         std::once_flag once;
         zoracat::SensorAliases aliases;
+        // The same as zoracat_sensor_aliases and zoracat_alias_files give
+        // them, made on first need.
+        std::once_flag shownOnce;
+        std::vector<zoracat_alias> shown;
+        std::vector<const char *> files;
+        std::vector<std::string> problemTexts;
+        std::vector<zoracat_alias_problem> problems;
     };
     std::array<AliasSlot, zoracat::registrySensorSlots + 2> aliasSlots;
 
@@ -156,6 +163,8 @@ struct zoracat_root {
     };
     std::unordered_map<std::string, Suite> suites; // suites with keywords, first of a name
     std::vector<std::string> suiteNames;            // every suite a call can find, in file order
+    std::once_flag suitePointersOnce;
+    std::vector<const char *> suitePointers;        // into suiteNames, for zoracat_keyword_suites
 
     // ---- product names per sensor ----
     struct NamesSlot {
@@ -218,6 +227,9 @@ zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::stri
 // the subsensor's is there (readable or not); empty for a sensor ID without
 // a data directory.  Storage exhaustion throws std::bad_alloc.
 std::vector<std::string> bandFilePaths(zoracat_root &root, int32_t sensorId, int32_t flags);
+
+// The slot of root.aliasSlots that holds sensorId's aliases.
+std::size_t aliasSlotIndex(int32_t sensorId);
 
 // The data root a call names: dataRoot, or for NULL the value of
 // ZORADATAROOT; false with refused set (ZORACAT_ERROR_ARGUMENT) for "" and

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,75 @@ TEST(ClientListing, ANameAnEarlierPairTakesComesWithThatPair) {
                          "y_443 none -1 zz Z",
                          "z none -1 z Z",
                      }));
+}
+
+// What a root holds, as listings show it.
+TEST(ClientListing, AliasesSuitesRegionsAndRecordTexts) {
+    Root root = openSample();
+    ASSERT_NE(root, nullptr);
+    const zoracat_alias *aliases = nullptr;
+    size_t count = 0;
+    ASSERT_EQ(zoracat_sensor_aliases(root.get(), modisa, &aliases, &count, nullptr), ZORACAT_OK);
+    ASSERT_GT(count, 1u);
+    for (size_t i = 1; i < count; i++)
+        EXPECT_LT(std::string(aliases[i - 1].alias), aliases[i].alias); // in the byte order of their names
+    auto chlorophyll = std::find_if(aliases, aliases + count,
+                                    [](const zoracat_alias &a) { return std::string(a.alias) == "chlorophyll"; });
+    ASSERT_NE(chlorophyll, aliases + count);
+    EXPECT_STREQ(chlorophyll->fullName, "chlor_a");
+    EXPECT_EQ(std::string(chlorophyll->file), sampleRoot + "/" + zoracat_data_file_name(ZORACAT_FILE_SHARED_ALIASES));
+    ASSERT_EQ(zoracat_sensor_aliases(root.get(), -1, &aliases, &count, nullptr), ZORACAT_OK);
+    EXPECT_EQ(count, 0u); // -1 reads no file
+    const char *const *files = nullptr;
+    size_t fileCount = 0, problemCount = 9;
+    const zoracat_alias_problem *problems = nullptr;
+    ASSERT_EQ(zoracat_alias_files(root.get(), modisa, &files, &fileCount, &problems, &problemCount, nullptr),
+              ZORACAT_OK);
+    EXPECT_EQ(fileCount, 2u); // the shared file and modis/aqua's
+    EXPECT_EQ(problemCount, 0u);
+
+    const char *const *suites = nullptr;
+    ASSERT_EQ(zoracat_keyword_suites(root.get(), &suites, &count, nullptr), ZORACAT_OK);
+    ASSERT_GT(count, 0u);
+    EXPECT_STREQ(suites[0], "OC");
+
+    int32_t lowest = 0, highest = 0;
+    EXPECT_STREQ(zoracat_wavelength_region(1, &lowest, &highest), "visible");
+    EXPECT_EQ(lowest, 400);
+    EXPECT_EQ(highest, 725);
+    EXPECT_EQ(zoracat_wavelength_region(5, nullptr, nullptr), nullptr);
+    EXPECT_STREQ(zoracat_data_file_name(ZORACAT_FILE_CATALOGUE), "common/product.xml");
+    EXPECT_STREQ(zoracat_data_file_name(ZORACAT_FILE_KEYWORDS), "common/GCMDKeywords.xml");
+    EXPECT_EQ(zoracat_data_file_name(static_cast<zoracat_data_file>(9)), nullptr);
+
+    Record pair;
+    ASSERT_EQ(zoracat_get_pair(root.get(), 0, pair.info, nullptr), ZORACAT_OK); // Rrs, read without a number
+    EXPECT_EQ(zoracat_numbering(pair.info), 1);
+    EXPECT_EQ(zoracat_numbering(nullptr), 0);
+    char text[64];
+    EXPECT_EQ(zoracat_template_name(pair.info, text, sizeof text), 10u);
+    EXPECT_STREQ(text, "Rrs_<wave>");
+    EXPECT_EQ(zoracat_template_name(pair.info, text, 4), 10u); // cut, the whole length returned
+    EXPECT_STREQ(text, "Rrs");
+    zoracat_description_template(pair.info, text, sizeof text);
+    EXPECT_STREQ(text, "Remote sensing reflectance at <wave> nm");
+    size_t fields = 0;
+    while (zoracat_record_field(fields) != nullptr)
+        fields++;
+    std::map<std::string, std::string> shown, cleared;
+    Record empty;
+    for (size_t i = 0; i < fields; i++) {
+        zoracat_field_text(pair.info, i, text, sizeof text);
+        shown[zoracat_record_field(i)->name] = text;
+        zoracat_field_text(empty.info, i, text, sizeof text);
+        cleared[zoracat_record_field(i)->name] = text;
+    }
+    EXPECT_EQ(shown["prod_ix"], "-1");
+    EXPECT_EQ(shown["validMax"], "0.1");
+    EXPECT_EQ(cleared["standardName"], "(null)"); // as printProductInfo writes a NULL text
+    EXPECT_EQ(cleared["validMax"], "3.40282e+38");
+    EXPECT_EQ(zoracat_field_text(pair.info, fields, text, sizeof text), 0u);
+    EXPECT_STREQ(text, "");
 }
 
 } // namespace

@@ -3,10 +3,7 @@
 #include "commands.h"
 #include "regions.h"
 
-#include "rules/catalogueRules.h"
-#include "rules/productRecord.h"
-#include "root/zoracatRoot.h"
-
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -16,48 +13,72 @@ namespace {
 
 std::string text(const char *value) { return value ? value : ""; }
 
+// A text the library writes into a caller's buffer (snprintf's way), whole.
+template <typename Write> std::string written(Write write) {
+    char buffer[512];
+    size_t length = write(buffer, sizeof buffer);
+    if (length < sizeof buffer)
+        return std::string(buffer, length);
+    std::string whole(length, '\0');
+    write(whole.data(), length + 1);
+    return whole;
+}
+
 // The description a listing shows: a template's with its placeholder.
 std::string shownDescription(const productInfo_str &info, bool withNumber) {
-    return withNumber ? text(info.description) : catalog::descriptionTemplate(info);
+    if (withNumber)
+        return text(info.description);
+    return written([&](char *out, size_t size) { return zoracat_description_template(&info, out, size); });
+}
+
+std::string templateName(const productInfo_str &info) {
+    return written([&](char *out, size_t size) { return zoracat_template_name(&info, out, size); });
 }
 
 std::string numbering(const productInfo_str &info) {
-    if (catalog::numberingOf(info.paramDesignator) != catalog::Numbering::wavelength)
+    if (zoracat_numbering(&info) != 1)
         return text(info.paramDesignator);
     std::string span = regionSpan(info.paramWaveMin, info.paramWaveMax);
     return "wave " + (span.empty() ? "" : span + " ") + std::to_string(info.paramWaveMin) + "-" +
            std::to_string(info.paramWaveMax);
 }
 
+// What the JSON of a looked-up record says of the alias applied.
+struct AppliedAlias {
+    std::string alias, fullName, file;
+};
+
 // One record as a JSON object: "fullName", then every field of the record
-// under its own name; a template has its description template
-// ("Reflectance at <wave> nm") as its description.
+// under its own name (as the library describes the fields); a template has
+// its description template ("Reflectance at <wave> nm") as its description.
+// With alias given, the alias applied follows ("alias": null for none).
 void writeRecordJson(Json &json, const std::string &fullName, const productInfo_str &info, bool withNumber,
-                     const zoracat::LookupDetails *details = nullptr) {
-    using productrecord::Field;
+                     const AppliedAlias *alias = nullptr, bool withAlias = false) {
     json.writer().StartObject();
     json.key("fullName"), json.text(fullName);
-    for (const Field &field : productrecord::fields) {
-        json.key(field.name);
-        if (field.text == &productInfo_str::description) {
+    const char *const start = reinterpret_cast<const char *>(&info);
+    for (size_t i = 0; const zoracat_field *field = zoracat_record_field(i); i++) {
+        json.key(field->name);
+        const char *member = start + field->offset;
+        if (member == reinterpret_cast<const char *>(&info.description)) {
             json.text(shownDescription(info, withNumber));
             continue;
         }
-        switch (field.type) {
-        case Field::Type::text: json.text(info.*field.text); break;
-        case Field::Type::integer: json.number(info.*field.integer); break;
-        case Field::Type::real: json.number(info.*field.real); break;
+        switch (field->kind) {
+        case ZORACAT_FIELD_TEXT: json.text(*reinterpret_cast<char *const *>(member)); break;
+        case ZORACAT_FIELD_INTEGER: json.number(*reinterpret_cast<const int32_t *>(member)); break;
+        case ZORACAT_FIELD_REAL: json.number(*reinterpret_cast<const double *>(member)); break;
         }
     }
-    if (details != nullptr) {
+    if (withAlias) {
         json.key("alias");
-        if (!details->viaAlias) {
+        if (alias == nullptr) {
             json.writer().Null();
         } else {
             json.writer().StartObject();
-            json.key("alias"), json.text(details->aliasName);
-            json.key("fullName"), json.text(details->alias.alias.name);
-            json.key("file"), json.text(details->alias.file);
+            json.key("alias"), json.text(alias->alias);
+            json.key("fullName"), json.text(alias->fullName);
+            json.key("file"), json.text(alias->file);
             json.writer().EndObject();
         }
     }
@@ -106,7 +127,7 @@ void showWalk(Tool &tool, ListingOutput &output) {
     for (size_t i = 0; i < count; ++i) {
         if (zoracat_get_pair(root, i, pair.get(), &error) != ZORACAT_OK)
             tool.fail(error);
-        output.show(catalog::templateProductName(*pair.get()), *pair.get(), false);
+        output.show(templateName(*pair.get()), *pair.get(), false);
     }
 }
 
@@ -178,8 +199,8 @@ std::vector<std::string> suggestedNames(Tool &tool, const std::string &name, int
 }
 
 // Where an alias comes from, as a person says it.
-std::string aliasOrigin(Tool &tool, const zoracat::SourcedAlias &alias, int32_t sensorId) {
-    if (tool.relative(alias.file) == zoracat::aliasFilesOfSensor(sensorId).front())
+std::string aliasOrigin(Tool &tool, const char *file, int32_t sensorId) {
+    if (tool.relative(file) == zoracat_data_file_name(ZORACAT_FILE_SHARED_ALIASES))
         return "shared alias";
     return "alias of " + std::string(sensorId2SensorName(sensorId));
 }
@@ -189,8 +210,8 @@ int showProduct(Tool &tool, const ProductOptions &options) {
     zoracat_root *root = tool.root();
     Record record;
     zoracat_error error;
-    zoracat::LookupDetails details;
-    switch (zoracat::findProduct(root, options.name.c_str(), sensorId, record.get(), &error, &details)) {
+    zoracat_lookup_details details;
+    switch (zoracat_find_product_details(root, options.name.c_str(), sensorId, record.get(), &details, &error)) {
     case ZORACAT_OK:
         break;
     case ZORACAT_NOT_FOUND:
@@ -201,23 +222,29 @@ int showProduct(Tool &tool, const ProductOptions &options) {
     default:
         tool.fail(error);
     }
-    if (details.viaAlias) {
+    if (details.alias != nullptr) {
         std::fprintf(stderr, "zoracat: %s -> %s (%s)\n", printable(options.name).c_str(),
-                     printable(details.alias.alias.name).c_str(),
-                     aliasOrigin(tool, details.alias, sensorId).c_str());
-        tool.note("alias from " + tool.relative(details.alias.file));
+                     printable(details.aliasTarget).c_str(), aliasOrigin(tool, details.aliasFile, sensorId).c_str());
+        tool.note("alias from " + tool.relative(details.aliasFile));
     }
-    std::string fullName = catalog::fullProductName(*record.get());
+    char name[512];
+    zoracat_full_name(record.get(), name, sizeof name);
+    std::string fullName = name;
     if (options.json) {
         Json json;
-        details.alias.file = tool.relative(details.alias.file);
-        writeRecordJson(json, fullName, *record.get(), true, &details);
+        AppliedAlias applied;
+        if (details.alias != nullptr)
+            applied = {details.alias, details.aliasTarget, tool.relative(details.aliasFile)};
+        writeRecordJson(json, fullName, *record.get(), true, details.alias != nullptr ? &applied : nullptr, true);
         json.print();
         return exitOk;
     }
     std::printf("fullProductName=%s\n", printable(fullName).c_str());
-    for (const productrecord::Field &field : productrecord::fields)
-        std::printf("%s=%s\n", field.name, printable(productrecord::fieldText(*record.get(), field)).c_str());
+    for (size_t i = 0; const zoracat_field *field = zoracat_record_field(i); i++) {
+        std::string value =
+            written([&](char *out, size_t size) { return zoracat_field_text(record.get(), i, out, size); });
+        std::printf("%s=%s\n", field->name, printable(value).c_str());
+    }
     return exitOk;
 }
 

@@ -1,8 +1,5 @@
 #include "tool.h"
 
-#include "rules/catalogueRules.h"
-#include "rules/errorText.h"
-#include "root/zoracatRoot.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,7 +74,7 @@ zoracat_root *Tool::root() {
     root_ = zoracat_open(dataRoot.c_str(), &error);
     if (root_ == nullptr)
         fail(error);
-    note("catalogue " + relative(dataRoot + catalog::catalogueRelativePath));
+    note(std::string("catalogue ") + zoracat_data_file_name(ZORACAT_FILE_CATALOGUE));
     return root_;
 }
 
@@ -108,8 +105,13 @@ void Tool::fail(const zoracat_error &error) const {
 
 void Tool::failWithoutBands(zoracat_error error, int32_t sensorId, int32_t flags) {
     std::string tried;
-    for (const std::string &path : zoracat::bandFilePaths(*root(), sensorId, flags))
-        tried += (tried.empty() ? "" : ", ") + relative(path);
+    const char *const *files = nullptr;
+    size_t count = 0;
+    zoracat_error unlisted;
+    if (zoracat_band_files_tried(root(), sensorId, flags, &files, &count, &unlisted) != ZORACAT_OK)
+        count = 0;
+    for (size_t i = 0; i < count; i++)
+        tried += (tried.empty() ? "" : ", ") + relative(files[i]);
     std::string message = std::string(error.message) + " (band files tried: " + tried + ")";
     std::snprintf(error.message, sizeof error.message, "%s", message.c_str());
     fail(error);
