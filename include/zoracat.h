@@ -175,7 +175,12 @@ ZORACAT_API void freeProductInfo(productInfo_str *info);
  * copy (NULL for NULL), every number by value; src is not changed.
  * dest's old texts are released, except an old description that is the
  * empty text: that one is left alone (a caller may have pointed it at a
- * literal ""), so a heap "" stored there stays the caller's to free.
+ * literal ""), so a heap "" stored there stays the caller's to free.  An
+ * empty description that this library copied into a record (by this call,
+ * a lookup, a walk or zoracat_find_product ...) is the exception to the
+ * exception: the library remembers it and releases it here, so that one
+ * record reused for every call loses nothing.  (Released with free() by the
+ * caller instead, it is harmless too.)
  * Copying a record onto itself (dest == src) changes nothing, and so does
  * a NULL dest or src. */
 ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *src);

@@ -445,3 +445,45 @@ TEST(HandleRootErrors, ExhaustionIsAStatusAndALaterCallTriesAgain) {
 }
 
 } // namespace
+
+namespace {
+
+const std::string recordsRoot = testsupport::testData("records");
+
+// The names of tests/data/records that a lookup finds (an empty description
+// for plain, Rrs_443 and 7_band; empty prefixes and suffixes through the
+// aliases), and one it does not.
+const char *const everyKindOfName[] = {"plain",     "plain_full", "Rrs_443",     "Rrs_555_text",   "7_band",
+                                       "count_3_step", "empty_alias", "numbered_alias", "no_such_product"};
+
+// One record reused for every kind of pair, thousands of times, by lookup
+// and by walk: whatever empty texts the library handed out before are
+// released, so the heap stays flat (and LSan finds nothing at exit).  A
+// literal "" of the caller's own in description is still never released.
+TEST(HandleRootRecords, OneRecordReusedOverEveryKindOfPairLosesNothing) {
+    Root root = openRoot(recordsRoot);
+    ASSERT_NE(root, nullptr);
+    size_t pairs = 0;
+    ASSERT_EQ(zoracat_pair_count(root.get(), &pairs, nullptr), ZORACAT_OK);
+    Record record;
+    productInfo_str own;
+    initProductInfo(&own);
+    auto round = [&] {
+        for (const char *name : everyKindOfName) {
+            zoracat_status status = zoracat_find_product(root.get(), name, 0, record.info, nullptr);
+            ASSERT_EQ(status, std::string(name) == "no_such_product" ? ZORACAT_NOT_FOUND : ZORACAT_OK) << name;
+            ASSERT_EQ(zoracat_find_product(root.get(), name, 0, &own, nullptr), status) << name;
+        }
+        for (size_t i = 0; i < pairs; i++)
+            ASSERT_EQ(zoracat_get_pair(root.get(), i, record.info, nullptr), ZORACAT_OK);
+        copyProductInfo(&own, record.info);
+        free(own.description);
+        own.description = const_cast<char *>(""); // the caller's literal: left alone by the next fill
+    };
+    EXPECT_LE(testsupport::heapGrowth(3000, round), 4096u);
+    ASSERT_EQ(zoracat_find_product(root.get(), "plain", 0, &own, nullptr), ZORACAT_OK);
+    EXPECT_STREQ(own.description, "");
+    testsupport::releaseTexts(own);
+}
+
+} // namespace
