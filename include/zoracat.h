@@ -599,7 +599,8 @@ ZORACAT_API const char *getGCMDKeywords(const char *suite);
  * A second interface over the same rules as the calls above, for threads,
  * services and language bindings.  A zoracat_root is one opened data root:
  * its files are read at most once per root, on first need, and kept,
- * immutable, until zoracat_close().  No call of this interface prints, ends
+ * immutable, until zoracat_close(); sensors that share a file (the shared
+ * alias file, a band file) see that one reading of it.  No call of this interface prints, ends
  * the process, reads want_verbose or touches the state of the process-wide
  * calls (nor reads ZORADATAROOT, except zoracat_open(NULL, ...)).
  *
@@ -714,9 +715,9 @@ ZORACAT_API zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, pr
 /* The band characteristics that rdsensorinfo(sensorId, flags, ...) would
  * load: the same file (DATAROOT/[eval/]SENSORDIR/[SUBDIR/]
  * zelta_sensor_info.dat, eval/ for the flags bit 0x20, the only bit that
- * counts; the subsensor's file first), the same values.  Loaded once per
- * root and per (sensor ID, eval bit), immutable, valid until
- * zoracat_close().  *bands is set on success only.
+ * counts; the subsensor's file first), the same values.  Each file is read
+ * once per root (sensor IDs that read the same file get the same band set),
+ * immutable, valid until zoracat_close().  *bands is set on success only.
  *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
  *   ZORACAT_ERROR_FILE      neither file exists (path: the sensor
  *                           directory's), or the first that exists cannot

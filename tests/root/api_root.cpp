@@ -204,6 +204,59 @@ TEST(HandleRootErrors, NullAndUnsetArguments) {
     EXPECT_EQ(zoracat_bands_count(nullptr, "Nbands"), -1);
 }
 
+// Two sensor IDs that use the same directory, without subsensor files of
+// their own in the root below: both read dir/zelta_sensor_info.dat.
+std::vector<int32_t> sensorsOfDirectory(const std::string &dir) {
+    std::vector<int32_t> ids;
+    for (int32_t id = 0; id < ZORACAT_SENSOR_COUNT; id++)
+        if (sensorId2SensorDir(id) != nullptr && dir == sensorId2SensorDir(id))
+            ids.push_back(id);
+    return ids;
+}
+
+// A root reads each file once, whichever sensors share it: a file rewritten
+// between two sensors' first uses is seen as first read by both.
+TEST(HandleRoot, GivesOneViewOfEachFileItShares) {
+    const std::vector<int32_t> viirs = sensorsOfDirectory("viirs");
+    ASSERT_GE(viirs.size(), 2u);
+    const std::string aliasTo = R"({"chlorophyll": {"name": "@", "prefix": "chlorophyll", "suffix": ""}})";
+    auto aliasFile = [&](const char *name) { return testsupport::withPath(aliasTo, name); };
+    struct Case {
+        const char *file;
+        std::string before, after;
+        int32_t first, second;
+        bool bands; // ask for the band count, else look the alias up
+    } cases[] = {
+        {"common/product_alias.json", aliasFile("chl"), aliasFile("Rrs_443"), seawifs, modisa, false},
+        {"modis/product_alias.json", aliasFile("chl"), aliasFile("Rrs_443"), modist, modisa, false},
+        {"viirs/zelta_sensor_info.dat", "Nbands = 2\nLambda(1) = 443\nLambda(2) = 555\n",
+         "Nbands = 3\nLambda(1) = 443\nLambda(2) = 555\nLambda(3) = 670\n", viirs[0], viirs[1], true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        dir.write("common/product.xml", goodCatalogue);
+        dir.write(c.file, c.before);
+        Root root = openRoot(dir.path());
+        ASSERT_NE(root, nullptr);
+        Record record;
+        const zoracat_bands *bands = nullptr;
+        auto answer = [&](int32_t sensorId) -> std::string {
+            if (c.bands)
+                return zoracat_load_bands(root.get(), sensorId, 0, &bands, nullptr) == ZORACAT_OK
+                           ? std::to_string(zoracat_bands_count(bands, "Nbands"))
+                           : "no bands";
+            return zoracat_find_product(root.get(), "chlorophyll", sensorId, record.info, nullptr) == ZORACAT_OK
+                       ? record->productName
+                       : "not found";
+        };
+        const std::string first = answer(c.first);
+        EXPECT_EQ(first, c.bands ? "2" : "chl");
+        dir.write(c.file, c.after);
+        EXPECT_EQ(answer(c.second), first);
+    }
+}
+
 TEST(HandleRootErrors, LookupFailures) {
     TempDir dir;
     dir.write("common/product.xml", goodCatalogue);
