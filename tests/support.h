@@ -117,13 +117,15 @@ inline bool runningUnderValgrind() {
 } // namespace testsupport
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
 #define ZORACAT_TEST_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#include <sanitizer/allocator_interface.h>
 #define ZORACAT_TEST_SANITIZER_ALLOCATOR 1
 #endif
+#endif
+#ifdef ZORACAT_TEST_SANITIZER_ALLOCATOR
+// The sanitizers' allocator interface (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 
 namespace testsupport {
