@@ -189,6 +189,10 @@ TEST(HandleRootErrors, NullAndUnsetArguments) {
     zoracat_error error{};
     EXPECT_EQ(zoracat_open(nullptr, &error), nullptr);
     EXPECT_EQ(error.status, ZORACAT_ERROR_ARGUMENT);
+    setenv("ZORADATAROOT", "", 1); // set, but empty: no data root either
+    error = zoracat_error{};
+    EXPECT_EQ(zoracat_open(nullptr, &error), nullptr);
+    EXPECT_EQ(error.status, ZORACAT_ERROR_ARGUMENT);
     EXPECT_EQ(zoracat_open("", &error), nullptr);
     EXPECT_EQ(error.status, ZORACAT_ERROR_ARGUMENT);
     EXPECT_EQ(zoracat_open(std::string(5000, 'x').c_str(), nullptr), nullptr);
@@ -254,6 +258,31 @@ TEST(HandleRoot, GivesOneViewOfEachFileItShares) {
         EXPECT_EQ(first, c.bands ? "2" : "chl");
         dir.write(c.file, c.after);
         EXPECT_EQ(answer(c.second), first);
+    }
+}
+
+// Every control byte in a name, through each message that echoes the name:
+// the message stays one line, with no control byte in it.
+TEST(HandleRootErrors, ControlBytesOfANameStayOutOfTheMessage) {
+    Root root = openRoot(sampleRoot);
+    ASSERT_NE(root, nullptr);
+    const zoracat_bands *bands = nullptr;
+    ASSERT_EQ(zoracat_load_bands(root.get(), seawifs, 0, &bands, nullptr), ZORACAT_OK);
+    Record record;
+    for (int byte = 1; byte <= 0x7f; byte = byte == 0x1f ? 0x7f : byte + 1) {
+        const std::string name = std::string("a") + static_cast<char>(byte) + "b";
+        zoracat_error errors[3] = {};
+        const char *keywords = nullptr;
+        const void *data = nullptr;
+        EXPECT_EQ(zoracat_find_product(root.get(), name.c_str(), seawifs, record.info, &errors[0]), ZORACAT_NOT_FOUND);
+        EXPECT_EQ(zoracat_keywords(root.get(), name.c_str(), &keywords, &errors[1]), ZORACAT_NOT_FOUND);
+        EXPECT_EQ(zoracat_bands_array(bands, name.c_str(), &data, nullptr, &errors[2]), ZORACAT_NOT_FOUND);
+        for (const zoracat_error &error : errors) {
+            std::string message = error.message;
+            EXPECT_NE(message.find('a'), std::string::npos) << "byte " << byte << ": " << message;
+            for (unsigned char c : message)
+                EXPECT_TRUE(c >= 0x20 && c != 0x7f) << "byte " << byte << " left in: " << message;
+        }
     }
 }
 
