@@ -538,6 +538,23 @@ const std::string recordsRoot = testsupport::testData("records");
 const char *const everyKindOfName[] = {"plain",     "plain_full", "Rrs_443",     "Rrs_555_text",   "7_band",
                                        "count_3_step", "empty_alias", "numbered_alias", "no_such_product"};
 
+// A numbered pair asked for ever new numbers keeps a bounded number of
+// records: the root does not grow with the numbers a host asks for.
+TEST(HandleRootRecords, ANumberedPairKeepsABoundedNumberOfRecords) {
+    Root root = openRoot(recordsRoot);
+    ASSERT_NE(root, nullptr);
+    Record record;
+    int number = 0;
+    auto hundredNumbers = [&] {
+        for (int i = 0; i < 100; i++) {
+            const std::string name = "count_" + std::to_string(number++) + "_step";
+            ASSERT_EQ(zoracat_find_product(root.get(), name.c_str(), 0, record.info, nullptr), ZORACAT_OK) << name;
+        }
+    };
+    EXPECT_LE(testsupport::heapGrowth(50, hundredNumbers), 4096u);
+    EXPECT_EQ(record->prod_ix, number - 1);
+}
+
 // One record reused for every kind of pair, thousands of times, by lookup
 // and by walk: whatever empty texts the library handed out before are
 // released, so the heap stays flat (and LSan finds nothing at exit).  A
