@@ -27,7 +27,7 @@ namespace {
 // the caller (the handle interface makes it ZORACAT_ERROR_MEMORY).
 class ThrowingAllocator {
 public:
-    static const bool kNeedFree = true;
+    [[maybe_unused]] static const bool kNeedFree = true; // RapidJSON's allocator concept
     void *Malloc(size_t size) {
         if (size == 0)
             return nullptr;
