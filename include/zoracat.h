@@ -125,8 +125,8 @@ typedef struct productInfo_str {
     int32_t prod_ix;        /* -1: the number of a numbered product */
     int32_t rank;           /* 2                                   */
     double fillValue;       /* -32767.0                            */
-    double validMin;        /* -3.4028234663852886e38              */
-    double validMax;        /* 3.4028234663852886e38               */
+    double validMin;        /* -3.4028234663852886e38: physical, in units */
+    double validMax;        /* 3.4028234663852886e38: physical, in units  */
     char *displayScale;     /* "linear"                            */
     double displayMin;      /* 0.0                                 */
     double displayMax;      /* 0.0                                 */
@@ -221,7 +221,10 @@ ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *s
  *   range (under a product or an algorithm): attributes min= and max=
  *     (integers), elements validMin, validMax, displayMin, displayMax,
  *     scaleFactor, addOffset (reals) into the fields of those names; a
- *     missing element leaves its field as it was.
+ *     missing element leaves its field as it was.  validMin and validMax
+ *     are physical values, in the product's units (those of the unpacked
+ *     data); a stored value s unpacks to s * scaleFactor + addOffset
+ *     (zoracat_cf.h packs the range into stored units for a file).
  * Numbering: paramDesignator elements, in order: "none", "band" or "int" set
  * that numbering (wavelength bounds -1) and end the list; a region widens a
  * "wave" numbering to include it: "uv" 100-400, "visible" 400-725, "nir"
@@ -954,5 +957,8 @@ ZORACAT_API std::string instrumentPlatform2SensorName(const std::string &instrum
                                                       const std::string &platform);
 
 #endif /* __cplusplus */
+
+/* Product records as NetCDF variables that follow the CF conventions. */
+#include "zoracat_cf.h"
 
 #endif /* ZORACAT_H */
