@@ -1,7 +1,7 @@
 /*
  * zoracat_cf.h: a product record as a NetCDF variable that follows the CF
  * conventions.  Part of the public interface of libzoracat (zoracat.h
- * includes it; it may also be included on its own).
+ * includes it; it may also be included alone, with zoracat_root.h).
  *
  * A processing program stores each product it makes as a variable of a
  * NetCDF-4 file.  zoracat_cf_variable_of() turns a filled product record
@@ -81,9 +81,8 @@
 #ifndef ZORACAT_CF_H
 #define ZORACAT_CF_H
 
-/* The record, zoracat_status and zoracat_error.  (zoracat.h includes this
- * header at its end, after those, so either may be included first.) */
-#include "zoracat.h"
+/* The record, zoracat_status and zoracat_error. */
+#include "zoracat_root.h"
 
 #include <stddef.h>
 #include <stdint.h>
