@@ -1,6 +1,7 @@
 // A product record as a CF variable (see cfVariable.h and zoracat_cf.h).
 #include "rules/cfVariable.h"
 
+#include "rules/errorText.h"
 #include "rules/numberText.h"
 
 #include <algorithm>
@@ -393,14 +394,14 @@ constexpr std::size_t aligned(std::size_t size) {
     return (size + alignment - 1) & ~(alignment - 1);
 }
 
+// A failure concerns the record, not a file: no path, no line; the message
+// stays one line, cut at a UTF-8 boundary (a data type is catalogue text).
 zoracat_status fail(zoracat_error *error, zoracat_status status, const std::string &message) {
     if (error != nullptr) {
         error->status = status;
         error->line = 0;
         error->path[0] = '\0';
-        std::size_t length = std::min(message.size(), sizeof error->message - 1);
-        std::memcpy(error->message, message.data(), length);
-        error->message[length] = '\0';
+        zoracat::copyBounded(error->message, sizeof error->message, message, true);
     }
     return status;
 }
