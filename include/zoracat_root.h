@@ -412,11 +412,10 @@ struct productInfo_str {
 
 /* Storage exhaustion.  Every text that the record operations (and the
  * process-wide catalogue reads) store is a fresh heap copy.  When a copy
- * cannot be allocated the process ends with exit status 1 after
- *     -E- allocateMemory: cannot allocate N bytes for productInfo text
- * on standard error, so a record never holds NULL where a text was meant
- * (allocateProductInfo() says "... for productInfo").  The handle calls
- * that fill a record report ZORACAT_ERROR_MEMORY instead. */
+ * cannot be allocated the process ends with exit status 1 after a message
+ * on standard error (zoracat-data(5), "Storage"), so a record never holds
+ * NULL where a text was meant.  The handle calls that fill a record report
+ * ZORACAT_ERROR_MEMORY instead. */
 
 /* Gives every field its default (see the struct): each text field that is
  * set is released and receives a fresh copy of its default (or NULL where
