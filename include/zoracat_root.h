@@ -128,7 +128,7 @@ typedef enum zoracat_status {
     ZORACAT_ERROR_MEMORY = 5
 } zoracat_status;
 
-/* A failure, filled by the call that meets it.  The three texts stand
+/* A failure, filled by the call that meets it.  Its parts stand
  * apart: message is the reason alone (it does not repeat the path); path
  * is the file concerned, its bytes exactly as opened (control characters
  * included: a path is data, escape it for display); line the 1-based line
