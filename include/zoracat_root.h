@@ -149,12 +149,12 @@ typedef struct zoracat_error {
  * with the control characters of the path and the message written as
  * escapes ("\n", "\t", "\r", "\xNN"), so the line holds no line break.
  * The text is cut to size - 1 bytes (back to the start of a UTF-8 sequence
- * that would not fit whole) and always terminated when size is above 0;
- * text may be NULL when size is 0.  Returns the length of the whole line,
- * as snprintf does: a result of size or more says the text was cut (a
- * buffer of result + 1 bytes holds it).  A NULL error gives "" and 0, and
- * so does storage running out.  Reads no more of path and message than
- * their buffers hold, terminated or not.  Safe from any thread. */
+ * that would not fit whole) and always terminated when size is above 0; a
+ * NULL text (or a size of 0) writes nothing.  Returns the length of the
+ * whole line, as snprintf does: a result of size or more says the text was
+ * cut (a buffer of result + 1 bytes holds it).  A NULL error gives "" and
+ * 0, and so does storage running out.  Reads no more of path and message
+ * than their buffers hold, terminated or not.  Safe from any thread. */
 ZORACAT_API size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size);
 
 /* ---------------------------------------------------------------------
