@@ -32,8 +32,10 @@
  * The library only reads files; it writes none.
  *
  * A zoracat_root is one opened data root: its files are read at most once
- * per root, on first need, and kept, immutable, until zoracat_close().  No
- * call of this part prints, ends the process, reads want_verbose or touches
+ * per root, on first need, and kept, immutable, until zoracat_close();
+ * sensors that share a file (the shared alias file, a band file) see that
+ * one reading of it.  No call of this part prints, ends the process, reads
+ * want_verbose or touches
  * the state of the process-wide calls (nor reads ZORADATAROOT, except
  * zoracat_open(NULL, ...)).  The answers are those of the process-wide
  * calls over the same rules; where a call below is said to give what one of
@@ -128,7 +130,7 @@ typedef enum zoracat_status {
     ZORACAT_ERROR_MEMORY = 5
 } zoracat_status;
 
-/* A failure, filled by the call that meets it.  The three texts stand
+/* A failure, filled by the call that meets it.  Its parts stand
  * apart: message is the reason alone (it does not repeat the path); path
  * is the file concerned, its bytes exactly as opened (control characters
  * included: a path is data, escape it for display); line the 1-based line
@@ -151,12 +153,12 @@ typedef struct zoracat_error {
  * "\n", "\t", "\r", "\xNN", C1 controls and the marks that turn the
  * reading order as "\uNNNN"), so the line holds no line break.
  * The text is cut to size - 1 bytes (back to the start of a UTF-8 sequence
- * that would not fit whole) and always terminated when size is above 0;
- * text may be NULL when size is 0.  Returns the length of the whole line,
- * as snprintf does: a result of size or more says the text was cut (a
- * buffer of result + 1 bytes holds it).  A NULL error gives "" and 0, and
- * so does storage running out.  Reads no more of path and message than
- * their buffers hold, terminated or not.  Safe from any thread. */
+ * that would not fit whole) and always terminated when size is above 0; a
+ * NULL text (or a size of 0) writes nothing.  Returns the length of the
+ * whole line, as snprintf does: a result of size or more says the text was
+ * cut (a buffer of result + 1 bytes holds it).  A NULL error gives "" and
+ * 0, and so does storage running out.  Reads no more of path and message
+ * than their buffers hold, terminated or not.  Safe from any thread. */
 ZORACAT_API size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size);
 
 /* ---------------------------------------------------------------------
@@ -302,9 +304,9 @@ ZORACAT_API zoracat_status zoracat_visit_products(zoracat_root *root, int32_t se
 /* The band characteristics that rdsensorinfo(sensorId, flags, ...) would
  * load: the same file (DATAROOT/[eval/]SENSORDIR/[SUBDIR/]
  * zelta_sensor_info.dat, eval/ for the flags bit 0x20, the only bit that
- * counts; the subsensor's file first), the same values.  Loaded once per
- * root and per (sensor ID, eval bit), immutable, valid until
- * zoracat_close().  *bands is set on success only.
+ * counts; the subsensor's file first), the same values.  Each file is read
+ * once per root (sensor IDs that read the same file get the same band set),
+ * immutable, valid until zoracat_close().  *bands is set on success only.
  *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
  *   ZORACAT_ERROR_FILE      neither file exists (path: the sensor
  *                           directory's), or the first that exists cannot
@@ -426,6 +428,12 @@ typedef enum zoracat_text_form {
  * safe from any thread. */
 ZORACAT_API size_t zoracat_escape_text(const char *text, size_t length, zoracat_text_form form, char *out,
                                        size_t size);
+
+/* 1 when the length bytes at text are well-formed UTF-8 throughout (no
+ * stray continuation byte, cut or overlong sequence, surrogate or code
+ * point beyond U+10FFFF: what ZORACAT_TEXT_JSON writes unchanged), else 0;
+ * a NULL text with a length: 0.  Safe from any thread. */
+ZORACAT_API int zoracat_is_utf8(const char *text, size_t length);
 
 /* The positions in candidates (count texts; a NULL text is never chosen)
  * of up to max candidates closest to name, written to closest (room for max
@@ -657,8 +665,8 @@ struct productInfo_str {
     int32_t prod_ix;        /* -1: the number of a numbered product */
     int32_t rank;           /* 2                                   */
     double fillValue;       /* -32767.0                            */
-    double validMin;        /* -3.4028234663852886e38              */
-    double validMax;        /* 3.4028234663852886e38               */
+    double validMin;        /* -3.4028234663852886e38: physical, in units */
+    double validMax;        /* 3.4028234663852886e38: physical, in units  */
     char *displayScale;     /* "linear"                            */
     double displayMin;      /* 0.0                                 */
     double displayMax;      /* 0.0                                 */
@@ -673,11 +681,10 @@ struct productInfo_str {
 
 /* Storage exhaustion.  Every text that the record operations (and the
  * process-wide catalogue reads) store is a fresh heap copy.  When a copy
- * cannot be allocated the process ends with exit status 1 after
- *     -E- allocateMemory: cannot allocate N bytes for productInfo text
- * on standard error, so a record never holds NULL where a text was meant
- * (allocateProductInfo() says "... for productInfo").  The handle calls
- * that fill a record report ZORACAT_ERROR_MEMORY instead. */
+ * cannot be allocated the process ends with exit status 1 after a message
+ * on standard error (zoracat-data(5), "Storage"), so a record never holds
+ * NULL where a text was meant.  The handle calls that fill a record report
+ * ZORACAT_ERROR_MEMORY instead. */
 
 /* Gives every field its default (see the struct): each text field that is
  * set is released and receives a fresh copy of its default (or NULL where
@@ -704,8 +711,11 @@ ZORACAT_API void freeProductInfo(productInfo_str *info);
  * copy (NULL for NULL), every number by value; src is not changed.
  * dest's old texts are released, except an old description that is the
  * empty text: that one is left alone (a caller may have pointed it at a
- * literal ""), so a heap "" stored there stays the caller's to free.
- * Copying a record onto itself (dest == src) changes nothing, and so does
+ * literal ""), so a heap "" stored there stays the caller's to free.  An
+ * empty description that this library copied into a record (by this call,
+ * a lookup, a walk, zoracat_find_product ...) is the exception: the library
+ * remembers it and releases it here, so that one record reused for every
+ * call loses nothing.  Copying a record onto itself (dest == src) changes nothing, and so does
  * a NULL dest or src.  (The sixth operation, copyProductInfoHeader, is
  * C++ only: below.) */
 ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *src);

@@ -28,6 +28,19 @@ size_t zoracat_escape_text(const char *text, size_t length, zoracat_text_form fo
     return zoracat::escapeInto(out, size, std::string_view(text != nullptr ? text : "", length), rule);
 }
 
+int zoracat_is_utf8(const char *text, size_t length) {
+    if (text == nullptr)
+        return length == 0 ? 1 : 0;
+    std::string_view rest(text, length);
+    while (!rest.empty()) {
+        size_t sequence = zoracat::utf8SequenceLength(rest);
+        if (sequence == 0)
+            return 0;
+        rest.remove_prefix(sequence);
+    }
+    return 1;
+}
+
 size_t zoracat_closest_names(const char *name, const char *const *candidates, size_t count, size_t *closest,
                              size_t max) {
     if (name == nullptr || (candidates == nullptr && count > 0) || (closest == nullptr && max > 0))

@@ -52,6 +52,15 @@ TEST(ClientText, EachFormOfTheEscapeCall) {
     EXPECT_EQ(escaped(text, ZORACAT_TEXT_JSON), "\"a\\\"\\u001B\xc2\x85\xe2\x80\xae\xef\xbf\xbd\\u0000\"");
 }
 
+TEST(ClientText, WhetherATextIsUtf8) {
+    const char *good = "Rrs_443 \xc3\xa9\xe2\x80\xae\xf0\x9f\x8c\x8a";
+    EXPECT_EQ(zoracat_is_utf8(good, std::strlen(good)), 1);
+    for (const char *bad : {"\x85", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x80", "\xf4\x90\x80\x80", "\xff"})
+        EXPECT_EQ(zoracat_is_utf8(bad, std::strlen(bad)), 0) << bad;
+    EXPECT_EQ(zoracat_is_utf8(nullptr, 0), 1);
+    EXPECT_EQ(zoracat_is_utf8(nullptr, 1), 0);
+}
+
 TEST(ClientText, TheEscapeCallRefusesWhatItCannotRead) {
     char out[8] = "#######";
     EXPECT_EQ(zoracat_escape_text(nullptr, 3, ZORACAT_TEXT_LINE, out, sizeof out), 0u);

@@ -205,23 +205,31 @@ std::string aliasOrigin(Tool &tool, const char *file, int32_t sensorId) {
     return "alias of " + std::string(sensorId2SensorName(sensorId));
 }
 
-int showProduct(Tool &tool, const ProductOptions &options) {
-    int32_t sensorId = resolveSensor(options.sensor);
-    zoracat_root *root = tool.root();
-    Record record;
+} // namespace
+
+void findProductOrFail(Tool &tool, const std::string &name, int32_t sensorId, productInfo_str *record,
+                       zoracat_lookup_details *details) {
     zoracat_error error;
-    zoracat_lookup_details details;
-    switch (zoracat_find_product_details(root, options.name.c_str(), sensorId, record.get(), &details, &error)) {
+    switch (zoracat_find_product_details(tool.root(), name.c_str(), sensorId, record, details, &error)) {
     case ZORACAT_OK:
-        break;
+        return;
     case ZORACAT_NOT_FOUND:
-        fail(exitNotFound, "no product \"" + options.name + "\" for " + sensorId2SensorName(sensorId) +
-                               closestSuffix(suggestedNames(tool, options.name, sensorId)));
+        fail(exitNotFound, "no product \"" + name + "\" for " + sensorId2SensorName(sensorId) +
+                               closestSuffix(suggestedNames(tool, name, sensorId)));
     case ZORACAT_ERROR_FILE:
         tool.failWithoutBands(error, sensorId, 0);
     default:
         tool.fail(error);
     }
+}
+
+namespace {
+
+int showProduct(Tool &tool, const ProductOptions &options) {
+    int32_t sensorId = resolveSensor(options.sensor);
+    Record record;
+    zoracat_lookup_details details;
+    findProductOrFail(tool, options.name, sensorId, record.get(), &details);
     if (details.alias != nullptr) {
         std::fprintf(stderr, "zoracat: %s -> %s (%s)\n", printable(options.name).c_str(),
                      printable(details.aliasTarget).c_str(), aliasOrigin(tool, details.aliasFile, sensorId).c_str());
