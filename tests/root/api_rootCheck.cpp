@@ -119,10 +119,9 @@ TEST(CheckRoot, TheCallersUnitsTestAnswersEachTextOnce) {
         EXPECT_EQ(finding.message.find("units not checked"), std::string::npos) << finding.message;
 
     // A test that cannot tell is asked no more, and the findings say so once.
-    CountingUnits blind;
-    blind.answerForUnknown = -1;
-    zoracat_units_test noDatabase{CountingUnits::parses, &blind, nullptr};
-    blind.asked.clear();
+    int asked = 0;
+    zoracat_units_test noDatabase{[](const char *, void *count) { return ++*static_cast<int *>(count), -1; },
+                                  &asked, nullptr};
     int notes = 0;
     for (const Shown &finding : check(root.path().c_str(), &noDatabase)) {
         if (finding.message.find("units not checked") != std::string::npos) {
@@ -133,7 +132,7 @@ TEST(CheckRoot, TheCallersUnitsTestAnswersEachTextOnce) {
         EXPECT_EQ(finding.message.find("do not parse"), std::string::npos);
     }
     EXPECT_EQ(notes, 1);
-    EXPECT_EQ(blind.asked["furlongs per fortnight"], 1);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(CheckRoot, WithoutAUnitsTestTheFindingsSayOnceThatUnitsWereNotChecked) {

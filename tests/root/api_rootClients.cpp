@@ -195,8 +195,9 @@ TEST(ClientListing, EachNameWithTheRecordTheLookupGives) {
               ZORACAT_ERROR_ARGUMENT);
 }
 
-// A name an earlier pair takes is listed once, with that pair's record; an
-// alias that names a wavelength name's text gives the alias's target.
+// A name an earlier pair takes is listed once, with that pair's record (y2
+// has only names that y has); an alias that names a wavelength name's text
+// gives the alias's target, and leaves the name out when it has none.
 TEST(ClientListing, ANameAnEarlierPairTakesComesWithThatPair) {
     TempDir dir;
     dir.write("common/product.xml", R"(<?xml version="1.0"?>
@@ -207,10 +208,13 @@ TEST(ClientListing, ANameAnEarlierPairTakesComesWithThatPair) {
     <algorithm><prefix>x_</prefix><description>Wave %d</description></algorithm></product>
   <product name="y"><paramDesignator>visible</paramDesignator><category>c</category>
     <algorithm><prefix>y_</prefix><description>Y %d</description></algorithm></product>
+  <product name="y2"><paramDesignator>visible</paramDesignator><category>c</category>
+    <algorithm><prefix>y_</prefix><description>Y2 %d</description></algorithm></product>
   <product name="z"><category>c</category><algorithm><description>Z</description></algorithm></product>
 </products>
 )");
-    dir.write("common/product_alias.json", R"({"y_443": {"name": "z", "prefix": "zz", "suffix": ""}})");
+    dir.write("common/product_alias.json", R"({"y_443": {"name": "z", "prefix": "zz", "suffix": ""},
+                                               "y_412": {"name": "nothing", "prefix": "n", "suffix": ""}})");
     dir.write("seawifs/zelta_sensor_info.dat", "Nbands = 2\nLambda(1) = 412\nLambda(2) = 443\n");
     Root root(zoracat_open(dir.path().c_str(), nullptr));
     ASSERT_NE(root, nullptr);
@@ -223,7 +227,6 @@ TEST(ClientListing, ANameAnEarlierPairTakesComesWithThatPair) {
                          "x_<band> band -1 x_ Band -1 (template)",
                          "x_412 band 412 x_ Band 412",
                          "x_443 band 443 x_ Band 443",
-                         "y_412 wave 412 y_ Y 412",
                          "y_443 none -1 zz Z",
                          "z none -1 z Z",
                      }));
