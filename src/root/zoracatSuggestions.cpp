@@ -16,12 +16,12 @@ using zoracat::Failure;
 bool walkTemplateNames(zoracat_root &root, const std::vector<std::string> *&names, Failure &failed) {
     std::call_once(root.templateNamesOnce, [&root] {
         root.templateNames.clear(); // after an attempt that ran out of memory
-        zoracat_error error;
+        zoracat_error error{};
         size_t count = 0;
         if (zoracat_pair_count(&root, &count, &error) == ZORACAT_OK) {
             std::unique_ptr<productInfo_str, void (*)(productInfo_str *)> record(allocateProductInfo(),
                                                                                    freeProductInfo);
-            for (size_t i = 0; i < count && error.status != ZORACAT_ERROR_MEMORY; i++) {
+            for (size_t i = 0; i < count; i++) {
                 if (zoracat_get_pair(&root, i, record.get(), &error) != ZORACAT_OK)
                     break;
                 root.templateNames.push_back(catalog::templateProductName(*record));
