@@ -7,6 +7,7 @@
 
 #include "rules/catalogueIndex.h"
 #include "rules/catalogueRules.h"
+#include "rules/check/checkConventions.h"
 #include "rules/check/checkReport.h"
 
 #include <pugixml.hpp>
@@ -14,7 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 // The catalogue as checked: the parsed document and, when the catalogue has
 // pairs, the lookup's index of them (which refers into the document).
@@ -26,6 +27,7 @@ struct CheckedCatalogue {
 // The catalogue's name in reports, relative to the data root.
 inline constexpr const char *catalogueFile = catalogue::catalogueRelativePath + 1; // "common/product.xml"
 
-std::unique_ptr<CheckedCatalogue> checkCatalogue(const std::string &dataRoot, Report &report);
+// units: the test of the records' units (checkConventions.h).
+std::unique_ptr<CheckedCatalogue> checkCatalogue(const std::string &dataRoot, Report &report, UnitsCheck &units);
 
-} // namespace zoracat_tool
+} // namespace zoracat::check
