@@ -11,6 +11,7 @@
 
 #include "rules/catalogueRules.h"
 #include "rules/lookupEngine.h"
+#include "rules/nameListing.h"
 #include "rules/dataFile.h"
 #include "rules/errorText.h"
 #include "rules/keywordFile.h"
@@ -367,6 +368,18 @@ const zoracat_root::Suite *suiteOf(zoracat_root &root, const char *suite, Failur
 
 // ---- the lookup -------------------------------------------------------------------
 
+// A lookup that needed to know whether the sensor has a band at number,
+// which its band file (that failed as bandFailure says) would tell.
+Failure cannotTellFailure(int32_t sensorId, int32_t number, const char *asked, Failure bandFailure) {
+    if (bandFailure.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
+        bandFailure.status = ZORACAT_ERROR_FILE;
+    const char *sensorName = sensorId2SensorName(sensorId);
+    bandFailure.message = "cannot tell whether " +
+                          (sensorName != nullptr ? std::string(sensorName) : "sensor ID " + decimal(sensorId)) +
+                          " has a band at " + decimal(number) + " nm for " + asked + ": " + bandFailure.message;
+    return bandFailure;
+}
+
 // The pair a lookup of search (a full name, any alias already applied) for
 // sensorId gives, by the one candidate loop: the candidates in file order,
 // the band question for those that need it, the first match wins.  OK with
@@ -392,15 +405,9 @@ zoracat_status firstMatch(zoracat_root &root, const std::string &search, int32_t
     case Outcome::found:
         found = {result.pair.position, {catalogue::NameTest::Outcome::match, result.number}};
         return ZORACAT_OK;
-    case Outcome::cannotTell: {
-        if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
-            failed.status = ZORACAT_ERROR_FILE;
-        const char *sensorName = sensorId2SensorName(sensorId);
-        failed.message = "cannot tell whether " +
-                         (sensorName != nullptr ? std::string(sensorName) : "sensor ID " + decimal(sensorId)) +
-                         " has a band at " + decimal(result.number) + " nm for " + asked + ": " + failed.message;
+    case Outcome::cannotTell:
+        failed = cannotTellFailure(sensorId, result.number, asked, failed);
         return failed.status;
-    }
     case Outcome::fault:
         failed = catalogueFailure(root, catalogue::describeCursorFault(*result.fault), result.fault->node);
         return failed.status;
@@ -413,77 +420,55 @@ zoracat_status firstMatch(zoracat_root &root, const std::string &search, int32_t
 
 // ---- product names ----------------------------------------------------------------
 
-// Lists the names without making a record: each pair is read once, into a
-// borrowed record (whose problems are the walk's), and each name is given
-// the pair the lookup gives it by the candidate loop alone.
+// Lists the names without making a record (rules/nameListing.h), keeping
+// them in one text and each with the pair that stands for it.
 void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &slot) {
     const catalogue::PairIndex &index = indexOf(root);
     const zoracat::SensorAliases &aliases = zoracat::aliasesOf(root, sensorId);
-    std::unordered_set<std::string> seen; // a wavelength name is listed once, for the first pair that has it
-    std::unordered_map<std::string, size_t> firstOfTemplate;
-    catalogue::PairReader reader;
-    std::string name;
-    slot.listed.reserve(index.pairs().size());
-    seen.reserve(index.pairs().size());
-    // Adds name, for the pair the lookup gives it (a template: its first
-    // pair); false when it is to be left out or the listing fails.
-    auto add = [&](size_t position, bool wavelengthName) {
-        auto alias = aliases.byName.find(name);
-        const zoracat::SourcedAlias *applied = alias != aliases.byName.end() ? &alias->second : nullptr;
-        catalogue::PairIndex::Candidate found{};
-        Failure failed;
-        zoracat_status status =
-            firstMatch(root, applied != nullptr ? applied->alias.name : name, sensorId, name.c_str(), found, failed);
-        if (status == ZORACAT_OK) {
-            slot.listed.push_back({name, found.position, found.test.number, false, applied});
-            return true;
-        }
-        if (status != ZORACAT_NOT_FOUND) {
-            slot.failure = failed;
-            return false;
-        }
-        if (!wavelengthName) // a template (or a name an alias takes elsewhere): its first pair stands for it
-            slot.listed.push_back({name, firstOfTemplate.try_emplace(name, position).first->second, -1, true, nullptr});
-        return true;
-    };
-    for (size_t position = 0; position < index.pairs().size(); position++) {
-        const catalogue::PairIndex::Pair &pair = index.pairs()[position];
-        catalogue::Problems problems = reader.read(pair.nodes.productNode, pair.nodes.algorithmNode, -1);
-        if (!problems.empty()) {
-            slot.failure = catalogueFailure(root, catalogue::describeProblem(problems.front()), problems.front().node);
-            return;
-        }
-        const productInfo_str &record = reader.record();
-        if (catalogue::numberingOf(record.paramDesignator) != catalogue::Numbering::wavelength) {
-            name = catalogue::templateProductName(record);
-            firstOfTemplate.try_emplace(name, position);
-            if (!add(position, false))
-                return;
-            continue;
-        }
-        const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
-        if (bands == nullptr)
-            return;
-        const int32_t *wavelengths = bands->set.iwave.get();
-        const int32_t bandCount = sensorfile::lookupBandCount(bands->classes);
-        for (int32_t band = 0; band < bandCount; band++) {
-            const int32_t wavelength = wavelengths[band];
-            if (wavelength < record.paramWaveMin || wavelength > record.paramWaveMax)
-                continue;
-            name = catalogue::numberedProductName(record, wavelength);
-            if (!seen.insert(name).second)
-                continue;
-            if (!add(position, true))
-                return;
-        }
+    catalogue::AliasNames aliasNames;
+    std::vector<const zoracat::SourcedAlias *> applied;
+    for (const auto &[name, sourced] : aliases.byName) {
+        aliasNames.names.push_back(name);
+        aliasNames.targets.push_back(sourced.alias.name);
+        applied.push_back(&sourced);
     }
-    if (index.fault()) {
-        slot.failure = catalogueFailure(root, catalogue::describeCursorFault(*index.fault()), index.fault()->node);
+    Failure bandFailure;
+    catalogue::SensorWavelengths wavelengths;
+    auto bands = [&]() -> const catalogue::SensorWavelengths * {
+        const zoracat_bands *loaded = bandsOf(root, sensorId, 0, bandFailure);
+        if (loaded == nullptr)
+            return nullptr;
+        wavelengths = {loaded->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(loaded->classes))};
+        return &wavelengths;
+    };
+    slot.listed.reserve(index.pairs().size());
+    auto add = [&](const catalogue::ListedEntry &entry) {
+        slot.listed.push_back({slot.texts.size(), entry.position, entry.number, entry.isTemplate,
+                               entry.alias != catalogue::noAlias ? applied[entry.alias] : nullptr});
+        slot.texts.append(entry.name);
+        slot.texts.push_back('\0');
+    };
+    const catalogue::ListingFailure failed = catalogue::listProductNames(index, aliasNames, bands, add);
+    using Kind = catalogue::ListingFailure::Kind;
+    switch (failed.kind) {
+    case Kind::none:
+        break;
+    case Kind::readProblem:
+        slot.failure = catalogueFailure(root, catalogue::describeProblem(failed.problem), failed.problem.node);
+        return;
+    case Kind::noBands:
+        slot.failure = bandFailure;
+        return;
+    case Kind::cannotTell:
+        slot.failure = cannotTellFailure(sensorId, failed.number, failed.name.c_str(), bandFailure);
+        return;
+    case Kind::fault:
+        slot.failure = catalogueFailure(root, catalogue::describeCursorFault(*failed.fault), failed.fault->node);
         return;
     }
     slot.pointers.reserve(slot.listed.size());
     for (const zoracat::ListedName &listed : slot.listed)
-        slot.pointers.push_back(listed.name.c_str());
+        slot.pointers.push_back(slot.texts.data() + listed.name);
 }
 
 } // namespace
@@ -916,6 +901,7 @@ zoracat_status withNames(zoracat_root *root, int32_t sensorId, bool outputsGiven
                 listProductNames(*root, sensorId, slot);
             } catch (...) {
                 slot.listed.clear(); // a later call starts afresh
+                slot.texts.clear();
                 slot.pointers.clear();
                 slot.failure = Failure();
                 throw;
@@ -967,7 +953,7 @@ zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int 
                 zoracat::applyAliasNames(*aliased, listed.alias->alias);
                 record = aliased.get();
             }
-            if (visit(listed.name.c_str(), record, listed.isTemplate ? 1 : 0, context) != 0)
+            if (visit(slot.texts.data() + listed.name, record, listed.isTemplate ? 1 : 0, context) != 0)
                 break;
         }
         return ZORACAT_OK;

@@ -21,8 +21,9 @@ PairIndex::PairIndex(pugi::xml_node productsNode) {
 
 void PairIndex::add(const PairCursor &nodes, const productInfo_str &algorithmHeader) {
     NameHeader header = nameHeaderOf(algorithmHeader);
-    pairs_.push_back({nodes, std::string(header.prefix), std::string(header.suffix), header.numbering,
-                      header.waveMin, header.waveMax});
+    pairs_.push_back({nodes, std::string(header.prefix), std::string(header.suffix),
+                      std::string(algorithmHeader.paramDesignator ? algorithmHeader.paramDesignator : "none"),
+                      header.numbering, header.waveMin, header.waveMax});
 }
 
 // The tables hold views into the pairs' texts, so they are made once every
@@ -119,6 +120,25 @@ std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) c
     if (firstMatch != found.end())
         found.erase(firstMatch + 1, found.end());
     return found;
+}
+
+std::uint32_t PairIndex::firstUnnumbered(std::string_view name) const {
+    auto found = firstUnnumbered_.find(name);
+    return found != firstUnnumbered_.end() ? found->second : noPosition;
+}
+
+std::uint32_t PairIndex::firstNumbered(std::string_view prefix, std::string_view suffix) const {
+    auto group = numberedPrefixes_.find(prefix);
+    if (group == numberedPrefixes_.end())
+        return noPosition;
+    const PrefixGroup &ofPrefix = numberedGroups_[group->second];
+    auto first = ofPrefix.firstBySuffix.find(suffix);
+    return first != ofPrefix.firstBySuffix.end() ? first->second : noPosition;
+}
+
+const std::vector<std::size_t> *PairIndex::suffixLengthsOf(std::string_view prefix) const {
+    auto group = numberedPrefixes_.find(prefix);
+    return group != numberedPrefixes_.end() ? &numberedGroups_[group->second].suffixLengths : nullptr;
 }
 
 } // namespace catalogue
