@@ -5,6 +5,8 @@
 // repeated bands).
 #include "rules/nameListing.h"
 
+#include "rules/catalogueReading.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -89,6 +91,7 @@ TEST(NameListing, PairsWhoseNamesMeet) {
         {"an alias of a numbered name's text without a target", {pairXml("visible", "x_", "")}, {"x_412"}, {"none"}},
         {"an alias that fits none", {pairXml("visible", "x_", ""), pairXml("", "z", "")}, {"x_", "y_443"}, {"z", "z"}},
         {"a pair without a category", {pairXml("visible", "x_", ""), pairXml("", "z", "", false)}},
+        {"two plain pairs of the same items before", {pairXml("band", "x_", ""), pairXml("int", "x_", ""), pairXml("visible", "x_", "")}},
         {"a template that an unnumbered pair names", {pairXml("", "x_&lt;band&gt;", ""), pairXml("band", "x_", "")}},
     };
     for (const Case &c : cases) {
@@ -137,5 +140,30 @@ TEST(NameListing, MadeAndLookedUpAgreeOnGeneratedCatalogues) {
         expectSameListing(xml, aliases, targets, bands);
         if (HasFailure())
             return;
+    }
+}
+
+// The listing checks a pair for the problems of a full read without making
+// one: the same problems, in the same order, with the same texts and nodes.
+TEST(NameListing, RequiredItemsAreAFullReadsProblems) {
+    for (const char *pair : {"<product name=' p '><category>c</category><algorithm name=' a '><description>d</description></algorithm></product>",
+                             "<product name=' p '><algorithm name=' a '><description>d</description></algorithm></product>",
+                             "<product name=' p '><category>c</category><algorithm name=' a '/></product>",
+                             "<product name=' p '><algorithm name=' a '><prefix>x</prefix></algorithm></product>",
+                             "<product><algorithm/></product>"}) {
+        SCOPED_TRACE(pair);
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(pair));
+        pugi::xml_node productNode = document.child("product"), algorithmNode = productNode.child("algorithm");
+        catalogue::PairReader reader;
+        const catalogue::Problems read = reader.read(productNode, algorithmNode, -1);
+        const catalogue::Problems checked = catalogue::requiredItemProblems(productNode, algorithmNode);
+        ASSERT_EQ(checked.size(), read.size());
+        for (size_t i = 0; i < read.size(); i++) {
+            EXPECT_EQ(checked[i].kind, read[i].kind);
+            EXPECT_EQ(checked[i].value, read[i].value);
+            EXPECT_EQ(checked[i].algorithmName, read[i].algorithmName);
+            EXPECT_EQ(checked[i].node, read[i].node);
+        }
     }
 }
