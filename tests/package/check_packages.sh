@@ -3,7 +3,8 @@
 # dpkg-deb: the four packages of VERSION, the files each holds (and no
 # other), their Depends (Debian's libraries from dpkg-shlibdeps, our own on
 # the same version of libzoracat0), the shlibs file and ldconfig call of
-# libzoracat0, and that the tool holds no path of the source tree.
+# libzoracat0, that the tool holds no path of the source tree, and that host
+# programs build from the unpacked packages and from a multiarch prefix.
 #   check_packages.sh SOURCEDIR WORKDIR VERSION
 set -eu
 source=$1 work=$2 version=$3
@@ -51,7 +52,7 @@ check_files python3-zoracat $(for file in __init__.py _types.py _types.pyi _zora
 
 # The .so links of the development package point at the libraries' SONAMEs.
 for library in zoracat tamrix; do
-  dpkg-deb -c libzoracat-dev_*.deb | grep -q "$lib/lib$library.so -> lib$library.so.$major\$" ||
+  dpkg-deb -c libzoracat-dev_*.deb | grep "$lib/lib$library.so -> lib$library.so.$major\$" >/dev/null ||
     problem "lib$library.so does not point at lib$library.so.$major"
 done
 
@@ -76,6 +77,18 @@ dpkg-deb -x zoracat-tools_*.deb tools-root
 if grep -qF "$source" tools-root/usr/bin/zoracat; then
   problem "the packaged tool holds the source tree's path $source"
 fi
+
+# Host programs build from the unpacked library and development packages,
+# wherever they are unpacked, and from a private prefix with the same
+# multiarch library directory (the packages' build installed there).
+dpkg-deb -x "libzoracat${major}"_*.deb unpacked
+dpkg-deb -x libzoracat-dev_*.deb unpacked
+"$source/tests/install/check_hosts.sh" unpacked/usr "$source/data/sample" hosts-unpacked "$version" ||
+  problem "host programs do not build from the unpacked packages"
+cmake --install "$work/build" --prefix "$work/multiarch" >/dev/null
+[ -f "$work/multiarch/${lib#usr/}/pkgconfig/zoracat.pc" ] || problem "the multiarch prefix has no ${lib#usr/}/pkgconfig/zoracat.pc"
+"$source/tests/install/check_hosts.sh" "$work/multiarch" "$work/multiarch/share/zoracat/sample" hosts-multiarch \
+  "$version" || problem "host programs do not build from a prefix with the library directory ${lib#usr/}"
 
 dpkg-deb -I "libzoracat${major}"_*.deb shlibs >"shlibs"
 for library in zoracat tamrix; do
