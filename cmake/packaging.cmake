@@ -4,7 +4,7 @@
 #   libraries    -> libzoracat0       libzoracat.so.0 and libtamrix.so.0
 #   development  -> libzoracat-dev    headers, zoracat.pc, the CMake package, the .so links
 #   tools        -> zoracat-tools     the zoracat tool, its man page, the sample data root
-#   python       -> python3-zoracat   the zoracat Python package (when ZORACAT_BUILD_PYTHON)
+#   python       -> python3-zoracat   the zoracat Python package (when it is built)
 # Files installed without a COMPONENT go into no package.
 #
 # Adding a package for another component: copy the lines of the python
@@ -61,7 +61,7 @@ set(CPACK_COMPONENT_TOOLS_DESCRIPTION
 and keyword suites of a zoracat data root, and checks a data root.  Comes with
 a sample data root and the zoracat(1) manual page.")
 
-if(ZORACAT_BUILD_PYTHON)
+if(ZORACAT_WITH_PYTHON)
   list(APPEND CPACK_COMPONENTS_ALL python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zoracat)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
