@@ -786,6 +786,20 @@ ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *
  * storage runs out. */
 ZORACAT_API size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size);
 
+/* The name and the description under which `zoracat products` lists a pair
+ * read without a number (zoracat_get_pair, the walk): for a numbered pair,
+ * its designator in angle brackets stands where the number goes, in the
+ * name (prefix + "<wave>" + suffix: "Rrs_<wave>") and in the description
+ * (its format, titleFormat, filled in with "<wave>": "Remote sensing
+ * reflectance at <wave> nm"); an unnumbered pair's are its full name and its
+ * description.  Written into the caller's buffer of size bytes as
+ * zoracat_full_name writes (cut to size - 1 bytes, always terminated when
+ * size is above 0); the return is the length of the whole text, so a caller
+ * whose buffer was too small asks again with return + 1 bytes.  0, with "",
+ * for a NULL record or when storage runs out.  Safe from any thread. */
+ZORACAT_API size_t zoracat_template_name(const productInfo_str *record, char *name, size_t size);
+ZORACAT_API size_t zoracat_template_description(const productInfo_str *record, char *description, size_t size);
+
 #ifdef __cplusplus
 } /* extern "C" */
 

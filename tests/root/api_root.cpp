@@ -67,6 +67,37 @@ TEST(HandleRoot, WalksThePairsInFileOrder) {
     EXPECT_EQ(error.status, ZORACAT_NOT_FOUND);
 }
 
+TEST(HandleRoot, ListingNamesOfWalkedPairs) {
+    Root root = openRoot(sampleRoot);
+    ASSERT_NE(root, nullptr);
+    Record numbered, unnumbered;
+    ASSERT_EQ(zoracat_get_pair(root.get(), 0, numbered.info, nullptr), ZORACAT_OK);
+    ASSERT_EQ(zoracat_find_product(root.get(), "chlor_a", seawifs, unnumbered.info, nullptr), ZORACAT_OK);
+    char text[512];
+    EXPECT_EQ(zoracat_template_name(numbered.info, text, sizeof text), 10u);
+    EXPECT_STREQ(text, "Rrs_<wave>");
+    EXPECT_EQ(zoracat_template_description(numbered.info, text, sizeof text), 39u);
+    EXPECT_STREQ(text, "Remote sensing reflectance at <wave> nm");
+    EXPECT_STREQ(numbered->description, "Remote sensing reflectance at -1 nm") << "the record itself is untouched";
+    zoracat_template_name(unnumbered.info, text, sizeof text);
+    EXPECT_STREQ(text, "chlor_a");
+    zoracat_template_description(unnumbered.info, text, sizeof text);
+    EXPECT_STREQ(text, unnumbered->description);
+
+    // The record-name calls write alike: cut and terminated, the whole
+    // length returned, as snprintf does.
+    for (auto call : {zoracat_full_name, zoracat_template_name, zoracat_template_description}) {
+        const size_t whole = call(numbered.info, nullptr, 0);
+        char small[5] = "xxxx";
+        EXPECT_EQ(call(numbered.info, small, sizeof small), whole);
+        EXPECT_EQ(call(numbered.info, text, sizeof text), whole);
+        EXPECT_EQ(std::string(small), std::string(text).substr(0, 4));
+        strcpy(text, "x");
+        EXPECT_EQ(call(nullptr, text, sizeof text), 0u);
+        EXPECT_STREQ(text, "");
+    }
+}
+
 TEST(HandleRoot, LoadsBandsOncePerSensorAndEvaluationBit) {
     Root root = openRoot(sampleRoot);
     ASSERT_NE(root, nullptr);
