@@ -5,20 +5,28 @@
 // give, turned into Python values; every failure becomes the exception of
 // its status, with the interface's message, path and line.  Every call that
 // reads files or looks something up runs without the GIL, so Python threads
-// share one root as C threads do.  The Python classes (Product, Sensor, the
-// exceptions) come from zoracat._types.
+// share one root as C threads do.  The Python classes (Product, Sensor,
+// Bands, the exceptions) come from zoracat._types.
+//
+// Objects that Python can make without their __init__ (Root.__new__(Root),
+// _Bands.__new__(_Bands)) reach the methods as null pointers: each method
+// refuses them with a clear error instead of using them.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <structmember.h>
+
+#include <cxxabi.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zoracat.h"
@@ -46,9 +54,11 @@ py::object pathText(const char *path) {
 
 // ---- exceptions -----------------------------------------------------------
 
-// The classes of zoracat._types, held for the life of the interpreter.
+// The classes of zoracat._types (and NumPy's bool), held for the life of the
+// interpreter.
 struct PythonClasses {
-    py::object product, sensor, error, notFound, fileError, formatError, argumentError;
+    py::object product, sensor, bandsOf, error, notFound, fileError, formatError, argumentError, closedError;
+    py::object numpyBool;
 };
 PythonClasses *boundClasses = nullptr;
 
@@ -88,18 +98,26 @@ const PythonClasses &python() {
 
 // ---- the GIL --------------------------------------------------------------
 
-// Releases the GIL for its scope: the library call inside touches no Python
-// object (the texts it reads belong to arguments held by the caller).
-class WithoutGil {
-public:
-    WithoutGil() : state_(PyEval_SaveThread()) {}
-    ~WithoutGil() { PyEval_RestoreThread(state_); }
-    WithoutGil(const WithoutGil &) = delete;
-    WithoutGil &operator=(const WithoutGil &) = delete;
-
-private:
-    PyThreadState *state_;
-};
+// Runs call (library calls only: it touches no Python object, and the texts
+// it reads belong to arguments the caller holds) without the GIL.  The GIL is
+// taken back here, in the ordinary flow and not in a destructor: when the
+// interpreter exits while a daemon thread is inside call, taking the GIL
+// ends that thread with pthread_exit, whose unwinding must meet no noexcept
+// frame (a destructor) and no catch that keeps it, or the process aborts.
+// Callers hold no Python object of their own across this call, since the
+// unwinding releases them without the GIL.
+template <typename Call> void withoutGil(Call &&call) {
+    std::exception_ptr failure;
+    PyThreadState *state = PyEval_SaveThread();
+    try {
+        call();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    PyEval_RestoreThread(state);
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 // ---- arguments ------------------------------------------------------------
 
@@ -129,26 +147,42 @@ std::string textArgument(py::handle value, const char *what) {
     return text;
 }
 
-// A sensor argument: a sensor ID (int) or a sensor name (str, any letter
-// case), resolved by the registry's sensorName2SensorId.
+bool isBool(py::handle value) {
+    return PyBool_Check(value.ptr()) || PyObject_TypeCheck(value.ptr(),
+                                                           reinterpret_cast<PyTypeObject *>(python().numpyBool.ptr()));
+}
+
+// A flag argument: True or False (a NumPy bool too), nothing else.
+bool flagArgument(py::handle value, const char *what) {
+    if (!isBool(value))
+        throw py::type_error(std::string(what) + " must be a bool, not " + Py_TYPE(value.ptr())->tp_name);
+    return PyObject_IsTrue(value.ptr()) == 1;
+}
+
+// A sensor argument: a sensor ID (any integer that operator.index takes,
+// NumPy's included, but not a bool) or a sensor name (str, any letter case),
+// resolved by the registry's sensorName2SensorId.
 class SensorArgument {
 public:
     explicit SensorArgument(py::handle value) {
-        if (PyLong_Check(value.ptr())) {
-            int overflow = 0;
-            long long id = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-            if (id == -1 && PyErr_Occurred())
-                throw py::error_already_set();
-            if (overflow != 0 || id < INT32_MIN || id > INT32_MAX)
-                raise(python().argumentError, "sensor ID " + py::str(value).cast<std::string>() +
-                                                  " is outside the 32-bit range");
-            id_ = static_cast<int32_t>(id);
-        } else if (PyUnicode_Check(value.ptr())) {
+        if (PyUnicode_Check(value.ptr())) {
             name_ = textArgument(value, "sensor");
-        } else {
+            return;
+        }
+        if (isBool(value) || !PyIndex_Check(value.ptr()))
             throw py::type_error(std::string("sensor must be a sensor ID (int) or a sensor name (str), not ") +
                                  Py_TYPE(value.ptr())->tp_name);
-        }
+        py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+        if (!index)
+            throw py::error_already_set();
+        int overflow = 0;
+        long long id = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+        if (id == -1 && PyErr_Occurred())
+            throw py::error_already_set();
+        if (overflow != 0 || id < INT32_MIN || id > INT32_MAX)
+            raise(python().argumentError,
+                  "sensor ID " + py::str(index).cast<std::string>() + " is outside the 32-bit range");
+        id_ = static_cast<int32_t>(id);
     }
 
     // The sensor ID; -1 for a name the registry does not know.  Needs no GIL.
@@ -162,6 +196,12 @@ public:
     void checkKnown(int32_t id) const {
         if (!known(id))
             raise(python().notFound, std::string("unknown sensor \"") + *name_ + "\"");
+    }
+
+    // The sensor as the caller gave it, for messages: sensor "NAME" as
+    // written, or sensor ID N.
+    std::string asGiven() const {
+        return name_ ? "sensor \"" + *name_ + "\"" : "sensor ID " + std::to_string(id_);
     }
 
 private:
@@ -180,14 +220,10 @@ py::object makeSensor(int32_t id) {
 
 py::object sensorOf(py::handle nameOrId) {
     SensorArgument sensor(nameOrId);
-    int32_t id;
-    {
-        WithoutGil withoutGil;
-        id = sensor.id();
-    }
+    int32_t id = sensor.id();
     sensor.checkKnown(id);
     if (sensorId2SensorName(id) == nullptr)
-        raise(python().notFound, "no sensor with ID " + std::to_string(id));
+        raise(python().argumentError, "no sensor of the registry has ID " + std::to_string(id));
     return makeSensor(id);
 }
 
@@ -302,11 +338,29 @@ PyObject *newFieldValue(const productInfo_str &record, const RecordField &field)
     return PyFloat_FromDouble(member<double>(record, field));
 }
 
+// A text that one of the interface's record-name calls writes into a
+// caller's buffer (zoracat_full_name, zoracat_template_name, ...), whole.
+using RecordText = size_t (*)(const productInfo_str *, char *, size_t);
+std::string recordText(RecordText call, const productInfo_str &record) {
+    char buffer[512]; // holds every full name (at most 511 characters)
+    size_t length = call(&record, buffer, sizeof buffer);
+    if (length < sizeof buffer)
+        return std::string(buffer, length);
+    std::string whole(length + 1, '\0');
+    whole.resize(call(&record, whole.data(), whole.size()));
+    return whole;
+}
+
+// How a Product names its pair: by the full name of the record (a lookup),
+// or as listings show a pair read without a number (the walk: "Rrs_<wave>",
+// its description with the same placeholder).
+enum class Naming { fullName, listed };
+
 // A Product of a filled record.  The frozen dataclass's __init__ sets each
 // field through object.__setattr__, which would cost several times the
 // lookup itself; the instance is made as its __init__ would leave it, each
 // value stored straight into its slot.
-py::object makeProduct(productInfo_str &record) {
+py::object makeProduct(productInfo_str &record, Naming naming = Naming::fullName) {
     auto *type = reinterpret_cast<PyTypeObject *>(python().product.ptr());
     py::object product = py::reinterpret_steal<py::object>(type->tp_alloc(type, 0));
     if (!product)
@@ -316,19 +370,22 @@ py::object makeProduct(productInfo_str &record) {
             throw py::error_already_set();
         *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(product.ptr()) + (*productSlots)[index]) = value;
     };
-    char fullName[512]; // holds every full name (at most 511 characters)
-    zoracat_full_name(&record, fullName, sizeof fullName);
-    store(0, newText(fullName));
+    const bool listed = naming == Naming::listed;
+    store(0, newText(recordText(listed ? zoracat_template_name : zoracat_full_name, record).c_str()));
     size_t index = 1;
-    for (const RecordField &field : recordFields)
-        store(index++, newFieldValue(record, field));
+    for (const RecordField &field : recordFields) {
+        if (listed && std::strcmp(field.recordName, "description") == 0)
+            store(index++, newText(recordText(zoracat_template_description, record).c_str()));
+        else
+            store(index++, newFieldValue(record, field));
+    }
     return product;
 }
 
 // ---- roots ----------------------------------------------------------------
 
 // One opened data root, closed when the last holder lets it go: the Root,
-// each Bands (and so each array viewing its memory), and each call in
+// each band set (and so each array viewing its memory), and each call in
 // progress without the GIL.
 struct RootHandle {
     zoracat_root *root;
@@ -339,17 +396,22 @@ struct RootHandle {
 };
 using SharedRoot = std::shared_ptr<RootHandle>;
 
-class Bands {
+// One sensor's band characteristics, owned by its root: the extension's
+// part of zoracat.Bands (zoracat._types), which is the mapping users see.
+class BandSet {
 public:
-    Bands(SharedRoot root, const zoracat_bands *bands, int32_t sensorId)
+    BandSet(SharedRoot root, const zoracat_bands *bands, int32_t sensorId)
         : root_(std::move(root)), bands_(bands), sensorId_(sensorId) {}
 
-    int32_t count(const char *which) const { return zoracat_bands_count(bands_, which); }
+    int32_t count(py::handle which) const {
+        return zoracat_bands_count(bands_, textArgument(which, "count name").c_str());
+    }
     int32_t sensorId() const { return sensorId_; }
 
     // The array of that name, a read-only view of the library's memory whose
-    // base is this Bands (which keeps the root alive).
-    py::array array(py::handle name, py::handle self) const {
+    // base is owner (the Bands, which holds this set, which keeps the root
+    // alive).
+    py::array array(py::handle name, py::handle owner) const {
         const std::string arrayName = textArgument(name, "array name");
         const void *data = nullptr;
         int32_t length = 0;
@@ -358,7 +420,7 @@ public:
         if (status != ZORACAT_OK)
             raise(status, error);
         py::array view(isIntegerArray(arrayName.c_str()) ? py::dtype::of<int32_t>() : py::dtype::of<float>(),
-                       {static_cast<py::ssize_t>(length)}, {}, data, self);
+                       {static_cast<py::ssize_t>(length)}, {}, data, owner);
         py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
         return view;
     }
@@ -399,29 +461,31 @@ py::list arrayNames() {
     return names;
 }
 
+// The bytes of a path argument (str, bytes or os.PathLike, as os.fspath
+// takes it, encoded as os.fsencode does); none for None.
+std::optional<std::string> pathArgument(py::handle path) {
+    if (path.is_none())
+        return std::nullopt;
+    py::object encoded = py::reinterpret_steal<py::object>(PyOS_FSPath(path.ptr()));
+    if (!encoded)
+        throw py::error_already_set();
+    if (PyUnicode_Check(encoded.ptr()))
+        encoded = py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(encoded.ptr()));
+    if (!encoded)
+        throw py::error_already_set();
+    std::string bytes = py::bytes(encoded).cast<std::string>();
+    if (std::strlen(bytes.c_str()) != bytes.size())
+        raise(python().argumentError, "path contains a NUL character");
+    return bytes;
+}
+
 class Root {
 public:
-    explicit Root(py::object path) {
-        std::string pathBytes;
-        bool fromEnvironment = path.is_none();
-        if (!fromEnvironment) {
-            py::object encoded = py::reinterpret_steal<py::object>(PyOS_FSPath(path.ptr()));
-            if (!encoded)
-                throw py::error_already_set();
-            if (PyUnicode_Check(encoded.ptr()))
-                encoded = py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(encoded.ptr()));
-            if (!encoded)
-                throw py::error_already_set();
-            pathBytes = py::bytes(encoded).cast<std::string>();
-            if (std::strlen(pathBytes.c_str()) != pathBytes.size())
-                raise(python().argumentError, "path contains a NUL character");
-        }
+    // Opens the data root (none: the one ZORADATAROOT names).
+    explicit Root(const std::optional<std::string> &path) {
         zoracat_error error;
-        zoracat_root *root;
-        {
-            WithoutGil withoutGil;
-            root = zoracat_open(fromEnvironment ? nullptr : pathBytes.c_str(), &error);
-        }
+        zoracat_root *root = nullptr;
+        withoutGil([&] { root = zoracat_open(path ? path->c_str() : nullptr, &error); });
         if (root == nullptr)
             raise(error.status, error);
         root_ = std::make_shared<RootHandle>(root);
@@ -441,15 +505,17 @@ public:
         CallRecord call;
         productInfo_str &record = call.record;
         zoracat_error error;
-        zoracat_status status;
-        int32_t id;
-        {
-            WithoutGil withoutGil;
+        zoracat_status status = ZORACAT_OK;
+        int32_t id = -1;
+        withoutGil([&] {
             id = sensorArgument.id();
-            status = sensorArgument.known(id) ? zoracat_find_product(root->root, productName.c_str(), id, &record, &error)
-                                              : ZORACAT_OK;
-        }
+            if (sensorArgument.known(id))
+                status = zoracat_find_product(root->root, productName.c_str(), id, &record, &error);
+        });
         sensorArgument.checkKnown(id);
+        if (status == ZORACAT_NOT_FOUND)
+            raise(python().notFound, "no product \"" + productName + "\" for " + sensorArgument.asGiven(),
+                  error.path, error.line);
         if (status != ZORACAT_OK)
             raise(status, error);
         return makeProduct(record);
@@ -457,31 +523,29 @@ public:
 
     py::list products() const {
         SharedRoot root = use();
-        std::vector<productInfo_str> records;
+        struct Records { // released however the call ends
+            std::vector<productInfo_str> list;
+            ~Records() {
+                for (productInfo_str &record : list)
+                    releaseTexts(record);
+            }
+        } records;
         zoracat_error error;
-        zoracat_status status;
-        {
-            WithoutGil withoutGil;
+        zoracat_status status = ZORACAT_OK;
+        withoutGil([&] {
             size_t count = 0;
             status = zoracat_pair_count(root->root, &count, &error);
             if (status == ZORACAT_OK) {
-                records.resize(count); // zeroed: every text NULL, as in a CallRecord
+                records.list.resize(count); // zeroed: every text NULL, as in a CallRecord
                 for (size_t index = 0; index < count && status == ZORACAT_OK; ++index)
-                    status = zoracat_get_pair(root->root, index, &records[index], &error);
+                    status = zoracat_get_pair(root->root, index, &records.list[index], &error);
             }
-        }
-        struct Release {
-            std::vector<productInfo_str> &records;
-            ~Release() {
-                for (productInfo_str &record : records)
-                    releaseTexts(record);
-            }
-        } release{records};
+        });
         if (status != ZORACAT_OK)
             raise(status, error);
         py::list products;
-        for (productInfo_str &record : records)
-            products.append(makeProduct(record));
+        for (productInfo_str &record : records.list)
+            products.append(makeProduct(record, Naming::listed));
         return products;
     }
 
@@ -491,14 +555,13 @@ public:
         const char *const *names = nullptr;
         size_t count = 0;
         zoracat_error error;
-        zoracat_status status;
-        int32_t id;
-        {
-            WithoutGil withoutGil;
+        zoracat_status status = ZORACAT_OK;
+        int32_t id = -1;
+        withoutGil([&] {
             id = sensorArgument.id();
-            status = sensorArgument.known(id) ? zoracat_product_names(root->root, id, &names, &count, &error)
-                                              : ZORACAT_OK;
-        }
+            if (sensorArgument.known(id))
+                status = zoracat_product_names(root->root, id, &names, &count, &error);
+        });
         sensorArgument.checkKnown(id);
         if (status != ZORACAT_OK)
             raise(status, error);
@@ -508,23 +571,23 @@ public:
         return list;
     }
 
-    Bands bands(py::handle sensor, bool eval) const {
+    py::object bands(py::handle sensor, py::handle eval) const {
         SharedRoot root = use();
         SensorArgument sensorArgument(sensor);
+        const int32_t flags = flagArgument(eval, "eval") ? evalFlag : 0;
         const zoracat_bands *bands = nullptr;
         zoracat_error error;
-        zoracat_status status;
-        int32_t id;
-        {
-            WithoutGil withoutGil;
+        zoracat_status status = ZORACAT_OK;
+        int32_t id = -1;
+        withoutGil([&] {
             id = sensorArgument.id();
-            status = sensorArgument.known(id) ? zoracat_load_bands(root->root, id, eval ? evalFlag : 0, &bands, &error)
-                                              : ZORACAT_OK;
-        }
+            if (sensorArgument.known(id))
+                status = zoracat_load_bands(root->root, id, flags, &bands, &error);
+        });
         sensorArgument.checkKnown(id);
         if (status != ZORACAT_OK)
             raise(status, error);
-        return Bands(std::move(root), bands, id);
+        return python().bandsOf(py::cast(BandSet(std::move(root), bands, id)));
     }
 
     py::list keywords(py::handle suite) const {
@@ -533,11 +596,8 @@ public:
         const char *const *keywords = nullptr;
         size_t count = 0;
         zoracat_error error;
-        zoracat_status status;
-        {
-            WithoutGil withoutGil;
-            status = zoracat_keyword_list(root->root, suiteName.c_str(), &keywords, &count, &error);
-        }
+        zoracat_status status = ZORACAT_OK;
+        withoutGil([&] { status = zoracat_keyword_list(root->root, suiteName.c_str(), &keywords, &count, &error); });
         if (status != ZORACAT_OK)
             raise(status, error);
         py::list list;
@@ -555,14 +615,13 @@ public:
         productInfo_str &record = call.record;
         zoracat_error error;
         zoracat_status status = ZORACAT_OK;
-        std::chrono::steady_clock::duration elapsed;
-        {
-            WithoutGil withoutGil;
+        std::chrono::steady_clock::duration elapsed{};
+        withoutGil([&] {
             auto start = std::chrono::steady_clock::now();
             for (long repetition = 0; repetition < repetitions && status == ZORACAT_OK; ++repetition)
                 status = zoracat_find_product(root->root, productName.c_str(), sensorId, &record, &error);
             elapsed = std::chrono::steady_clock::now() - start;
-        }
+        });
         if (status != ZORACAT_OK)
             raise(status, error);
         return std::chrono::duration<double>(elapsed).count() / static_cast<double>(repetitions);
@@ -574,13 +633,51 @@ private:
 
     SharedRoot use() const {
         if (!root_)
-            raise(python().error, "the data root " + path_ + " is closed");
+            raise(python().closedError, "the data root " + path_ + " is closed");
         return root_;
     }
 
     SharedRoot root_;
     std::string path_;
 };
+
+// ---- objects that no __init__ made ----------------------------------------
+
+// The object a method of Class is called on, or null when Python made it
+// without its __init__ (Class.__new__(Class)): that instance holds no object
+// yet (and pybind11's own argument conversion would hand out uninitialised
+// memory for it).  A self of another type is refused.
+template <typename Class> Class *madeOrNull(py::handle self) {
+    const py::detail::type_info *type = py::detail::get_type_info(typeid(Class));
+    if (!PyObject_TypeCheck(self.ptr(), type->type))
+        throw py::type_error(std::string("a method of ") + type->type->tp_name + " called on " +
+                             Py_TYPE(self.ptr())->tp_name);
+    py::detail::value_and_holder holder =
+        reinterpret_cast<py::detail::instance *>(self.ptr())->get_value_and_holder(type);
+    return holder.holder_constructed() ? holder.value_ptr<Class>() : nullptr;
+}
+
+[[noreturn]] void notMade(const Root *) {
+    raise(python().closedError, "the Root was not opened: zoracat.open(path) makes an open one");
+}
+[[noreturn]] void notMade(const BandSet *) {
+    throw py::value_error("the band set was not made by Root.bands(): it holds no bands");
+}
+
+template <typename Class> Class &made(py::handle self) {
+    Class *object = madeOrNull<Class>(self);
+    if (object == nullptr)
+        notMade(object);
+    return *object;
+}
+
+// A method of Class bound so that it checks its object first.
+template <typename Class, typename Result, typename... Arguments>
+auto checked(Result (Class::*method)(Arguments...) const) {
+    return [method](py::handle self, Arguments... arguments) -> Result {
+        return (made<Class>(self).*method)(std::forward<Arguments>(arguments)...);
+    };
+}
 
 // ---- Root.product as a plain fast-call method ---------------------------
 
@@ -639,25 +736,60 @@ PyObject *rootProduct(PyObject *self, PyObject *const *args, Py_ssize_t count, P
     if (!bindArguments("product", names, 2, args, count, keywordNames, values))
         return nullptr;
     try {
-        // The method belongs to Root's type, so self is a Root instance.
-        auto *root = reinterpret_cast<py::detail::instance *>(self)->get_value_and_holder().value_ptr<Root>();
-        if (root == nullptr)
-            throw py::type_error("the Root is not initialised");
-        return root->product(values[0], values[1]).release().ptr();
+        return made<Root>(self).product(values[0], values[1]).release().ptr();
+    } catch (abi::__forced_unwind &) {
+        throw; // a daemon thread ended at interpreter exit (withoutGil)
     } catch (...) {
         setPythonError();
         return nullptr;
     }
 }
 
+// Root.__init__: opens the data root into an instance that holds none yet.
+// A plain method rather than a pybind11 constructor, whose dispatcher
+// silently ignores every __init__ on an instance after the first; this one
+// refuses it.
+PyObject *rootInit(PyObject *self, PyObject *const *args, Py_ssize_t count, PyObject *keywordNames) {
+    static const char *const names[] = {"path"};
+    PyObject *values[1] = {count == 0 && keywordNames == nullptr ? Py_None : nullptr};
+    if (!bindArguments("__init__", names, 1, args, count, keywordNames, values))
+        return nullptr;
+    try {
+        if (madeOrNull<Root>(self) != nullptr)
+            throw py::type_error("the Root is opened already: zoracat.open(path) opens another data root");
+        auto root = std::make_unique<Root>(pathArgument(values[0]));
+        auto *instance = reinterpret_cast<py::detail::instance *>(self);
+        py::detail::value_and_holder holder =
+            instance->get_value_and_holder(py::detail::get_type_info(typeid(Root)));
+        holder.value_ptr() = root.release();
+        holder.type->init_instance(instance, nullptr);
+        Py_RETURN_NONE;
+    } catch (abi::__forced_unwind &) {
+        throw;
+    } catch (...) {
+        setPythonError();
+        return nullptr;
+    }
+}
+
+// The docstrings begin with the signatures of zoracat/_zoracat.pyi (a test
+// compares them); pybind11's own would show "handle" and "object".
 PyMethodDef rootProductMethod = {
     "product", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(rootProduct)), METH_FASTCALL | METH_KEYWORDS,
-    "product(name, sensor) -> Product\n\nThe pair that the full product name gives for the sensor (a sensor ID, or "
-    "a sensor name in any letter case), aliases included.  NotFound when there is none."};
+    "product(name: str, sensor: int | str) -> Product\n\nThe pair that the full product name gives for the sensor "
+    "(a sensor ID, or a sensor name in any letter case), aliases included.  NotFound when there is none; "
+    "ArgumentError for a sensor ID outside the registry."};
+
+PyMethodDef rootInitMethod = {
+    "__init__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(rootInit)), METH_FASTCALL | METH_KEYWORDS,
+    "__init__(path: str | bytes | os.PathLike[str] | None = None) -> None\n\nOpens the data root at path (None: "
+    "the one ZORADATAROOT names); see zoracat.open.  A Root is opened once: TypeError on an open one."};
 
 } // namespace
 
 PYBIND11_MODULE(_zoracat, module) {
+    py::options options;
+    options.disable_function_signatures();
     module.doc() = "The extension module of the zoracat package (use the zoracat package itself).";
 
     py::tuple fields(std::size(recordFields));
@@ -673,72 +805,86 @@ PYBIND11_MODULE(_zoracat, module) {
     // RECORD_FIELDS) and handed over once by the package's __init__; held
     // until the interpreter ends (module teardown order is not ours to rely
     // on).
-    module.def("_bind", [](py::object product, py::object sensor, py::object error, py::object notFound,
-                           py::object fileError, py::object formatError, py::object argumentError) {
-        findProductSlots(product);
-        boundClasses = new PythonClasses{product, sensor, error, notFound, fileError, formatError, argumentError};
-    });
+    module.def(
+        "_bind",
+        [](py::object product, py::object sensor, py::object bandsOf, py::object error, py::object notFound,
+           py::object fileError, py::object formatError, py::object argumentError, py::object closedError) {
+            findProductSlots(product);
+            boundClasses = new PythonClasses{product,   sensor,      bandsOf,       error,
+                                             notFound,  fileError,   formatError,   argumentError,
+                                             closedError, py::module_::import("numpy").attr("bool_")};
+        });
 
-    module.def("sensors", &allSensors, "Every sensor of the registry, by sensor ID.");
+    module.def("sensors", &allSensors, "sensors() -> list[Sensor]\n\nEvery sensor of the registry, by sensor ID.");
     module.def("sensor", &sensorOf, py::arg("name_or_id"),
-               "The sensor of a sensor ID or a sensor name (any letter case); NotFound for none.");
-    module.def("array_names", &arrayNames, "The array names that Bands takes.");
+               "sensor(name_or_id: int | str) -> Sensor\n\nThe sensor of a sensor ID or a sensor name (any letter "
+               "case).  NotFound for a name the registry does not know, ArgumentError for an ID outside it.");
+    module.def("array_names", &arrayNames,
+               "array_names() -> list[str]\n\nThe array names that Bands maps, in the library's order.");
 
-    py::class_<Bands> bands(module, "Bands", "One sensor's band characteristics, owned by its root.");
-    bands
-        .def_property_readonly("count", [](const Bands &bands) { return bands.count("Nbands"); },
-                               "The reflective bands (\"Nbands\").")
-        .def_property_readonly("count_ir", [](const Bands &bands) { return bands.count("NbandsIR"); },
-                               "The emissive bands (\"NbandsIR\").")
-        .def_property_readonly("count_vis", [](const Bands &bands) { return bands.count("NbandsVIS"); },
-                               "The visible bands (\"NbandsVIS\").")
-        .def_property_readonly("sensor", [](const Bands &bands) { return makeSensor(bands.sensorId()); },
-                               "The sensor these bands are of.")
-        .def("__len__", &Bands::length, "Every band, reflective and emissive: the length of each array.")
-        .def("__getitem__", [](py::handle self, py::handle name) { return self.cast<const Bands &>().array(name, self); },
-             py::arg("name"),
-             "The array of that name (\"Lambda\", \"Fobar\", ...; Bands.names() lists them): int32 for \"Bindx\", "
-             "\"iwave\" and \"Lambda\", float32 for the others.  A read-only view of the library's memory that keeps "
-             "the root alive; NotFound for another name.")
-        .def_property_readonly("wavelengths",
-                               [](py::handle self) { return self.cast<const Bands &>().array(py::str("fwave"), self); },
-                               "The float wavelengths (\"fwave\").")
-        .def_static("names", &arrayNames, "Every array name that bands[name] takes.")
-        .def_property_readonly("_address", &Bands::address);
+    py::class_<BandSet> bandSet(module, "_Bands", "The library's part of a zoracat.Bands.");
+    bandSet.def("count", checked(&BandSet::count), py::arg("which"), "count(which: str) -> int")
+        .def("array", checked(&BandSet::array), py::arg("name"), py::arg("owner"),
+             "array(name: str, owner: object) -> numpy.ndarray")
+        .def_property_readonly("length", checked(&BandSet::length))
+        .def_property_readonly("sensor_id", checked(&BandSet::sensorId))
+        .def_property_readonly("address", checked(&BandSet::address));
 
     py::class_<Root> root(module, "Root", "One opened data root.");
     root.attr("product") = py::reinterpret_steal<py::object>(
         PyDescr_NewMethod(reinterpret_cast<PyTypeObject *>(root.ptr()), &rootProductMethod));
-    root
-        .def(py::init<py::object>(), py::arg("path") = py::none(),
-             "Opens the data root at path (None: the one ZORADATAROOT names); see zoracat.open.")
-        .def_property_readonly("path", &Root::path, "The data root as opened.")
-        .def_property_readonly("closed", &Root::closed, "Whether close() was called; a closed root raises Error.")
-        .def("products", &Root::products,
-             "Every product/algorithm pair in file order, as the catalogue walk gives them (numbered pairs once, "
-             "without a number).  FormatError where the walk meets a faulty entry.")
-        .def("product_names", &Root::productNames, py::arg("sensor"),
-             "The full names a run for the sensor can ask for, in walk order, as `zoracat products --sensor` lists "
-             "them (a wavelength-numbered pair once for each of the sensor's bands in its region; band- and "
-             "integer-numbered ones as "
-             "PREFIX<band>SUFFIX, PREFIX<int>SUFFIX).")
-        .def("bands", &Root::bands, py::arg("sensor"), py::arg("eval") = false,
-             "The sensor's band characteristics (eval: from the eval/ tree), read once per root.  FileError when "
-             "no characteristics file can be read, FormatError when it has no usable band count, ArgumentError for "
-             "a sensor ID without a data directory.")
-        .def("keywords", &Root::keywords, py::arg("suite"),
-             "The keywords of the suite, in file order.  NotFound for no such suite (or one without keywords); "
-             "FileError or FormatError for a missing or broken keyword file.")
-        .def("close", &Root::close,
-             "Closes the root; closing again is harmless.  Bands and arrays handed out stay valid.")
-        .def("__enter__", [](py::object self) { return self; })
-        .def("__exit__", [](Root &root, py::args) { root.close(); }, "Closes the root.")
+    root.attr("__init__") = py::reinterpret_steal<py::object>(
+        PyDescr_NewMethod(reinterpret_cast<PyTypeObject *>(root.ptr()), &rootInitMethod));
+    root.def_property_readonly("path", checked(&Root::path), "The data root as opened.")
+        .def_property_readonly(
+            "closed",
+            [](py::handle self) {
+                const Root *root = madeOrNull<Root>(self);
+                return root == nullptr || root->closed();
+            },
+            "Whether the root is closed (or was never opened); a call on it raises ClosedError.")
+        .def("products", checked(&Root::products),
+             "products() -> list[Product]\n\nEvery product/algorithm pair in file order, as the catalogue walk gives "
+             "them: a numbered pair once, without a number, named as `zoracat products` lists it (full_name "
+             "\"Rrs_<wave>\", the description with \"<wave>\" where the number goes).  FormatError where the walk "
+             "meets a faulty entry.")
+        .def("product_names", checked(&Root::productNames), py::arg("sensor"),
+             "product_names(sensor: int | str) -> list[str]\n\nThe full names a run for the sensor can ask for, in "
+             "walk order, as `zoracat products --sensor` lists them (a wavelength-numbered pair once for each of "
+             "the sensor's bands in its region; band- and integer-numbered ones as PREFIX<band>SUFFIX, "
+             "PREFIX<int>SUFFIX).")
+        .def("bands", checked(&Root::bands), py::arg("sensor"), py::arg("eval") = false,
+             "bands(sensor: int | str, eval: bool = False) -> Bands\n\nThe sensor's band characteristics (eval: "
+             "from the eval/ tree), read once per root.  FileError when no characteristics file can be read, "
+             "FormatError when it has no usable band count, ArgumentError for a sensor ID without a data "
+             "directory.")
+        .def("keywords", checked(&Root::keywords), py::arg("suite"),
+             "keywords(suite: str) -> list[str]\n\nThe keywords of the suite, in file order.  NotFound for no such "
+             "suite (or one without keywords); FileError or FormatError for a missing or broken keyword file.")
+        .def(
+            "close",
+            [](py::handle self) {
+                if (Root *root = madeOrNull<Root>(self))
+                    root->close();
+            },
+            "close() -> None\n\nCloses the root; closing again is harmless.  Bands and arrays handed out stay "
+            "valid.")
+        .def("__enter__", [](py::object self) { return self; }, "__enter__() -> Root")
+        .def(
+            "__exit__",
+            [](py::handle self, py::args) {
+                if (Root *root = madeOrNull<Root>(self))
+                    root->close();
+            },
+            "__exit__(*args: object) -> None\n\nCloses the root.")
         .def("__repr__",
-             [](const Root &root) {
-                 return "<zoracat.Root " + root.lastPath() + (root.closed() ? " (closed)>" : ">");
+             [](py::handle self) -> std::string {
+                 const Root *root = madeOrNull<Root>(self);
+                 if (root == nullptr)
+                     return "<zoracat.Root (not opened)>";
+                 return "<zoracat.Root " + root->lastPath() + (root->closed() ? " (closed)>" : ">");
              })
-        .def("_time_find_product", &Root::timeFindProduct);
+        .def("_time_find_product", checked(&Root::timeFindProduct));
     // Shown, and found, as the package's own.
     root.attr("__module__") = "zoracat";
-    bands.attr("__module__") = "zoracat";
 }

@@ -1,6 +1,9 @@
 """Each exception, from small broken data roots: the class of its status, with
 the library's message, path and line."""
 
+import subprocess
+import sys
+
 import pytest
 
 import zoracat
@@ -93,8 +96,35 @@ def test_keyword_file_errors(make_root, keywords, error):
 
 
 def test_exception_hierarchy():
-    for cls in (zoracat.NotFound, zoracat.FileError, zoracat.FormatError, zoracat.ArgumentError):
+    for cls in (zoracat.NotFound, zoracat.FileError, zoracat.FormatError, zoracat.ArgumentError, zoracat.ClosedError):
         assert issubclass(cls, zoracat.Error)
-    assert issubclass(zoracat.NotFound, LookupError) and issubclass(zoracat.ArgumentError, ValueError)
+    assert issubclass(zoracat.NotFound, KeyError) and issubclass(zoracat.NotFound, LookupError)
+    assert issubclass(zoracat.ArgumentError, ValueError) and issubclass(zoracat.ClosedError, ValueError)
     error = zoracat.FormatError("broken", "/x/common/product.xml", 3)
     assert (str(error), error.path, error.line) == ("broken", "/x/common/product.xml", 3)
+    assert str(zoracat.NotFound('no suite "x"')) == 'no suite "x"'  # not quoted, as KeyError would
+
+
+def test_exceptions_read_as_the_package_s(sample):
+    for cls in (zoracat.Error, zoracat.NotFound, zoracat.FileError, zoracat.FormatError, zoracat.ArgumentError,
+                zoracat.ClosedError, zoracat.Sensor, zoracat.Product, zoracat.Bands, zoracat.Root):
+        assert f"{cls.__module__}.{cls.__qualname__}" == f"zoracat.{cls.__name__}"
+    # the traceback's last line, as the interpreter prints it
+    script = "import sys, zoracat\nzoracat.open(sys.argv[1]).product('nothing', 'MODISA')\n"
+    run = subprocess.run([sys.executable, "-c", script, str(sample.path)], capture_output=True, text=True)
+    assert run.stderr.splitlines()[-1] == 'zoracat.NotFound: no product "nothing" for sensor "MODISA"'
+
+
+@pytest.mark.parametrize("sensor, said", [("MODISA", 'sensor "MODISA"'), ("modisa", 'sensor "modisa"'),
+                                          (7, "sensor ID 7")])
+def test_not_found_says_the_sensor_as_given(sample, sensor, said):
+    with pytest.raises(zoracat.NotFound) as caught:
+        sample.product("Rrs_444", sensor)
+    assert str(caught.value) == f'no product "Rrs_444" for {said}'
+    assert caught.value.line is None
+
+
+def test_errors_without_a_line_have_none(sample):
+    with pytest.raises(zoracat.FileError) as caught:
+        sample.bands("MODIST")
+    assert caught.value.line is None and caught.value.path.endswith("zelta_sensor_info.dat")

@@ -1,8 +1,10 @@
 """The package itself: version, type hints, one copy of the library, and the
 installed package finding the installed library."""
 
+import ast
 import os
 import pathlib
+import pydoc
 import subprocess
 import sys
 
@@ -20,6 +22,43 @@ def test_version(c_interface):
 
 def test_type_hints_ship():
     assert {"py.typed", "_zoracat.pyi", "_types.pyi"} <= {path.name for path in PACKAGE_DIR.iterdir()}
+
+
+def stub_signatures(stub, owner=""):
+    """{name: "name(arguments) -> result"} of the functions of a .pyi file
+    (self left out), for the top level or one class."""
+    tree = ast.parse((PACKAGE_DIR / stub).read_text())
+    if owner:
+        tree = next(node for node in tree.body if isinstance(node, ast.ClassDef) and node.name == owner)
+    signatures = {}
+    for node in tree.body:
+        if not isinstance(node, ast.FunctionDef) or any(isinstance(d, ast.Name) and d.id == "property"
+                                                        for d in node.decorator_list):
+            continue
+        arguments = node.args
+        defaults = [None] * (len(arguments.args) - len(arguments.defaults)) + arguments.defaults
+        words = [f"{argument.arg}: {ast.unparse(argument.annotation)}" + (f" = {ast.unparse(default)}" if default
+                                                                          else "")
+                 for argument, default in zip(arguments.args, defaults) if argument.arg != "self"]
+        if arguments.vararg:
+            words.append(f"*{arguments.vararg.arg}: {ast.unparse(arguments.vararg.annotation)}")
+        signatures[node.name] = f"{node.name}({', '.join(words)}) -> {ast.unparse(node.returns)}"
+    return signatures
+
+
+@pytest.mark.parametrize("owner, functions", [("", zoracat._zoracat), ("Root", zoracat.Root),
+                                              ("_Bands", zoracat._zoracat._Bands)])
+def test_help_shows_the_signatures_of_the_type_hints(owner, functions):
+    signatures = stub_signatures("_zoracat.pyi", owner)
+    documented = {name: signature for name, signature in signatures.items()
+                  if not name.startswith("_") or name.startswith("__")}
+    assert documented, owner
+    for name, signature in documented.items():
+        doc = getattr(functions, name).__doc__ or ""
+        assert doc.splitlines()[0] == signature, f"{owner}.{name}"
+    # none of pybind11's own signatures ("(self: zoracat.Root, sensor: handle) -> list")
+    text = pydoc.render_doc(functions, renderer=pydoc.plaintext)
+    assert ": handle" not in text and "(self: " not in text and "-> list\n" not in text
 
 
 def dynamic_section(path):

@@ -8,20 +8,20 @@ A Root is one opened data root (zoracat.open(None) reads ZORADATAROOT).  Its
 files are read on first need, once, and kept until it is closed; its calls
 may be made from any number of threads at once.  Failures raise
 zoracat.Error or one of its subclasses, with the library's message, path and
-line.
+line; a call on a closed root raises ClosedError, a ValueError as well.
 """
 
 import os
 
 from . import _zoracat
-from ._types import ArgumentError, Error, FileError, FormatError, NotFound, Product, Sensor
+from ._types import ArgumentError, Bands, ClosedError, Error, FileError, FormatError, NotFound, Product, Sensor
+from ._types import _bands_of
 
-_zoracat._bind(Product, Sensor, Error, NotFound, FileError, FormatError, ArgumentError)
+_zoracat._bind(Product, Sensor, _bands_of, Error, NotFound, FileError, FormatError, ArgumentError, ClosedError)
 
-from ._zoracat import Bands, Root, sensor, sensors  # noqa: E402  (needs the classes bound)
+from ._zoracat import Root, sensor, sensors  # noqa: E402  (needs the classes bound)
 
 __version__: str = _zoracat.VERSION
-
 
 
 def open(path: "str | os.PathLike[str] | bytes | None" = None) -> Root:
@@ -48,4 +48,5 @@ __all__ = [
     "FileError",
     "FormatError",
     "ArgumentError",
+    "ClosedError",
 ]
