@@ -42,7 +42,8 @@ docs() { echo "usr/share/doc/$1/copyright usr/share/doc/$1/changelog.Debian.gz u
 check_files "libzoracat$major" "$lib/libzoracat.so.$major" "$lib/libzoracat.so.$version" \
   "$lib/libtamrix.so.$major" "$lib/libtamrix.so.$version" $(docs "libzoracat$major")
 # shellcheck disable=SC2046
-check_files libzoracat-dev $(docs libzoracat-dev) usr/include/zoracat.h usr/include/zoracat_version.h usr/include/tamrix.h \
+check_files libzoracat-dev $(docs libzoracat-dev) usr/include/zoracat.h usr/include/zoracat_root.h usr/include/zoracat_process.h \
+  usr/include/zoracat.hpp usr/include/zoracat_version.h usr/include/tamrix.h \
   "$lib/libzoracat.so" "$lib/libtamrix.so" "$lib/pkgconfig/zoracat.pc" \
   "$lib/cmake/zoracat/zoracatConfig.cmake" "$lib/cmake/zoracat/zoracatConfigVersion.cmake" \
   "$lib/cmake/zoracat/zoracatTargets.cmake" "$lib/cmake/zoracat/zoracatTargets-relwithdebinfo.cmake"
