@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -55,10 +56,11 @@ py::object pathText(const char *path) {
 // ---- exceptions -----------------------------------------------------------
 
 // The classes of zoracat._types (and NumPy's bool), held for the life of the
-// interpreter.
+// interpreter, with where a Bands instance holds its band set.
 struct PythonClasses {
-    py::object product, sensor, bandsOf, error, notFound, fileError, formatError, argumentError, closedError;
+    py::object product, sensor, bands, error, notFound, fileError, formatError, argumentError, closedError;
     py::object numpyBool;
+    Py_ssize_t bandsSlot;
 };
 PythonClasses *boundClasses = nullptr;
 
@@ -68,12 +70,41 @@ const PythonClasses &python() {
     return *boundClasses;
 }
 
+PyObject *newNone() {
+    Py_INCREF(Py_None);
+    return Py_None;
+}
+
+// callable(arguments...), each argument a new reference (NULL after a
+// failure, which is then raised).  Only raw references are held across the
+// call: callable runs Python code (a class's __init__), where a daemon thread
+// may be ended at interpreter exit, and the unwinding that ends it must find
+// no object of ours to release without the GIL (see withoutGil).
+PyObject *callWithNewReferences(PyObject *callable, std::initializer_list<PyObject *> arguments) {
+    PyObject *tuple = PyTuple_New(static_cast<Py_ssize_t>(arguments.size()));
+    bool complete = tuple != nullptr;
+    Py_ssize_t index = 0;
+    for (PyObject *argument : arguments) {
+        complete = complete && argument != nullptr;
+        if (tuple != nullptr)
+            PyTuple_SET_ITEM(tuple, index++, argument);
+        else
+            Py_XDECREF(argument);
+    }
+    PyObject *result = complete ? PyObject_Call(callable, tuple, nullptr) : nullptr;
+    Py_XDECREF(tuple);
+    if (result == nullptr)
+        throw py::error_already_set();
+    return result;
+}
+
 [[noreturn]] void raise(const py::object &type, const std::string &message, const char *path = "",
                         int32_t line = 0) {
-    py::object exception = type(py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
-                                    message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace")),
-                                *path ? pathText(path) : py::none(), line > 0 ? py::int_(line) : py::object(py::none()));
-    PyErr_SetObject(type.ptr(), exception.ptr());
+    PyObject *exception = callWithNewReferences(
+        type.ptr(), {PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace"),
+                     *path ? PyUnicode_DecodeFSDefault(path) : newNone(), line > 0 ? PyLong_FromLong(line) : newNone()});
+    PyErr_SetObject(type.ptr(), exception);
+    Py_DECREF(exception);
     throw py::error_already_set();
 }
 
@@ -212,10 +243,12 @@ private:
 // ---- sensors --------------------------------------------------------------
 
 py::object makeSensor(int32_t id) {
-    return python().sensor(id, text(sensorId2SensorName(id)), text(sensorId2InstrumentName(id)),
-                           text(sensorId2PlatformName(id)), text(sensorId2SensorDir(id)),
-                           sensorId2InstrumentId(id), sensorId2SubsensorId(id),
-                           text(subsensorId2SubsensorDir(sensorId2SubsensorId(id))));
+    return py::reinterpret_steal<py::object>(callWithNewReferences(
+        python().sensor.ptr(), {PyLong_FromLong(id), newText(sensorId2SensorName(id)),
+                                newText(sensorId2InstrumentName(id)), newText(sensorId2PlatformName(id)),
+                                newText(sensorId2SensorDir(id)), PyLong_FromLong(sensorId2InstrumentId(id)),
+                                PyLong_FromLong(sensorId2SubsensorId(id)),
+                                newText(subsensorId2SubsensorDir(sensorId2SubsensorId(id)))}));
 }
 
 py::object sensorOf(py::handle nameOrId) {
@@ -308,21 +341,23 @@ struct CallRecord {
 // "full_name" first, then the record's fields in record order.
 std::vector<Py_ssize_t> *productSlots = nullptr;
 
+// Where an instance of type (a class with __slots__) holds attribute.
+Py_ssize_t slotOffset(py::handle type, const char *attribute) {
+    auto *typeObject = reinterpret_cast<PyTypeObject *>(type.ptr());
+    PyObject *descriptor = PyDict_GetItemString(typeObject->tp_dict, attribute); // borrowed
+    if (descriptor == nullptr || !PyObject_TypeCheck(descriptor, &PyMemberDescr_Type))
+        throw std::runtime_error(std::string(typeObject->tp_name) + " has no slot for " + attribute);
+    const PyMemberDef *member = reinterpret_cast<PyMemberDescrObject *>(descriptor)->d_member;
+    if (member->type != T_OBJECT_EX)
+        throw std::runtime_error(std::string(typeObject->tp_name) + "'s slot " + attribute + " holds no object");
+    return member->offset;
+}
+
 void findProductSlots(py::handle product) {
     auto slots = std::make_unique<std::vector<Py_ssize_t>>();
-    auto slotOf = [&](const char *attribute) {
-        py::object descriptor = py::reinterpret_borrow<py::dict>(
-            reinterpret_cast<PyTypeObject *>(product.ptr())->tp_dict)[attribute];
-        if (!PyObject_TypeCheck(descriptor.ptr(), &PyMemberDescr_Type))
-            throw std::runtime_error(std::string("zoracat.Product has no slot for ") + attribute);
-        const PyMemberDef *member = reinterpret_cast<PyMemberDescrObject *>(descriptor.ptr())->d_member;
-        if (member->type != T_OBJECT_EX)
-            throw std::runtime_error(std::string("zoracat.Product's slot ") + attribute + " holds no object");
-        slots->push_back(member->offset);
-    };
-    slotOf("full_name");
+    slots->push_back(slotOffset(product, "full_name"));
     for (const RecordField &field : recordFields)
-        slotOf(field.attribute);
+        slots->push_back(slotOffset(product, field.attribute));
     productSlots = slots.release();
 }
 
@@ -452,6 +487,21 @@ private:
     const zoracat_bands *bands_;
     int32_t sensorId_;
 };
+
+// A zoracat.Bands holding the band set, made as makeProduct makes a Product
+// (Bands.__init__ refuses to make one), with no Python code run on the way
+// (see callWithNewReferences).
+py::object makeBands(BandSet &&bands) {
+    PyObject *held = py::cast(std::move(bands)).release().ptr();
+    auto *type = reinterpret_cast<PyTypeObject *>(python().bands.ptr());
+    PyObject *made = type->tp_alloc(type, 0);
+    if (made == nullptr) {
+        Py_DECREF(held);
+        throw py::error_already_set();
+    }
+    *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(made) + python().bandsSlot) = held;
+    return py::reinterpret_steal<py::object>(made);
+}
 
 // The array names that zoracat_bands_array takes, in the interface's order.
 py::list arrayNames() {
@@ -587,7 +637,7 @@ public:
         sensorArgument.checkKnown(id);
         if (status != ZORACAT_OK)
             raise(status, error);
-        return python().bandsOf(py::cast(BandSet(std::move(root), bands, id)));
+        return makeBands(BandSet(std::move(root), bands, id));
     }
 
     py::list keywords(py::handle suite) const {
@@ -807,12 +857,13 @@ PYBIND11_MODULE(_zoracat, module) {
     // on).
     module.def(
         "_bind",
-        [](py::object product, py::object sensor, py::object bandsOf, py::object error, py::object notFound,
+        [](py::object product, py::object sensor, py::object bands, py::object error, py::object notFound,
            py::object fileError, py::object formatError, py::object argumentError, py::object closedError) {
             findProductSlots(product);
-            boundClasses = new PythonClasses{product,   sensor,      bandsOf,       error,
-                                             notFound,  fileError,   formatError,   argumentError,
-                                             closedError, py::module_::import("numpy").attr("bool_")};
+            Py_ssize_t bandsSlot = slotOffset(bands, "_bands");
+            boundClasses = new PythonClasses{product,     sensor,      bands,         error,
+                                             notFound,    fileError,   formatError,   argumentError,
+                                             closedError, py::module_::import("numpy").attr("bool_"), bandsSlot};
         });
 
     module.def("sensors", &allSensors, "sensors() -> list[Sensor]\n\nEvery sensor of the registry, by sensor ID.");

@@ -8,22 +8,31 @@ import sys
 
 from conftest import SAMPLE_ROOT
 
-# Twelve daemon threads calling without end (calls that spend most of their
-# time without the GIL); the main thread returns once all of them have run
-# a while.
+# Twelve daemon threads calling without end, most of the time inside calls
+# that run without the GIL, some inside the Python code that calls run (a
+# class's __init__: a Sensor's, an exception's); the main thread returns once
+# all of them have run a while.
 SCRIPT = """
 import sys, threading, time, zoracat
 root = zoracat.open(sys.argv[1])
 started = threading.Barrier(13)
 
-def loop():
+def loop(index):
     started.wait()
     while True:
-        root.bands(0)
+        bands = root.bands(0)
+        bands["Fobar"], bands.sensor
         root.product("chlor_a", "SeaWiFS")
+        try:
+            root.product("nothing", "SeaWiFS")
+        except zoracat.NotFound:
+            pass
+        zoracat.sensor(index)
+        if index % 4 == 0:
+            root.products()
 
-for _ in range(12):
-    threading.Thread(target=loop, daemon=True).start()
+for index in range(12):
+    threading.Thread(target=loop, args=(index,), daemon=True).start()
 started.wait()
 time.sleep(0.05)
 """

@@ -15,9 +15,8 @@ import os
 
 from . import _zoracat
 from ._types import ArgumentError, Bands, ClosedError, Error, FileError, FormatError, NotFound, Product, Sensor
-from ._types import _bands_of
 
-_zoracat._bind(Product, Sensor, _bands_of, Error, NotFound, FileError, FormatError, ArgumentError, ClosedError)
+_zoracat._bind(Product, Sensor, Bands, Error, NotFound, FileError, FormatError, ArgumentError, ClosedError)
 
 from ._zoracat import Root, sensor, sensors  # noqa: E402  (needs the classes bound)
 

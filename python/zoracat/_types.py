@@ -180,13 +180,6 @@ class Bands(Mapping):
         return self._bands.address
 
 
-def _bands_of(bands: Any) -> Bands:
-    """The Bands of the extension's band set (Root.bands makes them so)."""
-    made = object.__new__(Bands)
-    Bands._bands.__set__(made, bands)
-    return made
-
-
 for _class in (Error, NotFound, FileError, FormatError, ArgumentError, ClosedError, Sensor, Bands):
     _class.__module__ = _PACKAGE
 

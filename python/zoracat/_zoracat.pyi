@@ -14,7 +14,7 @@ VERSION: str
 def _bind(
     product: Any,
     sensor: Any,
-    bands_of: Any,
+    bands: Any,
     error: Any,
     not_found: Any,
     file_error: Any,
