@@ -262,56 +262,43 @@ py::object sensorOf(py::handle nameOrId) {
 
 py::list allSensors() {
     py::list sensors;
-    for (int32_t id = 0; sensorId2SensorName(id) != nullptr; ++id)
+    for (int32_t id = 0; id < ZORACAT_SENSOR_COUNT; ++id)
         sensors.append(makeSensor(id));
     return sensors;
 }
 
 // ---- product records ------------------------------------------------------
 
-// The record's fields in record order: the one list behind the Product
-// dataclass (zoracat._types builds it from this), with the record's own
-// field names for Product.as_dict().
-enum class FieldKind { Text, Integer, Real };
+// The record's fields in record order, from the library's own field
+// descriptors (zoracat_record_field): the one list behind the Product
+// dataclass (zoracat._types builds it from RECORD_FIELDS), with the record's
+// own field names for Product.as_dict().
 struct RecordField {
-    const char *attribute;  // Product's attribute
+    std::string attribute;  // Product's attribute: the record's name in Python's snake case
     const char *recordName; // the record's (and the catalogue's) name
-    FieldKind kind;
+    zoracat_field_kind kind;
     size_t offset;
 };
-#define ZORACAT_FIELD(attribute, member, kind) {attribute, #member, FieldKind::kind, offsetof(productInfo_str, member)}
-const RecordField recordFields[] = {
-    ZORACAT_FIELD("description", description, Text),
-    ZORACAT_FIELD("units", units, Text),
-    ZORACAT_FIELD("palette", palette, Text),
-    ZORACAT_FIELD("param_designator", paramDesignator, Text),
-    ZORACAT_FIELD("param_wave_min", paramWaveMin, Integer),
-    ZORACAT_FIELD("param_wave_max", paramWaveMax, Integer),
-    ZORACAT_FIELD("standard_name", standardName, Text),
-    ZORACAT_FIELD("category", category, Text),
-    ZORACAT_FIELD("data_type", dataType, Text),
-    ZORACAT_FIELD("prefix", prefix, Text),
-    ZORACAT_FIELD("suffix", suffix, Text),
-    ZORACAT_FIELD("algorithm_name", algorithmName, Text),
-    ZORACAT_FIELD("product_name", productName, Text),
-    ZORACAT_FIELD("cat_ix", cat_ix, Integer),
-    ZORACAT_FIELD("prod_ix", prod_ix, Integer),
-    ZORACAT_FIELD("rank", rank, Integer),
-    ZORACAT_FIELD("fill_value", fillValue, Real),
-    ZORACAT_FIELD("valid_min", validMin, Real),
-    ZORACAT_FIELD("valid_max", validMax, Real),
-    ZORACAT_FIELD("display_scale", displayScale, Text),
-    ZORACAT_FIELD("display_min", displayMin, Real),
-    ZORACAT_FIELD("display_max", displayMax, Real),
-    ZORACAT_FIELD("scale_factor", scaleFactor, Real),
-    ZORACAT_FIELD("add_offset", addOffset, Real),
-    ZORACAT_FIELD("flag_values", flag_values, Text),
-    ZORACAT_FIELD("flag_meanings", flag_meanings, Text),
-    ZORACAT_FIELD("reference", reference, Text),
-    ZORACAT_FIELD("comment", comment, Text),
-    ZORACAT_FIELD("title_format", titleFormat, Text),
-};
-#undef ZORACAT_FIELD
+std::vector<RecordField> recordFields;
+
+// "paramWaveMin" as Python names an attribute: "param_wave_min".
+std::string snakeCase(const char *name) {
+    std::string attribute;
+    for (const char *at = name; *at != '\0'; ++at) {
+        if (*at >= 'A' && *at <= 'Z') {
+            attribute += '_';
+            attribute += static_cast<char>(*at - 'A' + 'a');
+        } else {
+            attribute += *at;
+        }
+    }
+    return attribute;
+}
+
+void readRecordFields() {
+    for (size_t index = 0; const zoracat_field *field = zoracat_record_field(index); ++index)
+        recordFields.push_back({snakeCase(field->name), field->name, field->kind, field->offset});
+}
 
 template <typename T> const T &member(const productInfo_str &record, const RecordField &field) {
     return *reinterpret_cast<const T *>(reinterpret_cast<const char *>(&record) + field.offset);
@@ -320,7 +307,7 @@ template <typename T> const T &member(const productInfo_str &record, const Recor
 // Releases the texts of a record in the caller's own storage.
 void releaseTexts(productInfo_str &record) {
     for (const RecordField &field : recordFields)
-        if (field.kind == FieldKind::Text)
+        if (field.kind == ZORACAT_FIELD_TEXT)
             std::free(const_cast<char *>(member<char *>(record, field)));
 }
 
@@ -357,17 +344,17 @@ void findProductSlots(py::handle product) {
     auto slots = std::make_unique<std::vector<Py_ssize_t>>();
     slots->push_back(slotOffset(product, "full_name"));
     for (const RecordField &field : recordFields)
-        slots->push_back(slotOffset(product, field.attribute));
+        slots->push_back(slotOffset(product, field.attribute.c_str()));
     productSlots = slots.release();
 }
 
 PyObject *newFieldValue(const productInfo_str &record, const RecordField &field) {
     switch (field.kind) {
-    case FieldKind::Text:
+    case ZORACAT_FIELD_TEXT:
         return newText(member<char *>(record, field));
-    case FieldKind::Integer:
+    case ZORACAT_FIELD_INTEGER:
         return PyLong_FromLong(member<int32_t>(record, field));
-    case FieldKind::Real:
+    case ZORACAT_FIELD_REAL:
         break;
     }
     return PyFloat_FromDouble(member<double>(record, field));
@@ -454,7 +441,8 @@ public:
         zoracat_status status = zoracat_bands_array(bands_, arrayName.c_str(), &data, &length, &error);
         if (status != ZORACAT_OK)
             raise(status, error);
-        py::array view(isIntegerArray(arrayName.c_str()) ? py::dtype::of<int32_t>() : py::dtype::of<float>(),
+        const bool integers = zoracat_bands_array_type(arrayName.c_str()) == ZORACAT_ELEMENT_INT32;
+        py::array view(integers ? py::dtype::of<int32_t>() : py::dtype::of<float>(),
                        {static_cast<py::ssize_t>(length)}, {}, data, owner);
         py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
         return view;
@@ -477,12 +465,6 @@ public:
     uintptr_t address() const { return reinterpret_cast<uintptr_t>(bands_); }
 
 private:
-    // The element type that zoracat_bands_array documents for each name.
-    static bool isIntegerArray(const char *name) {
-        return std::strcmp(name, "Bindx") == 0 || std::strcmp(name, "iwave") == 0 ||
-               std::strcmp(name, "Lambda") == 0;
-    }
-
     SharedRoot root_;
     const zoracat_bands *bands_;
     int32_t sensorId_;
@@ -842,10 +824,13 @@ PYBIND11_MODULE(_zoracat, module) {
     options.disable_function_signatures();
     module.doc() = "The extension module of the zoracat package (use the zoracat package itself).";
 
-    py::tuple fields(std::size(recordFields));
-    for (size_t index = 0; index < std::size(recordFields); ++index) {
+    readRecordFields();
+    py::tuple fields(recordFields.size());
+    for (size_t index = 0; index < recordFields.size(); ++index) {
         const RecordField &field = recordFields[index];
-        const char *kind = field.kind == FieldKind::Text ? "str" : field.kind == FieldKind::Integer ? "int" : "float";
+        const char *kind = field.kind == ZORACAT_FIELD_TEXT      ? "str"
+                           : field.kind == ZORACAT_FIELD_INTEGER ? "int"
+                                                                 : "float";
         fields[index] = py::make_tuple(field.attribute, field.recordName, kind);
     }
     module.attr("RECORD_FIELDS") = fields;

@@ -2,6 +2,8 @@
 installed package finding the installed library."""
 
 import ast
+import ctypes
+import dataclasses
 import os
 import pathlib
 import pydoc
@@ -18,6 +20,25 @@ PACKAGE_DIR = pathlib.Path(zoracat.__file__).parent
 
 def test_version(c_interface):
     assert zoracat.__version__ == c_interface.lib.zoracatVersion().decode()
+
+
+class FieldStruct(ctypes.Structure):
+    _fields_ = [("name", ctypes.c_char_p), ("kind", ctypes.c_int), ("offset", ctypes.c_size_t)]
+
+
+def test_record_fields_are_the_library_s(c_interface):
+    # Product's fields come from the library's field descriptors, in order
+    lib = c_interface.lib
+    lib.zoracat_record_field.restype = ctypes.POINTER(FieldStruct)
+    lib.zoracat_record_field.argtypes = [ctypes.c_size_t]
+    descriptors = []
+    while lib.zoracat_record_field(len(descriptors)):
+        field = lib.zoracat_record_field(len(descriptors)).contents
+        descriptors.append((field.name.decode(), {1: "str", 2: "int", 3: "float"}[field.kind]))
+    assert [(name, kind) for _, name, kind in zoracat._zoracat.RECORD_FIELDS] == descriptors
+    assert [field.name for field in dataclasses.fields(zoracat.Product)][1:] == \
+        [attribute for attribute, _, _ in zoracat._zoracat.RECORD_FIELDS]
+    assert zoracat.Product.__dataclass_fields__["param_wave_min"].type == int
 
 
 def test_type_hints_ship():
