@@ -15,8 +15,6 @@
 #include <pybind11/pybind11.h>
 #include <structmember.h>
 
-#include <cxxabi.h>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
@@ -748,6 +746,8 @@ bool bindArguments(const char *function, const char *const *names, Py_ssize_t si
 }
 
 // The C++ exception of a call as the Python exception pybind11 would raise.
+// The unwinding that ends a daemon thread at interpreter exit (see
+// withoutGil) matches none of these and goes on, as it must.
 void setPythonError() {
     try {
         throw;
@@ -769,8 +769,6 @@ PyObject *rootProduct(PyObject *self, PyObject *const *args, Py_ssize_t count, P
         return nullptr;
     try {
         return made<Root>(self).product(values[0], values[1]).release().ptr();
-    } catch (abi::__forced_unwind &) {
-        throw; // a daemon thread ended at interpreter exit (withoutGil)
     } catch (...) {
         setPythonError();
         return nullptr;
@@ -796,8 +794,6 @@ PyObject *rootInit(PyObject *self, PyObject *const *args, Py_ssize_t count, PyOb
         holder.value_ptr() = root.release();
         holder.type->init_instance(instance, nullptr);
         Py_RETURN_NONE;
-    } catch (abi::__forced_unwind &) {
-        throw;
     } catch (...) {
         setPythonError();
         return nullptr;
