@@ -128,7 +128,7 @@ typedef enum zoracat_status {
     ZORACAT_ERROR_MEMORY = 5
 } zoracat_status;
 
-/* A failure, filled by the call that meets it.  The three texts stand
+/* A failure, filled by the call that meets it.  Its parts stand
  * apart: message is the reason alone (it does not repeat the path); path
  * is the file concerned, its bytes exactly as opened (control characters
  * included: a path is data, escape it for display); line the 1-based line
@@ -149,12 +149,12 @@ typedef struct zoracat_error {
  * with the control characters of the path and the message written as
  * escapes ("\n", "\t", "\r", "\xNN"), so the line holds no line break.
  * The text is cut to size - 1 bytes (back to the start of a UTF-8 sequence
- * that would not fit whole) and always terminated when size is above 0;
- * text may be NULL when size is 0.  Returns the length of the whole line,
- * as snprintf does: a result of size or more says the text was cut (a
- * buffer of result + 1 bytes holds it).  A NULL error gives "" and 0, and
- * so does storage running out.  Reads no more of path and message than
- * their buffers hold, terminated or not.  Safe from any thread. */
+ * that would not fit whole) and always terminated when size is above 0; a
+ * NULL text (or a size of 0) writes nothing.  Returns the length of the
+ * whole line, as snprintf does: a result of size or more says the text was
+ * cut (a buffer of result + 1 bytes holds it).  A NULL error gives "" and
+ * 0, and so does storage running out.  Reads no more of path and message
+ * than their buffers hold, terminated or not.  Safe from any thread. */
 ZORACAT_API size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size);
 
 /* ---------------------------------------------------------------------
@@ -410,8 +410,8 @@ struct productInfo_str {
     int32_t prod_ix;        /* -1: the number of a numbered product */
     int32_t rank;           /* 2                                   */
     double fillValue;       /* -32767.0                            */
-    double validMin;        /* -3.4028234663852886e38              */
-    double validMax;        /* 3.4028234663852886e38               */
+    double validMin;        /* -3.4028234663852886e38: physical, in units */
+    double validMax;        /* 3.4028234663852886e38: physical, in units  */
     char *displayScale;     /* "linear"                            */
     double displayMin;      /* 0.0                                 */
     double displayMax;      /* 0.0                                 */
@@ -426,11 +426,10 @@ struct productInfo_str {
 
 /* Storage exhaustion.  Every text that the record operations (and the
  * process-wide catalogue reads) store is a fresh heap copy.  When a copy
- * cannot be allocated the process ends with exit status 1 after
- *     -E- allocateMemory: cannot allocate N bytes for productInfo text
- * on standard error, so a record never holds NULL where a text was meant
- * (allocateProductInfo() says "... for productInfo").  The handle calls
- * that fill a record report ZORACAT_ERROR_MEMORY instead. */
+ * cannot be allocated the process ends with exit status 1 after a message
+ * on standard error (zoracat-data(5), "Storage"), so a record never holds
+ * NULL where a text was meant.  The handle calls that fill a record report
+ * ZORACAT_ERROR_MEMORY instead. */
 
 /* Gives every field its default (see the struct): each text field that is
  * set is released and receives a fresh copy of its default (or NULL where

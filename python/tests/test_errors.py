@@ -107,7 +107,8 @@ def test_exception_hierarchy():
 
 def test_exceptions_read_as_the_package_s(sample):
     for cls in (zoracat.Error, zoracat.NotFound, zoracat.FileError, zoracat.FormatError, zoracat.ArgumentError,
-                zoracat.ClosedError, zoracat.Sensor, zoracat.Product, zoracat.Bands, zoracat.Root):
+                zoracat.ClosedError, zoracat.Sensor, zoracat.Product, zoracat.Bands, zoracat.Root,
+                zoracat.CFVariable):
         assert f"{cls.__module__}.{cls.__qualname__}" == f"zoracat.{cls.__name__}"
     # the traceback's last line, as the interpreter prints it
     script = "import sys, zoracat\nzoracat.open(sys.argv[1]).product('nothing', 'MODISA')\n"

@@ -14,7 +14,8 @@ line; a call on a closed root raises ClosedError, a ValueError as well.
 import os
 
 from . import _zoracat
-from ._types import ArgumentError, Bands, ClosedError, Error, FileError, FormatError, NotFound, Product, Sensor
+from ._types import ArgumentError, Bands, CFVariable, ClosedError, Error, FileError, FormatError, NotFound
+from ._types import Product, Sensor
 
 _zoracat._bind(Product, Sensor, Bands, Error, NotFound, FileError, FormatError, ArgumentError, ClosedError)
 
@@ -39,6 +40,7 @@ __all__ = [
     "Root",
     "Bands",
     "Product",
+    "CFVariable",
     "Sensor",
     "sensors",
     "sensor",

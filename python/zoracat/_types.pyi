@@ -99,3 +99,13 @@ class Product:
     comment: str | None
     title_format: str | None
     def as_dict(self) -> dict[str, Any]: ...
+    def cf(self) -> CFVariable: ...
+
+class CFVariable:
+    dtype: numpy.dtype[Any]
+    attrs: Mapping[str, Any]  # str, or NumPy scalars/arrays of the attribute's type
+    encoding: Mapping[str, Any]  # dtype, _FillValue, scale_factor, add_offset
+    problems: tuple[str, ...]
+    def __init__(
+        self, dtype: numpy.dtype[Any], attrs: Mapping[str, Any], encoding: Mapping[str, Any], problems: tuple[str, ...]
+    ) -> None: ...

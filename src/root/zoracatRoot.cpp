@@ -578,7 +578,7 @@ size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size) {
             line.clear();
         }
     }
-    if (size > 0)
+    if (text != nullptr && size > 0)
         zoracat::copyBounded(text, size, line, false);
     return line.size();
 }

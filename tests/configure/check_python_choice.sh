@@ -53,12 +53,14 @@ configure auto 0 -DPython3_EXECUTABLE="$fake"
 has_package auto && problem "auto: the Python package is built for an interpreter without NumPy"
 [ "$(messages auto)" = 1 ] || problem "auto: $(messages auto) messages about the Python package, expected 1"
 says auto "left out: $fake lacks NumPy (python3-numpy)" || problem "auto: the message does not say NumPy is missing"
-says auto 'configure again with -DZORACAT_BUILD_PYTHON=ON' || problem "auto: the message does not say how to turn the package on"
+says auto 'configure again with -DZORACAT_BUILD_PYTHON=ON' ||
+  problem "auto: the message does not say how to turn the package on"
 says auto 'Could NOT find' && problem "auto: CMake's own \"Could NOT find\" shows too"
 
 configure broken 0 -DZORACAT_BUILD_PYTHON=AUTO -DPython3_EXECUTABLE="$work/bin/broken-python3"
 has_package broken && problem "broken: the Python package is built for an interpreter that does not run"
-says broken 'broken-python3 does not run as a Python 3 interpreter' || problem "broken: the message does not say the interpreter is unusable"
+says broken 'broken-python3 does not run as a Python 3 interpreter' ||
+  problem "broken: the message does not say the interpreter is unusable"
 
 configure no-pybind11 0 -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON
 has_package no-pybind11 && problem "no-pybind11: the Python package is built without pybind11"
@@ -66,7 +68,8 @@ says no-pybind11 'left out: /usr/bin/python3 lacks pybind11 (pybind11-dev)' ||
   problem "no-pybind11: the message does not say pybind11 is missing"
 
 configure on 1 -DZORACAT_BUILD_PYTHON=ON -DPython3_EXECUTABLE="$fake"
-says on "ZORACAT_BUILD_PYTHON is ON, but .*: $fake lacks NumPy" || problem "on: the failure does not say NumPy is missing"
+says on "ZORACAT_BUILD_PYTHON is ON, but .*: $fake lacks NumPy" ||
+  problem "on: the failure does not say NumPy is missing"
 
 configure off 0 -DZORACAT_BUILD_PYTHON=OFF -DPython3_EXECUTABLE="$fake"
 has_package off && problem "off: the Python package is built"

@@ -42,8 +42,9 @@ docs() { echo "usr/share/doc/$1/copyright usr/share/doc/$1/changelog.Debian.gz u
 check_files "libzoracat$major" "$lib/libzoracat.so.$major" "$lib/libzoracat.so.$version" \
   "$lib/libtamrix.so.$major" "$lib/libtamrix.so.$version" $(docs "libzoracat$major")
 # shellcheck disable=SC2046
-check_files libzoracat-dev $(docs libzoracat-dev) usr/include/zoracat.h usr/include/zoracat_root.h usr/include/zoracat_process.h \
-  usr/include/zoracat.hpp usr/include/zoracat_version.h usr/include/tamrix.h \
+check_files libzoracat-dev $(docs libzoracat-dev) usr/include/zoracat.h usr/include/zoracat_root.h \
+  usr/include/zoracat_process.h usr/include/zoracat.hpp usr/include/zoracat_cf.h usr/include/zoracat_version.h \
+  usr/include/tamrix.h usr/share/man/man5/zoracat-data.5.gz \
   "$lib/libzoracat.so" "$lib/libtamrix.so" "$lib/pkgconfig/zoracat.pc" \
   "$lib/cmake/zoracat/zoracatConfig.cmake" "$lib/cmake/zoracat/zoracatConfigVersion.cmake" \
   "$lib/cmake/zoracat/zoracatTargets.cmake" "$lib/cmake/zoracat/zoracatTargets-relwithdebinfo.cmake"
@@ -55,7 +56,8 @@ check_files zoracat-tools $(docs zoracat-tools) usr/bin/zoracat usr/share/man/ma
 # The Python package where Debian's python3 finds it, with its extension for
 # that interpreter.
 extension=_zoracat$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
-check_files python3-zoracat $(docs python3-zoracat) $(for file in __init__.py _types.py _types.pyi _zoracat.pyi py.typed "$extension"; do
+check_files python3-zoracat $(docs python3-zoracat) \
+  $(for file in __init__.py _types.py _types.pyi _zoracat.pyi py.typed "$extension"; do
   echo "usr/lib/python3/dist-packages/zoracat/$file"; done)
 
 # The .so links of the development package point at the libraries' SONAMEs.
@@ -94,7 +96,8 @@ dpkg-deb -x libzoracat-dev_*.deb unpacked
 "$source/tests/install/check_hosts.sh" unpacked/usr "$source/data/sample" hosts-unpacked "$version" ||
   problem "host programs do not build from the unpacked packages"
 cmake --install "$work/build" --prefix "$work/multiarch" >/dev/null
-[ -f "$work/multiarch/${lib#usr/}/pkgconfig/zoracat.pc" ] || problem "the multiarch prefix has no ${lib#usr/}/pkgconfig/zoracat.pc"
+[ -f "$work/multiarch/${lib#usr/}/pkgconfig/zoracat.pc" ] ||
+  problem "the multiarch prefix has no ${lib#usr/}/pkgconfig/zoracat.pc"
 "$source/tests/install/check_hosts.sh" "$work/multiarch" "$work/multiarch/share/zoracat/sample" hosts-multiarch \
   "$version" || problem "host programs do not build from a prefix with the library directory ${lib#usr/}"
 

@@ -206,6 +206,7 @@ TEST(HandleErrorTexts, TheOneLineSaysWhenItIsCut) {
         }
     }
     EXPECT_EQ(zoracat_error_text(&error, nullptr, 0), std::strlen("why \xc3\xa9"));
+    EXPECT_EQ(zoracat_error_text(&error, nullptr, 64), std::strlen("why \xc3\xa9"));
     char text[4] = "abc";
     EXPECT_EQ(zoracat_error_text(nullptr, text, sizeof text), 0u);
     EXPECT_STREQ(text, "");

@@ -42,21 +42,29 @@ for command in $commands; do
   done
 done
 # The page as man shows it, plain text: the lines of COMMANDS whose
-# indentation is the least there must each begin with a command.
+# indentation is the least there must each begin with a command (or go on
+# with the command line just above them, where a long one wraps).
 commandList=$(printf '%s\n' $commands | tr '\n' ' ')
 groff -man -Tutf8 -P-cbou "$page" 2>/dev/null | awk -v commands="$commandList" '
   /^[^ ]/ { inCommands = ($0 == "COMMANDS"); next }
-  !inCommands || /^ *$/ { next }
-  { lines[++count] = $0; indent[count] = match($0, /[^ ]/) - 1
-    if (least == "" || indent[count] < least) least = indent[count] }
+  !inCommands { next }
+  { lines[++count] = $0 }
+  /^ *$/ { next }
+  { indent = match($0, /[^ ]/) - 1; if (least == "" || indent < least) least = indent }
   END {
     split(commands, known, " ")
     for (i = 1; i <= count; i++) {
-      if (indent[i] != least) continue
-      split(substr(lines[i], least + 1), words, " ")
+      line = lines[i]
+      atLeast = line !~ /^ *$/ && match(line, /[^ ]/) - 1 == least
+      if (!atLeast) { commandLine = 0; continue }
+      split(substr(line, least + 1), words, " ")
       found = 0
       for (k in known) if (words[1] == known[k]) found = 1
-      if (!found) { print "man_page: outdented to the command list in COMMANDS: " substr(lines[i], least + 1); bad = 1 }
+      if (!found && !commandLine) {
+        print "man_page: outdented to the command list in COMMANDS: " substr(line, least + 1)
+        bad = 1
+      }
+      commandLine = found || commandLine
     }
     if (count == 0) { print "man_page: no COMMANDS section rendered"; bad = 1 }
     exit bad

@@ -89,12 +89,21 @@ int listSuites(Tool &tool, bool asJson) {
     return exitOk;
 }
 
+} // namespace
+
+std::vector<std::string> suiteKeywordsOrFail(Tool &tool, const std::string &suite) {
+    std::vector<std::string> keywords;
+    if (!suiteKeywords(tool, suite, keywords))
+        fail(exitNotFound, whyNoKeywords(tool, suite));
+    return keywords;
+}
+
+namespace {
+
 int showKeywords(Tool &tool, const KeywordsOptions &options) {
     if (options.suite.empty())
         return listSuites(tool, options.json);
-    std::vector<std::string> keywords;
-    if (!suiteKeywords(tool, options.suite, keywords))
-        fail(exitNotFound, whyNoKeywords(tool, options.suite));
+    std::vector<std::string> keywords = suiteKeywordsOrFail(tool, options.suite);
     if (options.json) {
         Json json;
         writeSuiteJson(json, options.suite, keywords);

@@ -183,23 +183,31 @@ std::string aliasOrigin(Tool &tool, const zoracat::SourcedAlias &alias, int32_t 
     return "alias of " + std::string(sensorId2SensorName(sensorId));
 }
 
-int showProduct(Tool &tool, const ProductOptions &options) {
-    int32_t sensorId = resolveSensor(options.sensor);
-    zoracat_root *root = tool.root();
-    Record record;
+} // namespace
+
+void findProductOrFail(Tool &tool, const std::string &name, int32_t sensorId, productInfo_str *record,
+                       zoracat::LookupDetails *details) {
     zoracat_error error;
-    zoracat::LookupDetails details;
-    switch (zoracat::findProduct(root, options.name.c_str(), sensorId, record.get(), &error, &details)) {
+    switch (zoracat::findProduct(tool.root(), name.c_str(), sensorId, record, &error, details)) {
     case ZORACAT_OK:
-        break;
+        return;
     case ZORACAT_NOT_FOUND:
-        fail(exitNotFound, "no product \"" + options.name + "\" for " + sensorId2SensorName(sensorId) +
-                               closestSuffix(closestNames(options.name, knownNames(tool, sensorId))));
+        fail(exitNotFound, "no product \"" + name + "\" for " + sensorId2SensorName(sensorId) +
+                               closestSuffix(closestNames(name, knownNames(tool, sensorId))));
     case ZORACAT_ERROR_FILE:
         tool.failWithoutBands(error, sensorId, 0);
     default:
         tool.fail(error);
     }
+}
+
+namespace {
+
+int showProduct(Tool &tool, const ProductOptions &options) {
+    int32_t sensorId = resolveSensor(options.sensor);
+    Record record;
+    zoracat::LookupDetails details;
+    findProductOrFail(tool, options.name, sensorId, record.get(), &details);
     if (details.viaAlias) {
         std::fprintf(stderr, "zoracat: %s -> %s (%s)\n", printable(options.name).c_str(),
                      printable(details.alias.alias.name).c_str(),
