@@ -270,7 +270,7 @@ ZORACAT_API size_t zoracat_full_name(const productInfo_str *record, char *name, 
  * whose buffer was too small asks again with return + 1 bytes.  0, with "",
  * for a NULL record or when storage runs out.  Safe from any thread. */
 ZORACAT_API size_t zoracat_template_name(const productInfo_str *record, char *name, size_t size);
-ZORACAT_API size_t zoracat_template_description(const productInfo_str *record, char *description, size_t size);
+ZORACAT_API size_t zoracat_description_template(const productInfo_str *record, char *description, size_t size);
 
 /* The names a run for sensorId can ask for, in walk order, as `zoracat
  * products --sensor` lists them: an unnumbered pair's full name; a band- or

@@ -395,7 +395,7 @@ py::object makeProduct(productInfo_str &record, Naming naming = Naming::fullName
     size_t index = 1;
     for (const RecordField &field : recordFields) {
         if (listed && std::strcmp(field.recordName, "description") == 0)
-            store(index++, newText(recordText(zoracat_template_description, record).c_str()));
+            store(index++, newText(recordText(zoracat_description_template, record).c_str()));
         else
             store(index++, newFieldValue(record, field));
     }

@@ -1,6 +1,6 @@
 // The names of a record into the caller's buffer: zoracat_full_name, and the
 // name and description under which listings show a pair read without a
-// number (zoracat_template_name, zoracat_template_description).  The rules
+// number (zoracat_template_name, zoracat_description_template).  The rules
 // are the catalogue's (catalogueRules); these calls only hand their texts out
 // the way snprintf does, so that any number of threads may ask at once.
 #include "zoracat.h"
@@ -43,6 +43,6 @@ size_t zoracat_template_name(const productInfo_str *record, char *name, size_t s
     return copyText(record, name, size, catalog::templateProductName);
 }
 
-size_t zoracat_template_description(const productInfo_str *record, char *description, size_t size) {
+size_t zoracat_description_template(const productInfo_str *record, char *description, size_t size) {
     return copyText(record, description, size, catalog::descriptionTemplate);
 }

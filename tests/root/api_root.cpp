@@ -76,17 +76,17 @@ TEST(HandleRoot, ListingNamesOfWalkedPairs) {
     char text[512];
     EXPECT_EQ(zoracat_template_name(numbered.info, text, sizeof text), 10u);
     EXPECT_STREQ(text, "Rrs_<wave>");
-    EXPECT_EQ(zoracat_template_description(numbered.info, text, sizeof text), 39u);
+    EXPECT_EQ(zoracat_description_template(numbered.info, text, sizeof text), 39u);
     EXPECT_STREQ(text, "Remote sensing reflectance at <wave> nm");
     EXPECT_STREQ(numbered->description, "Remote sensing reflectance at -1 nm") << "the record itself is untouched";
     zoracat_template_name(unnumbered.info, text, sizeof text);
     EXPECT_STREQ(text, "chlor_a");
-    zoracat_template_description(unnumbered.info, text, sizeof text);
+    zoracat_description_template(unnumbered.info, text, sizeof text);
     EXPECT_STREQ(text, unnumbered->description);
 
     // The record-name calls write alike: cut and terminated, the whole
     // length returned, as snprintf does.
-    for (auto call : {zoracat_full_name, zoracat_template_name, zoracat_template_description}) {
+    for (auto call : {zoracat_full_name, zoracat_template_name, zoracat_description_template}) {
         const size_t whole = call(numbered.info, nullptr, 0);
         char small[5] = "xxxx";
         EXPECT_EQ(call(numbered.info, small, sizeof small), whole);
