@@ -32,8 +32,10 @@
  * The library only reads files; it writes none.
  *
  * A zoracat_root is one opened data root: its files are read at most once
- * per root, on first need, and kept, immutable, until zoracat_close().  No
- * call of this part prints, ends the process, reads want_verbose or touches
+ * per root, on first need, and kept, immutable, until zoracat_close();
+ * sensors that share a file (the shared alias file, a band file) see that
+ * one reading of it.  No call of this part prints, ends the process, reads
+ * want_verbose or touches
  * the state of the process-wide calls (nor reads ZORADATAROOT, except
  * zoracat_open(NULL, ...)).  The answers are those of the process-wide
  * calls over the same rules; where a call below is said to give what one of
@@ -293,9 +295,9 @@ ZORACAT_API zoracat_status zoracat_product_names(zoracat_root *root, int32_t sen
 /* The band characteristics that rdsensorinfo(sensorId, flags, ...) would
  * load: the same file (DATAROOT/[eval/]SENSORDIR/[SUBDIR/]
  * zelta_sensor_info.dat, eval/ for the flags bit 0x20, the only bit that
- * counts; the subsensor's file first), the same values.  Loaded once per
- * root and per (sensor ID, eval bit), immutable, valid until
- * zoracat_close().  *bands is set on success only.
+ * counts; the subsensor's file first), the same values.  Each file is read
+ * once per root (sensor IDs that read the same file get the same band set),
+ * immutable, valid until zoracat_close().  *bands is set on success only.
  *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
  *   ZORACAT_ERROR_FILE      neither file exists (path: the sensor
  *                           directory's), or the first that exists cannot
@@ -456,8 +458,11 @@ ZORACAT_API void freeProductInfo(productInfo_str *info);
  * copy (NULL for NULL), every number by value; src is not changed.
  * dest's old texts are released, except an old description that is the
  * empty text: that one is left alone (a caller may have pointed it at a
- * literal ""), so a heap "" stored there stays the caller's to free.
- * Copying a record onto itself (dest == src) changes nothing, and so does
+ * literal ""), so a heap "" stored there stays the caller's to free.  An
+ * empty description that this library copied into a record (by this call,
+ * a lookup, a walk, zoracat_find_product ...) is the exception: the library
+ * remembers it and releases it here, so that one record reused for every
+ * call loses nothing.  Copying a record onto itself (dest == src) changes nothing, and so does
  * a NULL dest or src.  (The sixth operation, copyProductInfoHeader, is
  * C++ only: below.) */
 ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *src);

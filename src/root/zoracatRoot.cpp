@@ -178,7 +178,24 @@ size_t aliasSlotOf(int32_t sensorId) {
     return zoracat::registrySensorSlots; // outside the registry: the shared file only
 }
 
-void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAliases &aliases) {
+// The entry of path in one of the root's maps of files read, added when new.
+template <typename File>
+File &fileEntry(zoracat_root &root, std::map<std::string, std::unique_ptr<File>> &files, const std::string &path) {
+    std::lock_guard<std::mutex> lock(root.filesMutex);
+    std::unique_ptr<File> &entry = files[path];
+    if (entry == nullptr)
+        entry = std::make_unique<File>();
+    return *entry;
+}
+
+// The alias file at path as the root read it, once.
+const std::optional<zoracat::AliasFileContents> &aliasFileOf(zoracat_root &root, const std::string &path) {
+    zoracat_root::AliasFile &file = fileEntry(root, root.aliasFiles, path);
+    std::call_once(file.once, [&] { file.contents = zoracat::readReadableAliasFile(path); });
+    return file.contents;
+}
+
+void readAliases(zoracat_root &root, int32_t sensorId, zoracat::SensorAliases &aliases) {
     aliases = zoracat::SensorAliases(); // after an attempt that ran out of memory
     for (const std::string &file : zoracat::aliasFilesOfSensor(sensorId)) {
         // As the process-wide loader: a path that would not fit its buffer,
@@ -186,14 +203,14 @@ void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAlia
         std::string path = root.dataRoot + "/" + file;
         if (path.size() >= TAMRIX_PATH_MAX)
             continue;
-        std::optional<zoracat::AliasFileContents> contents = zoracat::readReadableAliasFile(path);
+        const std::optional<zoracat::AliasFileContents> &contents = aliasFileOf(root, path);
         if (!contents)
             continue;
         zoracat::AliasMap entries;
         zoracat::applyAliasEntries(contents->entries, entries);
         for (auto &entry : entries)
             aliases.byName[entry.first] = {std::move(entry.second), path};
-        aliases.files.push_back({path, std::move(contents->problems)});
+        aliases.files.push_back({path, contents->problems});
     }
 }
 
@@ -212,11 +229,16 @@ void recordFilesTried(const sensorfile::SensorFileLocation &location, const std:
         tried.texts.push_back(path.c_str());
 }
 
-void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::BandSlot &slot) {
+// Loads the one band file at path into slot.
+void loadBandFile(const std::string &path, bool pathFits, zoracat_root::BandFile &slot) {
+    sensorfile::SensorFileLocation location;
+    location.hasSensorDir = true;
+    location.sensorPath = path;
+    location.sensorPathFits = pathFits;
     sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
     std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose); // nothing to close when none opened
-    recordFilesTried(location, opened.path, slot.tried);
     if (file == nullptr) {
+        slot.absent = opened.status == zoracat::DataFile::Status::absent;
         // The reader's own reason: errno no longer tells which file failed
         // or why (a FIFO or a directory fails no call).
         slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0, opened.reason);
@@ -263,9 +285,31 @@ const zoracat_root::BandSlot *loadedBandSlot(zoracat_root &root, int32_t sensorI
         return nullptr;
     bool evaluation = (flags & sensorfile::evaluationFlag) != 0;
     zoracat_root::BandSlot &slot = root.bandSlots[static_cast<size_t>(sensorId) * 2 + (evaluation ? 1 : 0)];
-    // The paths are made only for the one load.
+    // The paths are made only for the one load.  The subsensor's file first,
+    // the sensor directory's only when it is absent (as openSensorFile
+    // decides), each read once per root, whichever sensor ID asks first.
     std::call_once(slot.once, [&] {
-        loadBands(sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags), slot);
+        const sensorfile::SensorFileLocation location =
+            sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags);
+        zoracat_root::BandFile *file = nullptr;
+        const std::string *path = &location.subsensorPath;
+        auto loaded = [&](const std::string &at, bool fits) -> zoracat_root::BandFile & {
+            zoracat_root::BandFile &entry = fileEntry(root, root.bandFiles, at);
+            std::call_once(entry.once, [&] { loadBandFile(at, fits, entry); });
+            return entry;
+        };
+        if (!location.subsensorPath.empty()) {
+            file = &loaded(location.subsensorPath, location.subsensorPathFits);
+            if (file->absent)
+                file = nullptr;
+        }
+        if (file == nullptr) {
+            path = &location.sensorPath;
+            file = &loaded(location.sensorPath, location.sensorPathFits);
+        }
+        recordFilesTried(location, *path, slot.tried);
+        slot.bands = file->bands.get();
+        slot.failure = file->failure;
     });
     return &slot;
 }
@@ -286,7 +330,7 @@ const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags
     }
     if (slot->bands == nullptr)
         failed = slot->failure;
-    return slot->bands.get();
+    return slot->bands;
 }
 
 // ---- keywords ---------------------------------------------------------------------

@@ -5,7 +5,9 @@
 //
 // A root's data is read on first need, once (std::call_once per file or per
 // sensor), and published immutable: after that, lookups, walks, band and
-// keyword reads take no lock.  Nothing here prints, exits or touches the
+// keyword reads take no lock.  What a root reads is kept by the file, so
+// that sensors that share a file (the shared alias file, a band file of two
+// sensor IDs) see one reading of it.  Nothing here prints, exits or touches the
 // process-wide state of the process-wide calls.
 #pragma once
 
@@ -24,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -116,6 +119,22 @@ struct zoracat_root {
     std::unique_ptr<std::atomic<NumberedRecord *>[]> records;
     std::unique_ptr<std::atomic<int32_t>[]> recordCounts; // per pair: records kept (bounded)
 
+    // ---- the alias and band files read, by path as opened: each read once
+    // per root, whichever sensors ask for it ----
+    struct AliasFile {
+        std::once_flag once;
+        std::optional<zoracat::AliasFileContents> contents; // none: skipped, as a missing file
+    };
+    struct BandFile {
+        std::once_flag once;
+        bool absent = false;                  // nothing at the path: a subsensor's falls back
+        std::unique_ptr<zoracat_bands> bands; // null after a failure
+        zoracat::Failure failure;
+    };
+    std::mutex filesMutex; // held only to find or add an entry of the two maps
+    std::map<std::string, std::unique_ptr<AliasFile>> aliasFiles;
+    std::map<std::string, std::unique_ptr<BandFile>> bandFiles;
+
     // ---- aliases per sensor ID: slots 0..37, then "outside the registry"
     // (shared file only), then -1 (none: a fresh process reads nothing) ----
     struct AliasSlot {
@@ -124,10 +143,10 @@ struct zoracat_root {
     };
     std::array<AliasSlot, zoracat::registrySensorSlots + 2> aliasSlots;
 
-    // ---- band sets per (sensor ID, evaluation bit) ----
+    // ---- band sets per (sensor ID, evaluation bit): the band file's ----
     struct BandSlot {
         std::once_flag once;
-        std::unique_ptr<zoracat_bands> bands; // null after a failure
+        const zoracat_bands *bands = nullptr; // in bandFiles; null after a failure
         zoracat::Failure failure;
         zoracat::BandFilesTried tried;
     };

@@ -11,14 +11,21 @@ set -eu
 source=$1 work=$2 version=$3
 major=${version%%.*}
 rm -rf "$work"
-mkdir -p "$work"
-ZORACAT_PACKAGE_BUILD=$work/build "$source/scripts/package" "$work/debs" >/dev/null
-cd "$work/debs"
+mkdir -p "$work/debs"
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 lib=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 release=$version-1
 status=0
 problem() { echo "check_packages: $*" >&2; status=1; }
+# The directory already holds an older build of two of the packages, which
+# are replaced, and another project's package, which stays.
+: >"$work/debs/libzoracat${major}_0.0.1-1_$arch.deb"
+: >"$work/debs/zoracat-tools_0.0.1-1_$arch.deb"
+: >"$work/debs/libzoracat-extra_1.0-1_$arch.deb"
+ZORACAT_PACKAGE_BUILD=$work/build "$source/scripts/package" "$work/debs" >/dev/null
+cd "$work/debs"
+[ -f "libzoracat-extra_1.0-1_$arch.deb" ] || problem "another project's package in the directory was removed"
+rm -f "libzoracat-extra_1.0-1_$arch.deb"
 
 expected="libzoracat${major}_${release}_$arch.deb libzoracat-dev_${release}_$arch.deb zoracat-tools_${release}_$arch.deb
 python3-zoracat_${release}_$arch.deb"

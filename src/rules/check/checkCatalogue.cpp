@@ -68,6 +68,8 @@ public:
         lines_ = std::make_unique<XmlLines>(content_, parsed);
         if (std::string note = convertedEncodingNote(parsed); !note.empty())
             report_.add(catalogueFile, 0, Severity::note, note);
+        else
+            reportNulBytes(report_, catalogueFile, content_, NulStop::wholeText, "the XML parser");
         if (!parsed) {
             XmlParseFinding finding = describeXmlParseFailure(content_, parsed);
             error(finding.line, finding.message);
@@ -159,6 +161,22 @@ private:
         }
     }
 
+    // The text values of node that nested markup cuts: the first child of
+    // each name the reader takes as text (every one of a repeated name).
+    template <typename Names> void checkCutTexts(pugi::xml_node node, const Names &names) {
+        for (const char *name : names) {
+            const bool structural = std::string(name) == "range" || std::string(name) == "algorithm";
+            if (structural)
+                continue;
+            for (pugi::xml_node child = node.child(name); child;
+                 child = isRepeatable(name) ? child.next_sibling(name) : pugi::xml_node()) {
+                std::string problem = cutTextProblem(quotedText(name), child);
+                if (!problem.empty())
+                    warning(lineOf(child), problem);
+            }
+        }
+    }
+
     void checkNumber(pugi::xml_node element, zoracat::NumberForm form) {
         std::string problem = numberProblem(quotedText(element.name()), element.child_value(), form);
         if (!problem.empty())
@@ -180,8 +198,11 @@ private:
                     error(lineOf(range, attribute), problem);
             }
         for (const catalog::RangeValue &value : catalog::rangeValues)
-            if (pugi::xml_node child = range.child(value.element))
+            if (pugi::xml_node child = range.child(value.element)) {
                 checkNumber(child, zoracat::NumberForm::real);
+                if (std::string problem = cutTextProblem(quotedText(value.element), child); !problem.empty())
+                    warning(lineOf(child), problem);
+            }
     }
 
     void reportProblems(const catalog::Problems &problems, const std::string &pair) {
@@ -208,6 +229,7 @@ private:
         const std::string productLabel = "product " + quotedText(text(product->productName));
         checkNames(productNode, namesOf(catalog::productAttributeNames), namesOf(catalog::productElementNames),
                    "in " + productLabel);
+        checkCutTexts(productNode, catalog::productElementNames);
         for (pugi::xml_node range = productNode.child("range"); range; range = range.next_sibling("range"))
             checkRangeElement(range, productLabel);
         if (!catalog::firstAlgorithmNode(productNode))
@@ -237,6 +259,7 @@ private:
         const std::string label = "pair " + quotedText(name);
         checkNames(algorithmNode, namesOf(catalog::algorithmAttributeNames), namesOf(catalog::algorithmElementNames),
                    "in " + label);
+        checkCutTexts(algorithmNode, catalog::algorithmElementNames);
         for (const catalog::NumberElement &number : catalog::algorithmNumberElements) {
             pugi::xml_node element = algorithmNode.child(number.element);
             if (!element)

@@ -73,6 +73,33 @@ std::string didYouMean(const std::string &name, const std::vector<std::string> &
     return closest.empty() ? "" : "; did you mean " + quotedText(closest.front()) + "?";
 }
 
+std::vector<std::size_t> linesWithNulBytes(std::string_view text) {
+    std::vector<std::size_t> lines;
+    std::size_t line = 1;
+    for (char c : text) {
+        if (c == '\n')
+            line++;
+        else if (c == '\0' && (lines.empty() || lines.back() != line))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string nulByteProblem(NulStop stop, const char *reader) {
+    return std::string("a NUL byte, where ") + reader +
+           (stop == NulStop::wholeText ? " stops: nothing after it is read"
+                                       : " stops reading the line: the rest of it is not read");
+}
+
+void reportNulBytes(Report &report, const std::string &file, std::string_view text, NulStop stop,
+                    const char *reader) {
+    for (std::size_t line : linesWithNulBytes(text)) {
+        report.add(file, line, Severity::error, nulByteProblem(stop, reader));
+        if (stop == NulStop::wholeText)
+            return;
+    }
+}
+
 } // namespace zoracat_tool
 
 namespace zoracat_tool {

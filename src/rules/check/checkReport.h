@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,23 @@ std::string numberRange(int64_t first, int64_t last);
 // "; did you mean "units"?" for the known name closest to name (a match
 // that differs only in letter case first), or "" when none is close.
 std::string didYouMean(const std::string &name, const std::vector<std::string> &known);
+
+// ---- NUL bytes --------------------------------------------------------------
+
+// Where a reader stops at a NUL byte: the XML and JSON parsers at the end
+// of the whole text, the characteristics reader at the end of its line.
+enum class NulStop { wholeText, line };
+
+// The 1-based lines of text that hold a NUL byte, each once, in order.
+std::vector<std::size_t> linesWithNulBytes(std::string_view text);
+
+// What a NUL byte means to reader ("the XML parser", ...).
+std::string nulByteProblem(NulStop stop, const char *reader);
+
+// An error for a NUL byte in the text of file, at its line: for wholeText
+// the first (nothing after it is read), for line each line that holds one.
+void reportNulBytes(Report &report, const std::string &file, std::string_view text, NulStop stop,
+                    const char *reader);
 
 } // namespace zoracat_tool
 
