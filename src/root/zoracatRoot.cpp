@@ -14,6 +14,7 @@
 #include "rules/errorText.h"
 #include "rules/keywordFile.h"
 #include "rules/productRecord.h"
+#include "rules/textEscape.h"
 #include "tamrix.h"
 #include "rules/textPosition.h"
 
@@ -23,7 +24,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -41,15 +42,18 @@ Failure failure(zoracat_status status, std::string path, int32_t line, std::stri
 }
 
 // The path keeps its bytes (it names the file as opened, control
-// characters included); the message, the reason alone, stays one line.
-// Both are cut to their buffers at a UTF-8 boundary, always terminated.
+// characters included), cut to its buffer at a UTF-8 boundary; the message,
+// the reason alone, is escaped as a line (so it stays one line that is safe
+// to show) and cut only between whole escapes and characters.  Both are
+// always terminated.
 zoracat_status report(zoracat_error *error, const Failure &failure) {
     if (error != nullptr) {
         error->status = failure.status;
         error->line = failure.line;
         zoracat::copyBounded(error->path, sizeof error->path, failure.path, false);
-        zoracat::copyBounded(error->message, sizeof error->message,
-                             failure.message.empty() ? std::string("failed") : failure.message, true);
+        zoracat::escapeInto(error->message, sizeof error->message,
+                            failure.message.empty() ? std::string("failed") : failure.message,
+                            zoracat::TextForm::line);
     }
     return failure.status;
 }
@@ -389,50 +393,119 @@ const zoracat_root::Suite *suiteOf(zoracat_root &root, const char *suite, Failur
     return &found->second;
 }
 
+// ---- the lookup -------------------------------------------------------------------
+
+// The pair a lookup of search (a full name, any alias already applied) for
+// sensorId gives, by the one candidate loop: the candidates in file order,
+// the band question for those that need it, the first match wins.  OK with
+// *found set, NOT_FOUND, or a failure (failed set; asked is the name as the
+// caller gave it, for the message).  *askedBands tells whether the sensor's
+// bands were asked for.
+zoracat_status firstMatch(zoracat_root &root, const std::string &search, int32_t sensorId, const char *asked,
+                          catalog::PairIndex::Candidate &found, Failure &failed, bool *askedBands = nullptr) {
+    const catalog::PairIndex &index = indexOf(root);
+    for (const catalog::PairIndex::Candidate &candidate : index.candidates(search)) {
+        if (candidate.test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand) {
+            const zoracat_bands *bands = bandsOf(root, sensorId, 0, failed);
+            if (askedBands != nullptr)
+                *askedBands = true;
+            if (bands == nullptr) {
+                if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
+                    failed.status = ZORACAT_ERROR_FILE;
+                const char *sensorName = sensorId2SensorName(sensorId);
+                failed.message = "cannot tell whether " +
+                                 (sensorName != nullptr ? std::string(sensorName) : "sensor ID " + decimal(sensorId)) +
+                                 " has a band at " + decimal(candidate.test.number) + " nm for " + asked + ": " +
+                                 failed.message;
+                return failed.status;
+            }
+            if (!sensorfile::bandsHoldWavelength(bands->set.iwave.get(), bands->classes, candidate.test.number))
+                continue;
+        }
+        found = candidate;
+        return ZORACAT_OK;
+    }
+    if (index.fault()) {
+        failed = catalogueFailure(root, catalog::describeCursorFault(*index.fault()), index.fault()->node);
+        return failed.status;
+    }
+    failed = failure(ZORACAT_NOT_FOUND, "", 0, std::string("no product \"") + asked + "\" for sensor ID " + decimal(sensorId));
+    return ZORACAT_NOT_FOUND;
+}
+
 // ---- product names ----------------------------------------------------------------
 
+// Lists the names without making a record: each pair is read once, into a
+// borrowed record (whose problems are the walk's), and each name is given
+// the pair the lookup gives it by the candidate loop alone.
 void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &slot) {
     const catalog::PairIndex &index = indexOf(root);
-    std::set<std::string> seen; // a name the lookup gives to an earlier pair stays with it
-    OwnedRecord record(allocateProductInfo()), found(allocateProductInfo());
-    for (size_t position = 0; position < index.pairs().size(); position++) {
-        if (!deliverPair(root, position, -1, record.get(), slot.failure))
-            return;
-        switch (catalog::numberingOf(record->paramDesignator)) {
-        case catalog::Numbering::none:
-        case catalog::Numbering::plain:
-            slot.names.push_back(catalog::templateProductName(*record));
-            break;
-        case catalog::Numbering::wavelength: {
-            const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
-            if (bands == nullptr)
-                return;
-            for (const std::string &name : catalog::wavelengthProductNames(
-                     *record, bands->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(bands->classes)))) {
-                if (!seen.insert(name).second)
-                    continue;
-                zoracat_error error;
-                zoracat_status status = zoracat::findProduct(&root, name.c_str(), sensorId, found.get(), &error,
-                                                             nullptr);
-                if (status == ZORACAT_OK)
-                    slot.names.push_back(name);
-                else if (status == ZORACAT_ERROR_MEMORY)
-                    throw std::bad_alloc();
-                else if (status != ZORACAT_NOT_FOUND) {
-                    slot.failure = failure(status, error.path, error.line, error.message);
-                    return;
-                }
-            }
-            break;
+    const zoracat::SensorAliases &aliases = zoracat::aliasesOf(root, sensorId);
+    std::unordered_set<std::string> seen; // a wavelength name is listed once, for the first pair that has it
+    std::unordered_map<std::string, size_t> firstOfTemplate;
+    catalog::PairReader reader;
+    std::string name;
+    slot.listed.reserve(index.pairs().size());
+    seen.reserve(index.pairs().size());
+    // Adds name, for the pair the lookup gives it (a template: its first
+    // pair); false when it is to be left out or the listing fails.
+    auto add = [&](size_t position, bool wavelengthName) {
+        auto alias = aliases.byName.find(name);
+        const zoracat::SourcedAlias *applied = alias != aliases.byName.end() ? &alias->second : nullptr;
+        catalog::PairIndex::Candidate found{};
+        Failure failed;
+        zoracat_status status =
+            firstMatch(root, applied != nullptr ? applied->alias.name : name, sensorId, name.c_str(), found, failed);
+        if (status == ZORACAT_OK) {
+            slot.listed.push_back({name, found.position, found.test.number, false, applied});
+            return true;
         }
+        if (status != ZORACAT_NOT_FOUND) {
+            slot.failure = failed;
+            return false;
+        }
+        if (!wavelengthName) // a template (or a name an alias takes elsewhere): its first pair stands for it
+            slot.listed.push_back({name, firstOfTemplate.try_emplace(name, position).first->second, -1, true, nullptr});
+        return true;
+    };
+    for (size_t position = 0; position < index.pairs().size(); position++) {
+        const catalog::PairIndex::Pair &pair = index.pairs()[position];
+        catalog::Problems problems = reader.read(pair.nodes.productNode, pair.nodes.algorithmNode, -1);
+        if (!problems.empty()) {
+            slot.failure = catalogueFailure(root, catalog::describeProblem(problems.front()), problems.front().node);
+            return;
+        }
+        const productInfo_str &record = reader.record();
+        if (catalog::numberingOf(record.paramDesignator) != catalog::Numbering::wavelength) {
+            name = catalog::templateProductName(record);
+            firstOfTemplate.try_emplace(name, position);
+            if (!add(position, false))
+                return;
+            continue;
+        }
+        const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
+        if (bands == nullptr)
+            return;
+        const int32_t *wavelengths = bands->set.iwave.get();
+        const int32_t bandCount = sensorfile::lookupBandCount(bands->classes);
+        for (int32_t band = 0; band < bandCount; band++) {
+            const int32_t wavelength = wavelengths[band];
+            if (wavelength < record.paramWaveMin || wavelength > record.paramWaveMax)
+                continue;
+            name = catalog::numberedProductName(record, wavelength);
+            if (!seen.insert(name).second)
+                continue;
+            if (!add(position, true))
+                return;
         }
     }
     if (index.fault()) {
         slot.failure = catalogueFailure(root, catalog::describeCursorFault(*index.fault()), index.fault()->node);
         return;
     }
-    for (const std::string &name : slot.names)
-        slot.pointers.push_back(name.c_str());
+    slot.pointers.reserve(slot.listed.size());
+    for (const zoracat::ListedName &listed : slot.listed)
+        slot.pointers.push_back(listed.name.c_str());
 }
 
 } // namespace
@@ -479,37 +552,19 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
             details->applied = applied;
         }
 
-        const catalog::PairIndex &index = indexOf(*root);
         Failure failed;
-        for (const catalog::PairIndex::Candidate &candidate : index.candidates(search)) {
-            if (candidate.test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand) {
-                const zoracat_bands *bands = bandsOf(*root, sensorId, 0, failed);
-                if (details != nullptr && details->bandFiles == nullptr)
-                    details->bandFiles = bandFilesTriedOf(*root, sensorId);
-                if (bands == nullptr) {
-                    if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
-                        failed.status = ZORACAT_ERROR_FILE;
-                    const char *sensorName = sensorId2SensorName(sensorId);
-                    failed.message = "cannot tell whether " +
-                                     (sensorName != nullptr ? std::string(sensorName)
-                                                            : "sensor ID " + decimal(sensorId)) +
-                                     " has a band at " + decimal(candidate.test.number) + " nm for " + name +
-                                     ": " + failed.message;
-                    return report(error, failed);
-                }
-                if (!sensorfile::bandsHoldWavelength(bands->set.iwave.get(), bands->classes, candidate.test.number))
-                    continue;
-            }
-            if (!deliverPair(*root, candidate.position, candidate.test.number, record, failed))
-                return report(error, failed);
-            if (applied != nullptr)
-                zoracat::applyAliasNames(*record, applied->alias);
-            return ZORACAT_OK;
-        }
-        if (index.fault())
-            return report(error, catalogueFailure(*root, describeCursorFault(*index.fault()), index.fault()->node));
-        return report(error, ZORACAT_NOT_FOUND,
-                      std::string("no product \"") + name + "\" for sensor ID " + decimal(sensorId));
+        catalog::PairIndex::Candidate found{};
+        bool askedBands = false;
+        zoracat_status status = firstMatch(*root, search, sensorId, name, found, failed, &askedBands);
+        if (details != nullptr && askedBands)
+            details->bandFiles = bandFilesTriedOf(*root, sensorId);
+        if (status != ZORACAT_OK)
+            return report(error, failed);
+        if (!deliverPair(*root, found.position, found.test.number, record, failed))
+            return report(error, failed);
+        if (applied != nullptr)
+            zoracat::applyAliasNames(*record, applied->alias);
+        return ZORACAT_OK;
     });
 }
 
@@ -525,6 +580,32 @@ zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::stri
         *names = &root->suiteNames;
         return ZORACAT_OK;
     });
+}
+
+std::size_t aliasSlotIndex(int32_t sensorId) { return aliasSlotOf(sensorId); }
+
+bool dataRootOf(const char *dataRoot, std::string &root, Failure &refused) {
+    if (dataRoot == nullptr) {
+        const char *fromEnvironment = getenv("ZORADATAROOT");
+        if (fromEnvironment == nullptr || fromEnvironment[0] == '\0') {
+            refused = failure(ZORACAT_ERROR_ARGUMENT, "", 0,
+                              "no data root given and ZORADATAROOT environment variable is not defined");
+            return false;
+        }
+        root = fromEnvironment;
+    } else if (dataRoot[0] == '\0') {
+        refused = failure(ZORACAT_ERROR_ARGUMENT, "", 0, "the data root is the empty text");
+        return false;
+    } else {
+        root = dataRoot;
+    }
+    return true;
+}
+
+zoracat_status reportFailure(zoracat_error *error, const Failure &failure) { return report(error, failure); }
+
+zoracat_status runGuarded(zoracat_error *error, const std::function<zoracat_status()> &body) {
+    return guarded(error, body);
 }
 
 RootOpening openRoot(const std::string &dataRoot) {
@@ -587,17 +668,9 @@ zoracat_root *zoracat_open(const char *dataRoot, zoracat_error *error) {
     zoracat_root *opened = nullptr;
     guarded(error, [&]() -> zoracat_status {
         std::string rootPath;
-        if (dataRoot == nullptr) {
-            const char *fromEnvironment = getenv("ZORADATAROOT");
-            if (fromEnvironment == nullptr || fromEnvironment[0] == '\0')
-                return report(error, ZORACAT_ERROR_ARGUMENT,
-                              "no data root given and ZORADATAROOT environment variable is not defined");
-            rootPath = fromEnvironment;
-        } else if (dataRoot[0] == '\0') {
-            return report(error, ZORACAT_ERROR_ARGUMENT, "the data root is the empty text");
-        } else {
-            rootPath = dataRoot;
-        }
+        Failure refused;
+        if (!zoracat::dataRootOf(dataRoot, rootPath, refused))
+            return report(error, refused);
         zoracat::RootOpening opening = zoracat::openRoot(rootPath);
         if (!opening.root)
             return report(error, opening.failure);
@@ -800,12 +873,16 @@ zoracat_status zoracat_keyword_list(zoracat_root *root, const char *suite, const
                      });
 }
 
-zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names, size_t *count,
-                                     zoracat_error *error) {
+namespace {
+
+// The names of sensorId, listed once per root and sensor; the checks and
+// failures both name calls share.
+zoracat_status withNames(zoracat_root *root, int32_t sensorId, bool outputsGiven, zoracat_error *error,
+                         const std::function<zoracat_status(const zoracat_root::NamesSlot &)> &deliver) {
     if (root == nullptr)
         return nullArgument(error, "the root");
-    if (names == nullptr || count == nullptr)
-        return nullArgument(error, "the names or count pointer");
+    if (!outputsGiven)
+        return nullArgument(error, "an output pointer or the visit");
     if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr)
         return report(error, noSensorDirectory(sensorId));
     return guarded(error, [&]() -> zoracat_status {
@@ -814,7 +891,7 @@ zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const
             try {
                 listProductNames(*root, sensorId, slot);
             } catch (...) {
-                slot.names.clear(); // a later call starts afresh
+                slot.listed.clear(); // a later call starts afresh
                 slot.pointers.clear();
                 slot.failure = Failure();
                 throw;
@@ -822,8 +899,53 @@ zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const
         });
         if (slot.failure.status != ZORACAT_OK)
             return report(error, slot.failure);
-        *names = slot.pointers.data();
-        *count = slot.pointers.size();
+        return deliver(slot);
+    });
+}
+
+} // namespace
+
+zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names, size_t *count,
+                                     zoracat_error *error) {
+    return withNames(root, sensorId, names != nullptr && count != nullptr, error,
+                     [&](const zoracat_root::NamesSlot &slot) {
+                         *names = slot.pointers.data();
+                         *count = slot.pointers.size();
+                         return ZORACAT_OK;
+                     });
+}
+
+zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int withNumbers,
+                                      zoracat_product_visit visit, void *context, zoracat_error *error) {
+    return withNames(root, sensorId, visit != nullptr, error, [&](const zoracat_root::NamesSlot &slot) {
+        // Each record read into a borrowed one, used for the one visit: a
+        // record made for an alias only, to carry its prefix and suffix.
+        catalog::PairReader reader;
+        const catalog::PairIndex &index = *root->index;
+        size_t readPosition = SIZE_MAX;
+        int32_t readNumber = -1;
+        for (const zoracat::ListedName &listed : slot.listed) {
+            const catalog::PairIndex::Pair &pair = index.pairs()[listed.position];
+            const int32_t number = withNumbers != 0 ? listed.number : -1;
+            if (listed.position != readPosition || number != readNumber) {
+                catalog::Problems problems = reader.read(pair.nodes.productNode, pair.nodes.algorithmNode, number);
+                if (!problems.empty())
+                    return report(error, catalogueFailure(*root, catalog::describeProblem(problems.front()),
+                                                          problems.front().node));
+                readPosition = listed.position;
+                readNumber = number;
+            }
+            const productInfo_str *record = &reader.record();
+            OwnedRecord aliased;
+            if (listed.alias != nullptr) {
+                aliased.reset(allocateProductInfo());
+                copyProductInfo(aliased.get(), record);
+                zoracat::applyAliasNames(*aliased, listed.alias->alias);
+                record = aliased.get();
+            }
+            if (visit(listed.name.c_str(), record, listed.isTemplate ? 1 : 0, context) != 0)
+                break;
+        }
         return ZORACAT_OK;
     });
 }

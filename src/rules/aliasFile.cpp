@@ -2,6 +2,7 @@
 #include "rules/aliasFile.h"
 
 #include "rules/productRecord.h"
+#include "rules/textEscape.h"
 #include "rules/textPosition.h"
 
 #include <rapidjson/document.h>
@@ -212,24 +213,6 @@ std::string decimal(std::size_t value) {
 }
 
 } // namespace
-
-std::string quotedText(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 bool isWholeFileProblem(const AliasFileProblem &problem) {
     switch (problem.kind) {

@@ -81,9 +81,13 @@ for package in libzoracat-dev zoracat-tools python3-zoracat; do
 done
 for needed in libc6 libstdc++6 libpugixml1v5; do
   depends "libzoracat$major" | grep -q "^$needed " || problem "libzoracat$major does not depend on $needed"
+done
+for needed in libc6 libstdc++6 libudunits2-0; do
   depends zoracat-tools | grep -q "^$needed " || problem "zoracat-tools does not depend on $needed"
 done
-depends zoracat-tools | grep -q '^libudunits2-0 ' || problem "zoracat-tools does not depend on libudunits2-0"
+# The tool reads the data root only through the shared library.
+depends zoracat-tools | grep -q '^libpugixml' && problem "zoracat-tools depends on pugixml itself"
+depends "libzoracat$major" | grep -q '^libudunits' && problem "libzoracat$major depends on UDUNITS-2"
 for needed in python3 python3-numpy libstdc++6; do
   depends python3-zoracat | grep -q "^$needed\( \|\$\)" || problem "python3-zoracat does not depend on $needed"
 done

@@ -136,7 +136,7 @@ std::string bandChartSvg(const std::string &title, const std::vector<ChartBand> 
     const Axis axis = fittedAxis(bands);
 
     // Regions, shaded where they meet the axis.
-    for (const auto &region : spectralRegions) {
+    for (const auto &region : spectralRegions()) {
         double from = std::max<double>(region.lowest, axis.lowest), to = std::min<double>(region.highest, axis.highest);
         if (from >= to)
             continue;

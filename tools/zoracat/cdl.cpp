@@ -3,7 +3,6 @@
 // of the library's CF call (zoracat_cf_variable_of).
 #include "commands.h"
 
-#include "rules/catalogueRules.h"
 
 #include <cctype>
 #include <charconv>
@@ -38,7 +37,7 @@ const char *const conventions = "CF-1.8";
 std::string nameProblem(const std::string &name) {
     if (name.empty())
         return "it is empty";
-    if (validUtf8(name) != name)
+    if (!zoracat_is_utf8(name.data(), name.size()))
         return "it is not UTF-8";
     const unsigned char first = static_cast<unsigned char>(name.front());
     if (!(std::isalnum(first) || first == '_' || first >= 0x80))
@@ -190,7 +189,9 @@ std::vector<Variable> variablesOf(Tool &tool, const CdlOptions &options, int32_t
     std::vector<Variable> variables;
     std::set<std::string> seen;
     for (const Record &record : records) {
-        const std::string fullName = catalog::fullProductName(*record.get());
+        char name[512];
+        zoracat_full_name(record.get(), name, sizeof name);
+        const std::string fullName = name;
         if (!seen.insert(fullName).second)
             continue;
         const std::string problem = nameProblem(fullName);

@@ -4,8 +4,6 @@
 
 #include "tool.h"
 
-#include "root/zoracatRoot.h"
-
 namespace zoracat_tool {
 
 void addProductCommands(CLI::App &app, Tool &tool);  // products, product
@@ -20,7 +18,7 @@ void addCdlCommands(CLI::App &app, Tool &tool);      // cdl
 // file that cannot be read, with the files tried; any other error of the
 // root.  details, when given, receives the alias applied.
 void findProductOrFail(Tool &tool, const std::string &name, int32_t sensorId, productInfo_str *record,
-                       zoracat::LookupDetails *details = nullptr);
+                       zoracat_lookup_details *details = nullptr);
 
 // zoracat keywords SUITE's keywords, failing as that command does (no such
 // suite, with the closest names; a suite without keywords).

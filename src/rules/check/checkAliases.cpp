@@ -10,7 +10,7 @@
 #include <iterator>
 #include <set>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 namespace {
 
@@ -191,4 +191,4 @@ void checkAliases(const std::string &dataRoot, const catalog::PairIndex *index,
     }
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 namespace {
 
@@ -44,7 +44,8 @@ bool isRepeatable(const std::string &name) {
 
 class CatalogueChecker {
 public:
-    CatalogueChecker(Report &report, CheckedCatalogue &catalogue) : report_(report), catalogue_(catalogue) {}
+    CatalogueChecker(Report &report, CheckedCatalogue &catalogue, UnitsCheck &units)
+        : report_(report), catalogue_(catalogue), units_(units) {}
 
     void run(const std::string &dataRoot) {
         if (dataRoot.size() > catalog::maxDataRootLength) {
@@ -103,7 +104,7 @@ public:
         catalogue_.index = std::make_unique<catalog::PairIndex>(products);
         checkUnreachablePairs();
         if (unitsUnchecked_)
-            report_.add(catalogueFile, 0, Severity::note, "units not checked: UDUNITS-2 finds no unit database");
+            report_.add(catalogueFile, 0, Severity::note, units_.uncheckedNote());
     }
 
 private:
@@ -309,7 +310,7 @@ private:
             unitsUnchecked_ = true;
         else if (!*unitsParse)
             finding(sameText(pair.units, product.units),
-                    "units " + quotedText(text(pair.units)) + " do not parse as UDUNITS-2 units");
+                    "units " + quotedText(text(pair.units)) + " do not parse as " + units_.system() + " units");
 
         const bool flagsFromProduct =
             sameText(pair.flag_values, product.flag_values) && sameText(pair.flag_meanings, product.flag_meanings);
@@ -364,8 +365,8 @@ private:
             if (!(algorithm->validMin > algorithm->validMax) ||
                 !reported.insert({algorithm->validMin, algorithm->validMax}).second)
                 continue;
-            std::string message = "validMin " + zoracat_tool::number(algorithm->validMin) + " is above validMax " +
-                                  zoracat_tool::number(algorithm->validMax);
+            std::string message = "validMin " + check::number(algorithm->validMin) + " is above validMax " +
+                                  check::number(algorithm->validMax);
             if (numbering != catalog::Numbering::none)
                 message += number == -1 ? " when read without a number (-1, as the walk reads it)"
                                         : " when read with number " + std::to_string(number);
@@ -480,7 +481,7 @@ private:
 
     Report &report_;
     CheckedCatalogue &catalogue_;
-    UnitsParser units_;
+    UnitsCheck &units_;
     std::string content_;
     std::unique_ptr<XmlLines> lines_;
     std::map<pugi::xml_node, PairLabel> labels_;
@@ -491,10 +492,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<CheckedCatalogue> checkCatalogue(const std::string &dataRoot, Report &report) {
+std::unique_ptr<CheckedCatalogue> checkCatalogue(const std::string &dataRoot, Report &report, UnitsCheck &units) {
     auto catalogue = std::make_unique<CheckedCatalogue>();
-    CatalogueChecker(report, *catalogue).run(dataRoot);
+    CatalogueChecker(report, *catalogue, units).run(dataRoot);
     return catalogue;
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

@@ -9,7 +9,7 @@
 #include <optional>
 #include <set>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 namespace {
 
@@ -517,4 +517,4 @@ std::vector<SensorWavelengths> checkCharacteristics(const std::string &dataRoot,
     return bySensor;
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

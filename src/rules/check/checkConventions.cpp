@@ -1,39 +1,40 @@
-// The conventions zoracat check holds records to (see checkConventions.h).
+// The conventions the data-root check holds records to (see checkConventions.h).
 #include "rules/check/checkConventions.h"
 
 #include "rules/catalogueRules.h"
 #include "rules/cfVariable.h"
 #include "rules/check/checkReport.h"
 
-#include <udunits2.h>
-
 #include <cfloat>
 #include <cmath>
 #include <string_view>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
-UnitsParser::~UnitsParser() {
-    if (system_ != nullptr)
-        ut_free_system(system_);
-}
-
-std::optional<bool> UnitsParser::parses(const std::string &units) {
+std::optional<bool> UnitsCheck::parses(const std::string &units) {
     if (units.empty() || units == "dimensionless")
         return true;
-    if (!loaded_) {
-        loaded_ = true;
-        ut_set_error_message_handler(ut_ignore);
-        system_ = ut_read_xml(nullptr);
-    }
-    if (system_ == nullptr)
+    if (test_ == nullptr || test_->parses == nullptr || unavailable_)
         return std::nullopt;
     auto known = parsed_.find(units);
     if (known != parsed_.end())
         return known->second;
-    ut_unit *unit = ut_parse(system_, units.c_str(), UT_UTF8);
-    ut_free(unit);
-    return parsed_[units] = unit != nullptr;
+    int answer = test_->parses(units.c_str(), test_->context);
+    if (answer < 0) {
+        unavailable_ = true;
+        return std::nullopt;
+    }
+    return parsed_[units] = answer != 0;
+}
+
+std::string UnitsCheck::system() const {
+    return test_ != nullptr && test_->system != nullptr ? test_->system : "the units test's";
+}
+
+std::string UnitsCheck::uncheckedNote() const {
+    if (test_ == nullptr || test_->parses == nullptr)
+        return "units not checked: no units test was given";
+    return "units not checked: " + system() + " finds no unit database";
 }
 
 namespace {
@@ -102,4 +103,4 @@ std::vector<std::string> flagProblems(const char *flagValues, const char *flagMe
     return problems;
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

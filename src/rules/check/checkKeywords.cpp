@@ -12,7 +12,7 @@
 #include <cstring>
 #include <set>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 const char *keywordFileName() { return zoracat::keywordFileRelativePath + 1; }
 
@@ -129,4 +129,4 @@ void checkKeywords(const std::string &dataRoot, Report &report) {
     }
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 namespace {
 
@@ -192,4 +192,4 @@ std::string cutTextProblem(const std::string &what, pugi::xml_node element) {
            quotedText(dropped);
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 struct XmlParseFinding {
     std::size_t line; // where the parser stopped
@@ -54,4 +54,4 @@ std::string cutTextProblem(const std::string &what, pugi::xml_node element);
 // so (and why its findings give no line); empty for a UTF-8 file.
 std::string convertedEncodingNote(const pugi::xml_parse_result &parsed);
 
-} // namespace zoracat_tool
+} // namespace zoracat::check
