@@ -96,6 +96,30 @@ PyObject *callWithNewReferences(PyObject *callable, std::initializer_list<PyObje
     return result;
 }
 
+// NotFound with the closest names: the message says them as the tool's
+// "closest:" does, and the exception holds them (its closest attribute).
+[[noreturn]] void raiseNotFound(std::string message, const std::vector<std::string> &closest, const char *path = "",
+                                int32_t line = 0) {
+    for (size_t index = 0; index < closest.size(); ++index)
+        message += (index == 0 ? "; closest: " : ", ") + closest[index];
+    PyObject *names = PyTuple_New(static_cast<Py_ssize_t>(closest.size()));
+    for (size_t index = 0; names != nullptr && index < closest.size(); ++index) {
+        PyObject *name = newText(closest[index].c_str());
+        if (name == nullptr) {
+            Py_CLEAR(names);
+            break;
+        }
+        PyTuple_SET_ITEM(names, static_cast<Py_ssize_t>(index), name);
+    }
+    PyObject *text = PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace");
+    PyObject *exception = callWithNewReferences(python().notFound.ptr(),
+                                                {text, *path ? PyUnicode_DecodeFSDefault(path) : newNone(),
+                                                 line > 0 ? PyLong_FromLong(line) : newNone(), names});
+    PyErr_SetObject(python().notFound.ptr(), exception);
+    Py_DECREF(exception);
+    throw py::error_already_set();
+}
+
 [[noreturn]] void raise(const py::object &type, const std::string &message, const char *path = "",
                         int32_t line = 0) {
     PyObject *text = PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace");
@@ -221,10 +245,20 @@ public:
     // it), a name only when the registry knows it.
     bool known(int32_t id) const { return !name_ || id != -1; }
 
-    // Raises NotFound for a name the registry does not know.
+    // Raises NotFound for a name the registry does not know, with the
+    // registry's closest names.
     void checkKnown(int32_t id) const {
-        if (!known(id))
-            raise(python().notFound, std::string("unknown sensor \"") + *name_ + "\"");
+        if (known(id))
+            return;
+        const char *names[ZORACAT_SENSOR_COUNT];
+        for (int32_t sensor = 0; sensor < ZORACAT_SENSOR_COUNT; ++sensor)
+            names[sensor] = sensorId2SensorName(sensor);
+        size_t positions[3];
+        size_t count = zoracat_closest_names(name_->c_str(), names, ZORACAT_SENSOR_COUNT, positions, 3);
+        std::vector<std::string> closest;
+        for (size_t index = 0; index < count; ++index)
+            closest.emplace_back(names[positions[index]]);
+        raiseNotFound("unknown sensor \"" + *name_ + "\"", closest);
     }
 
     // The sensor as the caller gave it, for messages: sensor "NAME" as
@@ -643,15 +677,23 @@ public:
         zoracat_error error;
         zoracat_status status = ZORACAT_OK;
         int32_t id = -1;
+        const char *suggestions[3];
+        size_t suggested = 0;
         withoutGil([&] {
             id = sensorArgument.id();
             if (sensorArgument.known(id))
                 status = zoracat_find_product(root->root, productName.c_str(), id, &record, &error);
+            // A miss names the closest names as the tool does (none when
+            // they cannot be had: the miss is the answer all the same).
+            if (status == ZORACAT_NOT_FOUND &&
+                zoracat_product_suggestions(root->root, productName.c_str(), id, suggestions, 3, &suggested,
+                                            nullptr) != ZORACAT_OK)
+                suggested = 0;
         });
         sensorArgument.checkKnown(id);
         if (status == ZORACAT_NOT_FOUND)
-            raise(python().notFound, "no product \"" + productName + "\" for " + sensorArgument.asGiven(),
-                  error.path, error.line);
+            raiseNotFound("no product \"" + productName + "\" for " + sensorArgument.asGiven(),
+                          std::vector<std::string>(suggestions, suggestions + suggested), error.path, error.line);
         if (status != ZORACAT_OK)
             raise(status, error);
         return makeProduct(record);

@@ -34,7 +34,15 @@ class NotFound(Error, KeyError):
     """No such product, suite, sensor name or array name.
 
     A KeyError too, as a mapping's missing key is (Bands is a mapping).
+    closest holds the closest names the library suggests for a missed
+    product or sensor name (as `zoracat product` says "closest:"; the message
+    names them too), closest first; empty where there are none.
     """
+
+    def __init__(self, message: str, path: Optional[str] = None, line: Optional[int] = None,
+                 closest: Tuple[str, ...] = ()) -> None:
+        super().__init__(message, path, line)
+        self.closest = tuple(closest)
 
 
 class FileError(Error):
