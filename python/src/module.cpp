@@ -22,6 +22,7 @@
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,9 @@
 #include <vector>
 
 #include "zoracat.h"
+#ifdef ZORACAT_PYTHON_UDUNITS
+#include "units.h" // the tool's UDUNITS-2 units test (tools/zoracat)
+#endif
 
 namespace py = pybind11;
 
@@ -649,6 +653,44 @@ std::optional<std::string> pathArgument(py::handle path) {
     return bytes;
 }
 
+// ---- the data-root check ---------------------------------------------------
+
+// zoracat.check(path): the library's check of a data root, with the units
+// test of UDUNITS-2 where the extension was built with it.  UDUNITS-2 is not
+// thread-safe, so checks run one at a time (without the GIL).  The findings
+// go out as plain tuples, made into zoracat.Check by the package.
+std::mutex checkOneAtATime;
+
+py::tuple checkRoot(py::handle path) {
+    const std::optional<std::string> dataRoot = pathArgument(path);
+    zoracat_check *found = nullptr;
+    zoracat_error error;
+    zoracat_status status = ZORACAT_OK;
+    withoutGil([&] {
+        std::lock_guard<std::mutex> lock(checkOneAtATime);
+#ifdef ZORACAT_PYTHON_UDUNITS
+        zoracat_tool::Udunits units;
+        status = zoracat_check_root(dataRoot ? dataRoot->c_str() : nullptr, units.test(), &found, &error);
+#else
+        status = zoracat_check_root(dataRoot ? dataRoot->c_str() : nullptr, nullptr, &found, &error);
+#endif
+    });
+    if (status != ZORACAT_OK)
+        raise(status, error);
+    std::unique_ptr<zoracat_check, void (*)(zoracat_check *)> check(found, zoracat_check_free);
+    static const char *const severities[] = {"note", "warning", "error"};
+    py::list findings;
+    for (size_t index = 0; index < zoracat_check_count(check.get()); ++index) {
+        const zoracat_finding &finding = *zoracat_check_finding(check.get(), index);
+        findings.append(py::make_tuple(text(finding.file),
+                                       finding.line > 0 ? py::object(py::int_(finding.line)) : py::object(py::none()),
+                                       severities[finding.severity], text(finding.message)));
+    }
+    size_t errors = 0, warnings = 0, files = 0;
+    zoracat_check_totals(check.get(), &errors, &warnings, &files);
+    return py::make_tuple(findings, errors, warnings, files);
+}
+
 class Root {
 public:
     // Opens the data root (none: the one ZORADATAROOT names).
@@ -999,6 +1041,9 @@ PYBIND11_MODULE(_zoracat, module) {
     module.def("sensor", &sensorOf, py::arg("name_or_id"),
                "sensor(name_or_id: int | str) -> Sensor\n\nThe sensor of a sensor ID or a sensor name (any letter "
                "case).  NotFound for a name the registry does not know, ArgumentError for an ID outside it.");
+    module.def("_check", &checkRoot, py::arg("path"),
+               "_check(path: str | bytes | os.PathLike[str] | None) -> tuple\n\nThe library's check of a data "
+               "root, as plain values; use zoracat.check().");
     module.def("array_names", &arrayNames,
                "array_names() -> list[str]\n\nThe array names that Bands maps, in the library's order.");
     module.def("_cf_variable", &cfVariable, py::arg("product"),

@@ -15,7 +15,7 @@ import os
 
 from . import _zoracat
 from ._types import ArgumentError, Bands, CFVariable, ClosedError, Error, FileError, FormatError, NotFound
-from ._types import Product, Sensor
+from ._types import Check, Finding, Product, Sensor, _check
 
 _zoracat._bind(Product, Sensor, Bands, Error, NotFound, FileError, FormatError, ArgumentError, ClosedError)
 
@@ -34,9 +34,24 @@ def open(path: "str | os.PathLike[str] | bytes | None" = None) -> Root:
     """
     return Root(path)
 
+def check(path: "str | os.PathLike[str] | bytes | None" = None) -> Check:
+    """Checks the data root at path (None: the one ZORADATAROOT names) as
+    `zoracat check` does, with the same findings: every data file read as the
+    library reads it, every problem at once.  Units are tested with UDUNITS-2
+    where the package was built with it.  Raises ArgumentError when there is
+    no data root to check, FileError when path is not a directory; what is
+    wrong inside the root is a finding, not an exception.  Checks run one at
+    a time (UDUNITS-2 is not thread-safe), without holding up other threads.
+    """
+    return _check(path)
+
+
 __all__ = [
     "__version__",
     "open",
+    "check",
+    "Check",
+    "Finding",
     "Root",
     "Bands",
     "Product",

@@ -203,6 +203,41 @@ def _as_dict(self: Any) -> Dict[str, Any]:
     return {record_name: getattr(self, attribute) for attribute, record_name in _RECORD_NAMES.items()}
 
 
+# ---- zoracat.check(): the findings of the data-root check ---------------
+
+@dataclasses.dataclass(frozen=True)
+class Finding:
+    """One finding of the data-root check, as `zoracat check` prints it.
+
+    file is relative to the data root ("common/product.xml"), line 1-based
+    (None where no line applies), severity "error", "warning" or "note".
+    """
+
+    file: str
+    line: Optional[int]
+    severity: str
+    message: str
+
+    def __str__(self) -> str:
+        where = self.file if self.line is None else f"{self.file}:{self.line}"
+        return f"{where}: {self.severity}: {self.message}"
+
+
+@dataclasses.dataclass(frozen=True)
+class Check:
+    """The findings of zoracat.check(path), in report order, with their totals."""
+
+    findings: Tuple[Finding, ...]
+    errors: int
+    warnings: int
+    files_checked: int
+
+
+def _check(path: Any) -> Check:
+    findings, errors, warnings, files = _zoracat._check(path)
+    return Check(tuple(Finding(*finding) for finding in findings), errors, warnings, files)
+
+
 # ---- Product.cf(): the product as a CF variable ---------------------------
 
 @dataclasses.dataclass(frozen=True, eq=False)
@@ -254,5 +289,6 @@ Product = dataclasses.make_dataclass(
 )
 Product.__doc__ = "One product/algorithm pair of the catalogue, as the library delivers it."
 
-for _class in (Error, NotFound, FileError, FormatError, ArgumentError, ClosedError, Sensor, Bands, CFVariable, Product):
+for _class in (Error, NotFound, FileError, FormatError, ArgumentError, ClosedError, Sensor, Bands, CFVariable, Product,
+               Finding, Check):
     _class.__module__ = _PACKAGE

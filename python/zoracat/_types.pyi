@@ -113,3 +113,17 @@ class CFVariable:
     def __init__(
         self, dtype: numpy.dtype[Any], attrs: Mapping[str, Any], encoding: Mapping[str, Any], problems: tuple[str, ...]
     ) -> None: ...
+
+class Finding:
+    file: str
+    line: int | None
+    severity: str  # "error", "warning" or "note"
+    message: str
+    def __init__(self, file: str, line: int | None, severity: str, message: str) -> None: ...
+
+class Check:
+    findings: tuple[Finding, ...]
+    errors: int
+    warnings: int
+    files_checked: int
+    def __init__(self, findings: tuple[Finding, ...], errors: int, warnings: int, files_checked: int) -> None: ...
