@@ -72,10 +72,11 @@ def test_band_questions_of_a_lookup(make_root):
     with pytest.raises(zoracat.FormatError) as caught:
         root.bands("OCTS")
     assert caught.value.path.endswith("octs/zelta_sensor_info.dat")
-    # a sensor ID without a data directory, where the lookup needs one
-    with pytest.raises(zoracat.ArgumentError):
-        root.product("Rrs_443", 38)
-    assert root.product("chl", 38).full_name == "chl"  # unnumbered names ask no sensor
+    # a sensor ID outside the registry, whatever the name
+    for name in ("Rrs_443", "chl"):
+        with pytest.raises(zoracat.ArgumentError):
+            root.product(name, 38)
+    assert root.product("chl", -1).full_name == "chl"  # no sensor: unnumbered names ask none
     root.close()
 
 

@@ -30,7 +30,13 @@ def test_no_sensor_of_that_name(key):
 
 
 @pytest.mark.parametrize("key", [38, -1, 99])
-def test_no_sensor_of_that_id(key):
+def test_no_sensor_of_that_id(key, sample):
     # an ID outside the registry is refused as every call refuses it
     with pytest.raises(zoracat.ArgumentError, match=f"ID {key}"):
         zoracat.sensor(key)
+    for call in (lambda: sample.product_names(key), lambda: sample.bands(key)):
+        with pytest.raises(zoracat.ArgumentError):
+            call()
+    if key != -1:  # -1, no sensor, looks up names that ask none
+        with pytest.raises(zoracat.ArgumentError):
+            sample.product("chlor_a", key)

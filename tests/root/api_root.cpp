@@ -329,11 +329,15 @@ TEST(HandleRootErrors, LookupFailures) {
     // No band file: the band question cannot be answered.
     expectError(error, zoracat_find_product(root.get(), "Rrs_443", seawifs, record.info, &error), dir.path(),
                 {ZORACAT_ERROR_FILE, "seawifs/zelta_sensor_info.dat", 0, "No such file or directory"});
-    // A sensor ID without a data directory, where the band question is asked.
-    expectError(error, zoracat_find_product(root.get(), "Rrs_443", 99, record.info, &error), dir.path(),
-                {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory for ID 99"});
-    // Unnumbered names never ask the sensor.
-    EXPECT_EQ(zoracat_find_product(root.get(), "chl", 99, record.info, &error), ZORACAT_OK);
+    // A sensor ID outside the registry is refused, whatever the name asks;
+    // -1 (no sensor) is refused only where the band question is asked.
+    for (const char *name : {"Rrs_443", "chl"})
+        for (int32_t outside : {99, ZORACAT_SENSOR_COUNT, -2})
+            expectError(error, zoracat_find_product(root.get(), name, outside, record.info, &error), dir.path(),
+                        {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory for ID " + std::to_string(outside)});
+    EXPECT_EQ(zoracat_find_product(root.get(), "chl", -1, record.info, &error), ZORACAT_OK);
+    expectError(error, zoracat_find_product(root.get(), "Rrs_443", -1, record.info, &error), dir.path(),
+                {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory for ID -1"});
     // A band file without a count, met by the lookup: the file cannot be used.
     dir.write("modis/aqua/zelta_sensor_info.dat", "Lambda(1) = 443\n");
     expectError(error, zoracat_find_product(root.get(), "Rrs_443", modisa, record.info, &error), dir.path(),
