@@ -40,9 +40,9 @@ void PairIndex::buildTables() {
     firstUnnumbered_.reserve(pairs_.size() - numberedCount);
     numberedPrefixes_.reserve(numberedCount);
     nextNumbered_.assign(pairs_.size(), noPosition);
-    // The last pair of each (prefix, suffix) so far, keyed by the prefix's
-    // length and the two joined.
-    std::unordered_map<std::string, std::uint32_t> lastNumbered;
+    // The last pair so far of each (prefix, suffix), at the first one's
+    // position.
+    std::vector<std::uint32_t> lastOfFirst(pairs_.size(), noPosition);
     for (std::uint32_t position = 0; position < pairs_.size(); position++) {
         const Pair &pair = pairs_[position];
         if (pair.numbering == Numbering::none) {
@@ -59,15 +59,14 @@ void PairIndex::buildTables() {
             numberedPrefixLengths_.push_back(pair.prefix.size());
         }
         PrefixGroup &ofPrefix = numberedGroups_[group.first->second];
-        std::string key = std::to_string(pair.prefix.size()) + ":" + pair.prefix + pair.suffix;
-        auto last = lastNumbered.find(key);
-        if (last == lastNumbered.end()) {
-            ofPrefix.firstBySuffix.emplace(pair.suffix, position);
+        auto first = ofPrefix.firstBySuffix.try_emplace(pair.suffix, position);
+        if (first.second) {
             ofPrefix.suffixLengths.push_back(pair.suffix.size());
-            lastNumbered.emplace(std::move(key), position);
+            lastOfFirst[position] = position;
         } else {
-            nextNumbered_[last->second] = position;
-            last->second = position;
+            std::uint32_t &last = lastOfFirst[first.first->second];
+            nextNumbered_[last] = position;
+            last = position;
         }
     }
     auto ascendingOnce = [](std::vector<std::size_t> &lengths) {
