@@ -38,6 +38,7 @@ void PrintTo(const Shown &shown, std::ostream *out) {
 
 struct Totals {
     size_t errors, warnings, files;
+    std::vector<std::string> filesRead; // zoracat_check_file's, in order
 };
 
 // The findings of a check of dataRoot, with its totals.
@@ -52,8 +53,11 @@ std::vector<Shown> check(const char *dataRoot, const zoracat_units_test *units, 
         shown.push_back({finding->file, finding->line, finding->severity, finding->message});
     }
     EXPECT_EQ(zoracat_check_finding(found, zoracat_check_count(found)), nullptr);
-    if (totals != nullptr)
+    if (totals != nullptr) {
         zoracat_check_totals(found, &totals->errors, &totals->warnings, &totals->files);
+        for (size_t i = 0; const char *file = zoracat_check_file(found, i); i++)
+            totals->filesRead.emplace_back(file);
+    }
     return shown;
 }
 
@@ -104,6 +108,8 @@ TEST(CheckRoot, FindingsInReportOrderWithTheirFileLineAndSeverity) {
     EXPECT_EQ(totals.errors, 2u);
     EXPECT_EQ(totals.warnings, 0u);
     EXPECT_EQ(totals.files, 2u);
+    // The files read: not the keyword file, which is absent.
+    EXPECT_EQ(totals.filesRead, (std::vector<std::string>{"common/product.xml", "common/product_alias.json"}));
 }
 
 TEST(CheckRoot, TheCallersUnitsTestAnswersEachTextOnce) {
@@ -149,6 +155,7 @@ TEST(CheckRoot, WithoutAUnitsTestTheFindingsSayOnceThatUnitsWereNotChecked) {
     EXPECT_EQ(check(sampleRoot.c_str(), &units.test, &totals), std::vector<Shown>{});
     EXPECT_EQ(totals.errors + totals.warnings, 0u);
     EXPECT_GT(totals.files, 3u);
+    EXPECT_EQ(totals.filesRead.size(), totals.files);
 }
 
 TEST(CheckRoot, RefusesWhatIsNoDataRoot) {
@@ -167,6 +174,7 @@ TEST(CheckRoot, RefusesWhatIsNoDataRoot) {
     EXPECT_EQ(found, untouched);
     EXPECT_EQ(zoracat_check_count(nullptr), 0u);
     EXPECT_EQ(zoracat_check_finding(nullptr, 0), nullptr);
+    EXPECT_EQ(zoracat_check_file(nullptr, 0), nullptr);
     size_t errors = 9;
     zoracat_check_totals(nullptr, &errors, nullptr, nullptr);
     EXPECT_EQ(errors, 0u);
