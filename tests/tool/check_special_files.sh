@@ -31,17 +31,18 @@ failed=0
 expect() {
   name=$1 expected=$2 stream=$3
   shift 3
-  status=0
+  status=0 wrong=0
   # shellcheck disable=SC2086
   timeout 60 $run "$tool" "$@" --data-root "$root" >"$out/$name.stdout" 2>"$out/$name.stderr" || status=$?
   if [ "$status" != "$expected" ]; then
     echo "$name: exit status $status, expected $expected"
-    failed=1
+    wrong=1
   fi
   if ! diff -u "$out/$name.expected" "$out/$name.$stream"; then
-    failed=1
+    wrong=1
   fi
-  if [ "$failed" != 0 ]; then
+  if [ "$wrong" != 0 ]; then
+    failed=1
     echo "--- standard error of $name:"
     cat "$out/$name.stderr"
   fi

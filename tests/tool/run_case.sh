@@ -40,13 +40,13 @@ while IFS= read -r argument || [ -n "$argument" ]; do
 done <"$out/args.expanded"
 
 status=0
-# The runner is a command with its options: split into words on purpose.
-# shellcheck disable=SC2086
 output=$out/stdout
 if [ -f "$case/output" ]; then
   output=$(expand "$case/output")
   : >"$out/stdout"
 fi
+# The runner is a command with its options: split into words on purpose.
+# shellcheck disable=SC2086
 (cd "$out" && ${ZORACAT_TOOL_RUNNER:-} "$tool" "$@" >"$output" 2>"$out/stderr") || status=$?
 
 failed=0

@@ -6,8 +6,8 @@
 
 #include <cctype>
 #include <cstdio>
-#include <iostream>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 

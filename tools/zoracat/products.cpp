@@ -222,9 +222,11 @@ void sayUnreadableAliasFiles(Tool &tool, int32_t sensorId) {
     if (zoracat_alias_files(tool.root(), sensorId, &files, &fileCount, &problems, &problemCount, &error) !=
         ZORACAT_OK)
         tool.fail(error);
-    for (size_t p = 0; p < problemCount; p++)
-        if (std::none_of(files, files + fileCount, [&](const char *file) { return file == std::string(problems[p].file); }))
-            tool.say(tool.relative(problems[p].file) + ": " + problems[p].message);
+    for (size_t p = 0; p < problemCount; p++) {
+        const std::string file = problems[p].file;
+        if (std::none_of(files, files + fileCount, [&](const char *read) { return file == read; }))
+            tool.say(tool.relative(file) + ": " + problems[p].message);
+    }
 }
 
 } // namespace
