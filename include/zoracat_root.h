@@ -188,12 +188,13 @@ ZORACAT_API const char *zoracat_root_path(const zoracat_root *root);
  * Finding a product
  * ------------------------------------------------------------------- */
 
-/* Looks the full product name up for sensorId and fills record (a prepared
- * record) with the pair found: the result findProductInfo(name, sensorId,
- * record) gives in a fresh process, whatever was asked before.  Aliases are
- * those of sensorId only (none for -1, the shared file's only for an ID
- * outside the registry); the pairs are tested in file order; the record is
- * the same, an alias's prefix and suffix included.
+/* Looks the full product name up for sensorId (a sensor of the registry,
+ * 0 .. ZORACAT_SENSOR_COUNT-1, or -1 for no sensor) and fills record (a
+ * prepared record) with the pair found: the result findProductInfo(name,
+ * sensorId, record) gives in a fresh process, whatever was asked before.
+ * Aliases are those of sensorId only (none for -1); the pairs are tested in
+ * file order; the record is the same, an alias's prefix and suffix
+ * included.
  *   ZORACAT_OK              found; record filled
  *   ZORACAT_NOT_FOUND       no pair matches; record untouched
  *   ZORACAT_ERROR_FORMAT    a faulty entry stands before any match, or the
@@ -204,8 +205,10 @@ ZORACAT_API const char *zoracat_root_path(const zoracat_root *root);
  *                           (zoracat_load_bands, flags 0) cannot be read or
  *                           used (no valid "Nbands"): path names that file.
  *                           The process-wide lookup would answer "not found".
- *   ZORACAT_ERROR_ARGUMENT  root, name or record NULL; that band question for
- *                           a sensor ID without a data directory
+ *   ZORACAT_ERROR_ARGUMENT  root, name or record NULL; a sensor ID outside
+ *                           the registry other than -1 (findProductInfo
+ *                           takes it, a root's calls do not); the band
+ *                           question for -1
  *   ZORACAT_ERROR_MEMORY    record may then hold any of its old or new texts
  * Unnumbered and band- or integer-numbered names never ask the sensor. */
 ZORACAT_API zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId,
@@ -592,7 +595,20 @@ typedef struct zoracat_finding {
     int32_t line;                /* 1-based; 0 where no line applies */
     zoracat_severity severity;
     const char *message;         /* one line, no newline; names and values in it quoted and escaped */
+    const char *product;   /* the full name (or template, "Rrs_<wave>") of the catalogue pair the finding is about; NULL when it is about no one pair */
+    uint32_t cf_problems;  /* for a finding of the CF rule: its ZORACAT_CF_* bit; 0 for every other finding */
 } zoracat_finding;
+/* product is set for a finding of the catalogue that comes from the pair's
+ * own elements: its algorithm element and what it holds (names not read,
+ * numbers, ranges, its description, its convention findings), a pair no
+ * lookup returns, and every finding of the CF rule, which is about the
+ * variable one pair writes.  It is NULL for a finding about a product
+ * element shared by all of its pairs (reported once there), and for every
+ * finding of another file.  A numbered pair is named by its template, with
+ * "<wave>", "<band>" or "<int>" where the number goes; the name lives as
+ * long as the finding.  cf_problems holds exactly one bit of zoracat_cf.h's
+ * ZORACAT_CF_* (the bit that zoracat_cf_variable_of() sets for that pair's
+ * record) or 0; with it a client can place a CF finding beside its pair. */
 
 /* The test of a catalogue's units, which needs a units system the library
  * does not hold (UDUNITS-2 is not thread-safe and keeps process-wide

@@ -129,22 +129,26 @@ private:
         return lines_->lineOf(static_cast<std::ptrdiff_t>(at));
     }
 
-    void error(std::size_t line, std::string message) {
-        report_.add(catalogueFile, line, Severity::error, std::move(message));
+    // about: the pair a finding is about, when it comes from that pair's own
+    // elements; none for a product's, which all its pairs share.
+    void error(std::size_t line, std::string message, About about = {}) {
+        report_.add(catalogueFile, line, Severity::error, std::move(message), std::move(about));
     }
-    void warning(std::size_t line, std::string message) {
-        report_.add(catalogueFile, line, Severity::warning, std::move(message));
+    void warning(std::size_t line, std::string message, About about = {}) {
+        report_.add(catalogueFile, line, Severity::warning, std::move(message), std::move(about));
     }
+    static About aboutPair(const std::string &name) { return {name, 0}; }
 
     // Attributes and child elements of node that its reader never looks at;
     // where: "in product \"chl\"", for the report.
     void checkNames(pugi::xml_node node, const std::vector<std::string> &attributes,
-                    const std::vector<std::string> &elements, const std::string &where) {
+                    const std::vector<std::string> &elements, const std::string &where, const About &about = {}) {
         for (pugi::xml_attribute attribute : node.attributes()) {
             const std::string name = attribute.name();
             if (std::find(attributes.begin(), attributes.end(), name) == attributes.end())
-                warning(lineOf(node, attribute), "attribute " + quotedText(name) + " " + where +
-                                                     " is not read" + didYouMean(name, attributes));
+                warning(lineOf(node, attribute),
+                        "attribute " + quotedText(name) + " " + where + " is not read" + didYouMean(name, attributes),
+                        about);
         }
         std::map<std::string, std::size_t> firstLine;
         for (pugi::xml_node child : node.children()) {
@@ -152,19 +156,22 @@ private:
                 continue;
             const std::string name = child.name();
             if (std::find(elements.begin(), elements.end(), name) == elements.end()) {
-                warning(lineOf(child), quotedText(name) + " " + where + " is not read" + didYouMean(name, elements));
+                warning(lineOf(child), quotedText(name) + " " + where + " is not read" + didYouMean(name, elements),
+                        about);
                 continue;
             }
             auto first = firstLine.emplace(name, lineOf(child));
             if (!first.second && !isRepeatable(name))
-                warning(lineOf(child), "a second " + quotedText(name) + " " + where + " is not read: only the first (line " +
-                                           std::to_string(first.first->second) + ") counts");
+                warning(lineOf(child),
+                        "a second " + quotedText(name) + " " + where + " is not read: only the first (line " +
+                            std::to_string(first.first->second) + ") counts",
+                        about);
         }
     }
 
     // The text values of node that nested markup cuts: the first child of
     // each name the reader takes as text (every one of a repeated name).
-    template <typename Names> void checkCutTexts(pugi::xml_node node, const Names &names) {
+    template <typename Names> void checkCutTexts(pugi::xml_node node, const Names &names, const About &about = {}) {
         for (const char *name : names) {
             const bool structural = std::string(name) == "range" || std::string(name) == "algorithm";
             if (structural)
@@ -173,52 +180,55 @@ private:
                  child = isRepeatable(name) ? child.next_sibling(name) : pugi::xml_node()) {
                 std::string problem = cutTextProblem(quotedText(name), child);
                 if (!problem.empty())
-                    warning(lineOf(child), problem);
+                    warning(lineOf(child), problem, about);
             }
         }
     }
 
-    void checkNumber(pugi::xml_node element, zoracat::NumberForm form) {
+    void checkNumber(pugi::xml_node element, zoracat::NumberForm form, const About &about = {}) {
         std::string problem = numberProblem(quotedText(element.name()), element.child_value(), form);
         if (!problem.empty())
-            error(lineOf(element), problem);
+            error(lineOf(element), problem, about);
     }
 
     // A range element: its names and numbers.
-    void checkRangeElement(pugi::xml_node range, const std::string &owner) {
+    void checkRangeElement(pugi::xml_node range, const std::string &owner, const About &about = {}) {
         std::vector<std::string> values;
         for (const catalogue::RangeValue &value : catalogue::rangeValues)
             values.emplace_back(value.element);
-        checkNames(range, namesOf(catalogue::rangeAttributeNames), values, "in a range of " + owner);
+        checkNames(range, namesOf(catalogue::rangeAttributeNames), values, "in a range of " + owner, about);
         for (pugi::xml_attribute attribute : range.attributes())
             if (std::find(std::begin(catalogue::rangeAttributeNames), std::end(catalogue::rangeAttributeNames),
                           std::string(attribute.name())) != std::end(catalogue::rangeAttributeNames)) {
                 std::string problem = numberProblem("attribute " + quotedText(attribute.name()), attribute.value(),
                                                     zoracat::NumberForm::xmlInteger);
                 if (!problem.empty())
-                    error(lineOf(range, attribute), problem);
+                    error(lineOf(range, attribute), problem, about);
             }
         for (const catalogue::RangeValue &value : catalogue::rangeValues)
             if (pugi::xml_node child = range.child(value.element)) {
-                checkNumber(child, zoracat::NumberForm::real);
+                checkNumber(child, zoracat::NumberForm::real, about);
                 if (std::string problem = cutTextProblem(quotedText(value.element), child); !problem.empty())
-                    warning(lineOf(child), problem);
+                    warning(lineOf(child), problem, about);
             }
     }
 
-    void reportProblems(const catalogue::Problems &problems, const std::string &pair) {
+    // pair: the pair's name for its algorithm's problems, "" for the product's.
+    void reportProblems(const catalogue::Problems &problems, const std::string &pair, const About &about = {}) {
         for (const catalogue::Problem &problem : problems) {
             switch (problem.kind) {
             case catalogue::ProblemKind::illegalParamDesignator:
-                error(lineOf(problem.node), "\"paramDesignator\" " + quotedText(problem.value) + " is none of " +
-                                                joinedList(designatorNames(), " or ") +
-                                                didYouMean(problem.value, designatorNames()));
+                error(lineOf(problem.node),
+                      "\"paramDesignator\" " + quotedText(problem.value) + " is none of " +
+                          joinedList(designatorNames(), " or ") + didYouMean(problem.value, designatorNames()),
+                      about);
                 break;
             case catalogue::ProblemKind::missingCategory:
-                error(lineOf(problem.node), "product " + quotedText(problem.value) + " has no \"category\" element");
+                error(lineOf(problem.node), "product " + quotedText(problem.value) + " has no \"category\" element",
+                      about);
                 break;
             case catalogue::ProblemKind::missingDescription:
-                error(lineOf(problem.node), "pair " + quotedText(pair) + " has no \"description\" element");
+                error(lineOf(problem.node), "pair " + quotedText(pair) + " has no \"description\" element", about);
                 break;
             }
         }
@@ -243,7 +253,7 @@ private:
             // "<wave>", "<band>" or "<int>" where a numbered pair's number goes.
             const std::string name = catalogue::templateProductName(*pair);
             labels_[algorithmNode] = {name, lineOf(algorithmNode)};
-            reportProblems(problems, name);
+            reportProblems(problems, name, aboutPair(name));
             const bool numbered = !catalogue::isUnnumbered(*pair);
             anyNumbered = anyNumbered || numbered;
             checkAlgorithmElements(algorithmNode, name, numbered);
@@ -251,29 +261,32 @@ private:
                 checkDescriptionFormat(*pair, algorithmNode, name);
             checkConventions(*product, productNode, *pair, algorithmNode, name);
             checkValidRange(productNode, algorithmNode, *pair, name);
-            checkRanges(algorithmNode, numbered);
+            checkRanges(algorithmNode, numbered, aboutPair(name));
         }
         checkRanges(productNode, anyNumbered);
     }
 
     void checkAlgorithmElements(pugi::xml_node algorithmNode, const std::string &name, bool numbered) {
         const std::string label = "pair " + quotedText(name);
+        const About about = aboutPair(name);
         checkNames(algorithmNode, namesOf(catalogue::algorithmAttributeNames), namesOf(catalogue::algorithmElementNames),
-                   "in " + label);
-        checkCutTexts(algorithmNode, catalogue::algorithmElementNames);
+                   "in " + label, about);
+        checkCutTexts(algorithmNode, catalogue::algorithmElementNames, about);
         for (const catalogue::NumberElement &number : catalogue::algorithmNumberElements) {
             pugi::xml_node element = algorithmNode.child(number.element);
             if (!element)
                 continue;
             if (numbered && std::string(number.element) == catalogue::prodIxElementName) {
-                warning(lineOf(element), quotedText(number.element) + " in numbered " + label +
-                                             " is not read: its number is the one it is asked with");
+                warning(lineOf(element),
+                        quotedText(number.element) + " in numbered " + label +
+                            " is not read: its number is the one it is asked with",
+                        about);
                 continue;
             }
-            checkNumber(element, number.form);
+            checkNumber(element, number.form, about);
         }
         for (pugi::xml_node range = algorithmNode.child("range"); range; range = range.next_sibling("range"))
-            checkRangeElement(range, label);
+            checkRangeElement(range, label, about);
     }
 
     void checkDescriptionFormat(const productInfo_str &pair, pugi::xml_node algorithmNode, const std::string &name) {
@@ -282,9 +295,10 @@ private:
             return;
         catalogue::DescriptionFormatCheck format = catalogue::checkDescriptionFormat(text(pair.titleFormat));
         if (format.kind == catalogue::DescriptionFormatKind::notAFormat)
-            error(lineOf(description), "the description of numbered pair " + quotedText(name) +
-                                           " is no format for one number: " + format.reason +
-                                           "; it is copied without the number");
+            error(lineOf(description),
+                  "the description of numbered pair " + quotedText(name) + " is no format for one number: " +
+                      format.reason + "; it is copied without the number",
+                  aboutPair(name));
     }
 
     // A convention finding of a pair, reported once at its product when the
@@ -292,7 +306,7 @@ private:
     void conventionFinding(bool fromProduct, const productInfo_str &product, pugi::xml_node productNode,
                            pugi::xml_node algorithmNode, const std::string &name, const std::string &message) {
         if (!fromProduct) {
-            warning(lineOf(algorithmNode), "pair " + quotedText(name) + ": " + message);
+            warning(lineOf(algorithmNode), "pair " + quotedText(name) + ": " + message, aboutPair(name));
             return;
         }
         if (productFindings_.insert({lineOf(productNode), message}).second)
@@ -320,9 +334,10 @@ private:
         // A type that is no storage type: said once, at the type element
         // it comes from.
         if (!isStorageType(text(pair.dataType))) {
-            pugi::xml_node type = algorithmNode.child("type") ? algorithmNode.child("type") : productNode.child("type");
+            const bool own = algorithmNode.child("type");
+            pugi::xml_node type = own ? algorithmNode.child("type") : productNode.child("type");
             if (type && typeFindings_.insert(lineOf(type)).second)
-                warning(lineOf(type), unknownTypeProblem(text(pair.dataType)));
+                warning(lineOf(type), unknownTypeProblem(text(pair.dataType)), own ? aboutPair(name) : About{});
         }
         std::string fillProblem = fillValueProblem(text(pair.dataType), pair.fillValue);
         if (!fillProblem.empty()) {
@@ -378,7 +393,8 @@ private:
     // Range elements that apply to no read of the pairs they belong to.
     // numbered: whether any of those pairs is numbered (an unnumbered pair is
     // only ever read with the number -1).
-    void checkRanges(pugi::xml_node node, bool numbered) {
+    // about: the pair, when node is its algorithm.
+    void checkRanges(pugi::xml_node node, bool numbered, const About &about = {}) {
         for (pugi::xml_node range = node.child("range"); range; range = range.next_sibling("range")) {
             switch (catalogue::rangeCondition(range)) {
             case catalogue::RangeCondition::always:
@@ -386,19 +402,23 @@ private:
             case catalogue::RangeCondition::never:
                 if (hasUnreadAttribute(range))
                     break; // a misspelled "min" or "max": said at the attribute
-                warning(lineOf(range), std::string("range with only a \"") + (range.attribute("min") ? "min" : "max") +
-                                           "\" attribute never applies: a range needs both \"min\" and \"max\", "
-                                           "or neither");
+                warning(lineOf(range),
+                        std::string("range with only a \"") + (range.attribute("min") ? "min" : "max") +
+                            "\" attribute never applies: a range needs both \"min\" and \"max\", or neither",
+                        about);
                 break;
             case catalogue::RangeCondition::interval: {
                 catalogue::WavelengthInterval interval = catalogue::rangeInterval(range);
                 if (interval.min > interval.max)
-                    warning(lineOf(range), "range with \"min\" " + std::to_string(interval.min) + " above \"max\" " +
-                                               std::to_string(interval.max) + " never applies");
+                    warning(lineOf(range),
+                            "range with \"min\" " + std::to_string(interval.min) + " above \"max\" " +
+                                std::to_string(interval.max) + " never applies",
+                            about);
                 else if (!numbered && !(interval.min <= -1 && -1 <= interval.max))
-                    warning(lineOf(range), "range for " + std::to_string(interval.min) + " to " +
-                                               std::to_string(interval.max) +
-                                               " never applies: its pairs are unnumbered, read with number -1");
+                    warning(lineOf(range),
+                            "range for " + std::to_string(interval.min) + " to " + std::to_string(interval.max) +
+                                " never applies: its pairs are unnumbered, read with number -1",
+                            about);
                 break;
             }
             }
@@ -447,7 +467,8 @@ private:
                 label.line,
                 "pair " + quotedText(label.name) + " is never returned: " +
                     (pair.numbering == catalogue::Numbering::none ? "its name goes to " : "every name it has goes to ") +
-                    joinedList(cited) + (cited.size() == 1 ? ", which comes first" : ", which come first"));
+                    joinedList(cited) + (cited.size() == 1 ? ", which comes first" : ", which come first"),
+                aboutPair(label.name));
         }
     }
 
