@@ -523,11 +523,16 @@ ZORACAT_API zoracat_status zoracat_sensor_aliases(zoracat_root *root, int32_t se
                                                   const zoracat_alias **aliases, size_t *count,
                                                   zoracat_error *error);
 
-/* The alias files sensorId's aliases were read from (those that exist and
- * pass the read test), in reading order, into *files (*fileCount texts), and
- * what the loader skipped in them, in file order, into *problems
- * (*problemCount entries); all owned by the root.  The statuses of
- * zoracat_sensor_aliases. */
+/* The alias files sensorId's aliases were read from (those that exist,
+ * pass the read test and could be read), in reading order, into *files
+ * (*fileCount texts), and what the loader skipped, in reading order, into
+ * *problems (*problemCount entries); all owned by the root.  What was
+ * skipped is what it could not use in a file read, and each file that is
+ * there but cannot be read (no permission, a directory, a FIFO, too large),
+ * which the loader skips as if it were absent: such a file is not among
+ * *files, and its one problem (line 0) says
+ * "cannot be read (REASON): the alias loader skips it as if it were absent".
+ * The statuses of zoracat_sensor_aliases. */
 ZORACAT_API zoracat_status zoracat_alias_files(zoracat_root *root, int32_t sensorId, const char *const **files,
                                                size_t *fileCount, const zoracat_alias_problem **problems,
                                                size_t *problemCount, zoracat_error *error);
@@ -577,6 +582,17 @@ ZORACAT_API size_t zoracat_field_text(const productInfo_str *record, size_t inde
  * can never use (names no reader looks at, entries that earlier ones hide,
  * values that the conventions of the attributes products become do not
  * allow); notes inform.  zoracat(1) lists the findings.
+ *
+ * The check runs the CF rule of zoracat_cf_variable_of() (zoracat_cf.h)
+ * over every pair of the catalogue, and for a numbered pair over every
+ * number it can be read with, one read for each run of numbers that meets
+ * the same ranges: each problem bit is a warning at the line of the pair's
+ * algorithm, once per pair, worded as zoracat_cf_problem_text() words it
+ * ("pair \"ndvi\": valid range -1..1 packs to -33333..33333, outside short
+ * -32768..32767"), with the numbers it holds for where that is only some of
+ * them ("pair \"Rrs_<wave>\" with numbers 600 to 725: ...").  Such a record
+ * is read without complaint, so these are warnings, not errors; `zoracat
+ * check --strict` fails on them.
  * ------------------------------------------------------------------- */
 
 typedef enum zoracat_severity {
@@ -610,8 +626,9 @@ typedef struct zoracat_finding {
  * state): parses(units, context) returns 1 when units parse, 0 when they do
  * not, and a negative value when it cannot tell (no unit database: it is
  * then asked no more).  system names the units system in the findings
- * ("UDUNITS-2"; NULL: "the units test's").  Units "" and "dimensionless"
- * stand for 1 and are never asked; each text is asked once per check. */
+ * ("UDUNITS-2"; NULL: "the units test's").  Units are asked as the CF
+ * attributes write them ("dimensionless" as "1"); "" and "1" stand for 1
+ * and are never asked; each text is asked once per check. */
 typedef struct zoracat_units_test {
     int (*parses)(const char *units, void *context);
     void *context;
@@ -650,6 +667,13 @@ ZORACAT_API const zoracat_finding *zoracat_check_finding(const zoracat_check *ch
  * read (any pointer may be NULL; a NULL check gives zeros). */
 ZORACAT_API void zoracat_check_totals(const zoracat_check *check, size_t *errors, size_t *warnings,
                                       size_t *filesChecked);
+
+/* The index-th data file the check read (0-based, in the order read,
+ * relative to the data root: "common/product.xml"), NULL past the last;
+ * there are filesChecked of them (zoracat_check_totals).  A file that is
+ * absent or cannot be read is not among them (a finding says so).  The
+ * text lives until zoracat_check_free().  NULL check: NULL. */
+ZORACAT_API const char *zoracat_check_file(const zoracat_check *check, size_t index);
 
 /* Releases the findings.  NULL is harmless. */
 ZORACAT_API void zoracat_check_free(zoracat_check *check);
