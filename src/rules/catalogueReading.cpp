@@ -132,10 +132,41 @@ void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pu
 
 namespace {
 
+// What the number changes in a product's read, the rest read: prod_ix
+// when the product is numbered, and its ranges (from the defaults).
+void applyProductNumber(productInfo_str &product, pugi::xml_node firstRange, int32_t number) {
+    if (!isUnnumbered(product))
+        product.prod_ix = number;
+    applyRangesFrom(product, firstRange, number);
+}
+
+// What the number changes in an algorithm's read, on top of its product's
+// record and the rest read: prod_ix (the prod_ix element's of an unnumbered
+// algorithm, the number of a numbered one), a numbered algorithm's
+// description filled with the number (descriptionText: the description
+// element's, null when there is none; description a buffer), the ranges.
+void applyAlgorithmNumber(productInfo_str &algorithm, const TextStore &texts, std::string &description,
+                          pugi::xml_node prodIx, const std::string_view *descriptionText, pugi::xml_node firstRange,
+                          int32_t number) {
+    if (isUnnumbered(algorithm)) {
+        if (prodIx)
+            algorithm.prod_ix = integerOf(prodIx.child_value());
+    } else {
+        algorithm.prod_ix = number;
+        if (descriptionText != nullptr) {
+            formatDescriptionInto(description, *descriptionText, number);
+            texts.set(algorithm.description, description);
+        }
+    }
+    applyRangesFrom(algorithm, firstRange, number);
+}
+
 // Everything of a product after the clear (the defaults).
 void readProductItems(productInfo_str &product, const TextStore &texts, pugi::xml_node productNode, int32_t number,
-                      Problems &problems) {
+                      Problems &problems, pugi::xml_node *firstRange = nullptr) {
     Items items(productNode);
+    if (firstRange != nullptr)
+        *firstRange = items[Item::range];
     texts.set(product.productName, trimmedView(productNode.attribute("name").value()));
     readOptionalText(product.standardName, texts, items[Item::standardName]);
     readOptionalText(product.units, texts, items[Item::units]);
@@ -152,9 +183,7 @@ void readProductItems(productInfo_str &product, const TextStore &texts, pugi::xm
     readOptionalText(product.reference, texts, items[Item::reference]);
     readOptionalText(product.comment, texts, items[Item::comment]);
     applyNumbering(product, texts, items[Item::paramDesignator], problems);
-    if (!isUnnumbered(product))
-        product.prod_ix = number;
-    applyRangesFrom(product, items[Item::range], number);
+    applyProductNumber(product, items[Item::range], number);
 }
 
 // The algorithm's name, numbering, prefix and suffix, on top of its
@@ -178,7 +207,8 @@ void readAlgorithmHeaderItems(productInfo_str &algorithm, const TextStore &texts
 // Everything of an algorithm on top of its product's record (already in
 // algorithm); description is a buffer for the filled-in description.
 void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std::string &description,
-                        pugi::xml_node algorithmNode, int32_t number, Problems &problems) {
+                        pugi::xml_node algorithmNode, int32_t number, Problems &problems,
+                        PairReader::NumberedItems *numbered = nullptr) {
     Items items(algorithmNode);
     readAlgorithmHeaderItems(algorithm, texts, algorithmNode, items[Item::paramDesignator], items[Item::prefix],
                              items[Item::suffix], problems);
@@ -198,18 +228,8 @@ void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std:
         problems.push_back(missingDescription(textOf(algorithm.productName), textOf(algorithm.algorithmName),
                                               algorithmNode));
     }
-    if (isUnnumbered(algorithm)) {
-        if (pugi::xml_node prodIx = items[Item::prod_ix])
-            algorithm.prod_ix = integerOf(prodIx.child_value());
-        if (descriptionNode)
-            texts.set(algorithm.description, text);
-    } else {
-        algorithm.prod_ix = number;
-        if (descriptionNode) {
-            formatDescriptionInto(description, text, number);
-            texts.set(algorithm.description, description);
-        }
-    }
+    if (isUnnumbered(algorithm) && descriptionNode)
+        texts.set(algorithm.description, text);
 
     readOptionalText(algorithm.flag_values, texts, items[Item::flag_values]);
     readOptionalText(algorithm.flag_meanings, texts, items[Item::flag_meanings]);
@@ -217,7 +237,11 @@ void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std:
     readOptionalText(algorithm.comment, texts, items[Item::comment]);
     if (pugi::xml_node type = items[Item::type])
         applyType(algorithm, texts, type.child_value());
-    applyRangesFrom(algorithm, items[Item::range], number);
+    applyAlgorithmNumber(algorithm, texts, description, items[Item::prod_ix], descriptionNode ? &text : nullptr,
+                         items[Item::range], number);
+    if (numbered != nullptr)
+        *numbered = {items[Item::prod_ix], descriptionNode ? text : std::string_view(), bool(descriptionNode),
+                     items[Item::range]};
 }
 
 } // namespace
@@ -314,6 +338,13 @@ Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xm
 }
 
 Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number) {
+    // The pair read last, asked with another number: only what the number
+    // changes is read again (its problems are the number's as well).
+    if (productNode_ && productNode_ == productNode && algorithmNode_ == algorithmNode && algorithmNode_) {
+        if (productNumber_ != number)
+            renumber(number);
+        return pairProblems_;
+    }
     if (!productNode_ || productNode_ != productNode || productNumber_ != number) {
         productNode_ = pugi::xml_node();
         product_.arena.reset();
@@ -322,7 +353,8 @@ Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNo
         // are borrowed as they stand (a borrowed text is never written to).
         setBorrowedDefaults(product, true);
         productProblems_.clear();
-        readProductItems(product, TextStore(product_.arena), productNode, number, productProblems_);
+        readProductItems(product, TextStore(product_.arena), productNode, number, productProblems_,
+                         &productRange_);
         productNode_ = productNode;
         productNumber_ = number;
     }
@@ -331,8 +363,38 @@ Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNo
     pair_.arena.reset();
     pair_.record = product_.record;
     Problems problems = productProblems_;
-    readAlgorithmItems(pair_.record, TextStore(pair_.arena), pair_.scratch, algorithmNode, number, problems);
+    algorithmNode_ = pugi::xml_node(); // until the read is whole
+    readAlgorithmItems(pair_.record, TextStore(pair_.arena), pair_.scratch, algorithmNode, number, problems,
+                       &numbered_);
+    algorithmNode_ = algorithmNode;
+    pairProblems_ = problems;
     return problems;
+}
+
+namespace {
+
+// A record's range values as a read starts them.
+const productInfo_str &defaultRecord() {
+    static const BorrowedRecord defaults;
+    return defaults.record;
+}
+
+} // namespace
+
+void PairReader::renumber(int32_t number) {
+    // The product's part: its ranges again from the defaults.
+    productInfo_str &product = product_.record;
+    for (const RangeValue &value : rangeValues)
+        product.*value.member = defaultRecord().*value.member;
+    applyProductNumber(product, productRange_, number);
+    productNumber_ = number;
+    // The pair's: what it took from the product's record, then its own.
+    productInfo_str &pair = pair_.record;
+    for (const RangeValue &value : rangeValues)
+        pair.*value.member = product.*value.member;
+    pair.prod_ix = product.prod_ix;
+    applyAlgorithmNumber(pair, TextStore(pair_.arena), pair_.scratch, numbered_.prodIx,
+                         numbered_.hasDescription ? &numbered_.description : nullptr, numbered_.firstRange, number);
 }
 
 } // namespace catalogue

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace catalogue {
 
@@ -117,7 +118,10 @@ Problems readPairHeader(productInfo_str &product, productInfo_str &algorithm, pu
 // with the problems of both reads in that order.  The product's part is kept
 // from one read to the next of the same product element and number, as a
 // walk reads a product's algorithms one after another.  One reader serves
-// the elements of one document.
+// the elements of one document.  The same pair read again with another
+// number (a numbered pair's names one after another) reads again only what
+// the number changes: prod_ix, the ranges that apply, the description
+// filled with it.
 class PairReader {
 public:
     Problems read(pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number);
@@ -125,12 +129,26 @@ public:
     const productInfo_str &record() const { return pair_.record; }
     const productInfo_str &productRecord() const { return product_.record; }
 
+    // The algorithm's items that the number changes, as its last read found them.
+    struct NumberedItems {
+        pugi::xml_node prodIx;
+        std::string_view description; // the description element's text
+        bool hasDescription = false;
+        pugi::xml_node firstRange;
+    };
+
 private:
+    void renumber(int32_t number); // the last read's pair again with number
+
     BorrowedRecord product_;
     BorrowedRecord pair_;
     pugi::xml_node productNode_; // what product_ holds: this element read with productNumber_
     int32_t productNumber_ = -1;
     Problems productProblems_;
+    pugi::xml_node productRange_;  // the product's first range
+    pugi::xml_node algorithmNode_; // what pair_ holds: this algorithm of productNode_, read with productNumber_
+    NumberedItems numbered_;
+    Problems pairProblems_;
 };
 
 // The same read into records that own their texts: the product into

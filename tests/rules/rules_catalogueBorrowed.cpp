@@ -1,6 +1,7 @@
 // The reads into borrowed records against the reads into owned ones: a
 // pair read in one pass (PairReader) gives the record, the problems and the
-// order of the problems of readProduct then readAlgorithm; the moves with
+// order of the problems of readProduct then readAlgorithm, read afresh or
+// again with another number; the moves with
 // borrowed records, and those that only check, meet the same faults and
 // read the same headers as the moves with owned records.
 #include "rules/catalogueRules.h"
@@ -155,8 +156,10 @@ TEST(CatalogueBorrowedRead, APairReadInOnePassEqualsTheReadOfProductThenAlgorith
     };
     // Each pair with several numbers, in orders that read a product's
     // algorithms in a row with one number, and one pair with one number after
-    // another: the product's part is kept only where it may be.
-    const int32_t numbers[] = {-1, 443, 443, 7, 600, 0, -1};
+    // another: the product's part is kept only where it may be, and the
+    // pair read again with another number reads again only what it changes
+    // (numbers inside one range, two, none, then back).
+    const int32_t numbers[] = {-1, 443, 443, 7, 600, 0, 445, 460, 950, 445, -1};
     for (int32_t number : numbers)
         for (const Pair &pair : pairs)
             compare(pair, number);
