@@ -241,9 +241,24 @@ void Table::add(std::vector<std::string> row) {
     widen(rows_.back());
 }
 
-void Table::measure(std::vector<std::string> row) { widen(shown(std::move(row))); }
+const std::vector<std::string> &Table::shownStreamed(std::vector<std::string> row) {
+    // A streamed listing's rows repeat most cells of the row before (a
+    // numbered pair's names): a cell as it was is not escaped again.
+    row.resize(header_.size());
+    lastRaw_.resize(header_.size());
+    lastShown_.resize(header_.size());
+    for (size_t c = 0; c < row.size(); ++c)
+        if (!lastValid_ || row[c] != lastRaw_[c]) {
+            lastShown_[c] = printable(row[c]);
+            lastRaw_[c] = std::move(row[c]);
+        }
+    lastValid_ = true;
+    return lastShown_;
+}
 
-void Table::printRow(std::vector<std::string> row) const { printCells(shown(std::move(row))); }
+void Table::measure(std::vector<std::string> row) { widen(shownStreamed(std::move(row))); }
+
+void Table::printRow(std::vector<std::string> row) { printCells(shownStreamed(std::move(row))); }
 
 void Table::printCells(const std::vector<std::string> &cells) const {
     std::string line;

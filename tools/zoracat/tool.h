@@ -135,7 +135,7 @@ public:
 
     void measure(std::vector<std::string> row);
     void printHeader() const { printCells(header_); }
-    void printRow(std::vector<std::string> row) const;
+    void printRow(std::vector<std::string> row);
 
 private:
     std::vector<std::string> shown(std::vector<std::string> row) const; // cells printable(), as many as columns
@@ -146,6 +146,11 @@ private:
     std::vector<Align> align_;
     std::vector<size_t> width_;
     std::vector<std::vector<std::string>> rows_;
+
+    // The streamed row before, as given and as shown.
+    const std::vector<std::string> &shownStreamed(std::vector<std::string> row);
+    std::vector<std::string> lastRaw_, lastShown_;
+    bool lastValid_ = false;
 };
 
 // JSON output, indented, written to standard output when complete.  Texts
