@@ -39,16 +39,19 @@ void applyNumbering(productInfo_str &record, const TextStore &texts, pugi::xml_n
 
 // In one pass: every range that always applies in document order, and the
 // first whose interval holds wavelength noted, to be applied after them.
+pugi::xml_node holdingRange(pugi::xml_node firstRange, int32_t wavelength) {
+    for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range"))
+        if (rangeCondition(range) == RangeCondition::interval && rangeInterval(range).holds(wavelength))
+            return range;
+    return pugi::xml_node();
+}
+
 void applyRangesFrom(productInfo_str &record, pugi::xml_node firstRange, int32_t wavelength) {
-    pugi::xml_node holding;
-    for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range")) {
-        RangeCondition condition = rangeCondition(range);
-        if (condition == RangeCondition::always)
+    // Those that always apply in order, then the one that holds wavelength.
+    for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range"))
+        if (rangeCondition(range) == RangeCondition::always)
             applySingleRange(record, range);
-        else if (condition == RangeCondition::interval && !holding && rangeInterval(range).holds(wavelength))
-            holding = range;
-    }
-    if (holding)
+    if (pugi::xml_node holding = holdingRange(firstRange, wavelength))
         applySingleRange(record, holding);
 }
 

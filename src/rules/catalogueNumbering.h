@@ -83,4 +83,10 @@ void applyNumbering(productInfo_str &record, const TextStore &texts, pugi::xml_n
 // The range rules from the first range child of an element.
 void applyRangesFrom(productInfo_str &record, pugi::xml_node firstRange, int32_t wavelength);
 
+// Of the ranges from firstRange on, the one with an interval that
+// applyRangesFrom applies for wavelength (the first that holds it), or an
+// empty node: with the ranges that always apply, all that wavelength
+// changes in them.
+pugi::xml_node holdingRange(pugi::xml_node firstRange, int32_t wavelength);
+
 } // namespace catalogue

@@ -132,22 +132,20 @@ void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pu
 
 namespace {
 
-// What the number changes in a product's read, the rest read: prod_ix
-// when the product is numbered, and its ranges (from the defaults).
-void applyProductNumber(productInfo_str &product, pugi::xml_node firstRange, int32_t number) {
+// What the number changes in a product's read besides the ranges, the
+// rest read: prod_ix when the product is numbered.
+void applyProductNumber(productInfo_str &product, int32_t number) {
     if (!isUnnumbered(product))
         product.prod_ix = number;
-    applyRangesFrom(product, firstRange, number);
 }
 
-// What the number changes in an algorithm's read, on top of its product's
-// record and the rest read: prod_ix (the prod_ix element's of an unnumbered
-// algorithm, the number of a numbered one), a numbered algorithm's
-// description filled with the number (descriptionText: the description
-// element's, null when there is none; description a buffer), the ranges.
+// What the number changes in an algorithm's read besides the ranges, on top
+// of its product's record and the rest read: prod_ix (the prod_ix element's
+// of an unnumbered algorithm, the number of a numbered one), a numbered
+// algorithm's description filled with the number (descriptionText: the
+// description element's, null when there is none; description a buffer).
 void applyAlgorithmNumber(productInfo_str &algorithm, const TextStore &texts, std::string &description,
-                          pugi::xml_node prodIx, const std::string_view *descriptionText, pugi::xml_node firstRange,
-                          int32_t number) {
+                          pugi::xml_node prodIx, const std::string_view *descriptionText, int32_t number) {
     if (isUnnumbered(algorithm)) {
         if (prodIx)
             algorithm.prod_ix = integerOf(prodIx.child_value());
@@ -158,7 +156,6 @@ void applyAlgorithmNumber(productInfo_str &algorithm, const TextStore &texts, st
             texts.set(algorithm.description, description);
         }
     }
-    applyRangesFrom(algorithm, firstRange, number);
 }
 
 // Everything of a product after the clear (the defaults).
@@ -183,7 +180,8 @@ void readProductItems(productInfo_str &product, const TextStore &texts, pugi::xm
     readOptionalText(product.reference, texts, items[Item::reference]);
     readOptionalText(product.comment, texts, items[Item::comment]);
     applyNumbering(product, texts, items[Item::paramDesignator], problems);
-    applyProductNumber(product, items[Item::range], number);
+    applyProductNumber(product, number);
+    applyRangesFrom(product, items[Item::range], number);
 }
 
 // The algorithm's name, numbering, prefix and suffix, on top of its
@@ -238,7 +236,8 @@ void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std:
     if (pugi::xml_node type = items[Item::type])
         applyType(algorithm, texts, type.child_value());
     applyAlgorithmNumber(algorithm, texts, description, items[Item::prod_ix], descriptionNode ? &text : nullptr,
-                         items[Item::range], number);
+                         number);
+    applyRangesFrom(algorithm, items[Item::range], number);
     if (numbered != nullptr)
         *numbered = {items[Item::prod_ix], descriptionNode ? text : std::string_view(), bool(descriptionNode),
                      items[Item::range]};
@@ -367,6 +366,7 @@ Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNo
     readAlgorithmItems(pair_.record, TextStore(pair_.arena), pair_.scratch, algorithmNode, number, problems,
                        &numbered_);
     algorithmNode_ = algorithmNode;
+    holdingsKnown_ = false;
     pairProblems_ = problems;
     return problems;
 }
@@ -382,19 +382,32 @@ const productInfo_str &defaultRecord() {
 } // namespace
 
 void PairReader::renumber(int32_t number) {
-    // The product's part: its ranges again from the defaults.
     productInfo_str &product = product_.record;
-    for (const RangeValue &value : rangeValues)
-        product.*value.member = defaultRecord().*value.member;
-    applyProductNumber(product, productRange_, number);
-    productNumber_ = number;
-    // The pair's: what it took from the product's record, then its own.
     productInfo_str &pair = pair_.record;
-    for (const RangeValue &value : rangeValues)
-        pair.*value.member = product.*value.member;
+    // The ranges only where another one holds the number than held the last.
+    if (!holdingsKnown_) {
+        productHolding_ = holdingRange(productRange_, productNumber_);
+        algorithmHolding_ = holdingRange(numbered_.firstRange, productNumber_);
+        holdingsKnown_ = true;
+    }
+    pugi::xml_node productHolding = holdingRange(productRange_, number);
+    pugi::xml_node algorithmHolding = holdingRange(numbered_.firstRange, number);
+    if (productHolding != productHolding_ || algorithmHolding != algorithmHolding_) {
+        // The product's again from the defaults, the pair's from the product's.
+        for (const RangeValue &value : rangeValues)
+            product.*value.member = defaultRecord().*value.member;
+        applyRangesFrom(product, productRange_, number);
+        for (const RangeValue &value : rangeValues)
+            pair.*value.member = product.*value.member;
+        applyRangesFrom(pair, numbered_.firstRange, number);
+        productHolding_ = productHolding;
+        algorithmHolding_ = algorithmHolding;
+    }
+    applyProductNumber(product, number);
+    productNumber_ = number;
     pair.prod_ix = product.prod_ix;
     applyAlgorithmNumber(pair, TextStore(pair_.arena), pair_.scratch, numbered_.prodIx,
-                         numbered_.hasDescription ? &numbered_.description : nullptr, numbered_.firstRange, number);
+                         numbered_.hasDescription ? &numbered_.description : nullptr, number);
 }
 
 } // namespace catalogue

@@ -149,6 +149,10 @@ private:
     pugi::xml_node algorithmNode_; // what pair_ holds: this algorithm of productNode_, read with productNumber_
     NumberedItems numbered_;
     Problems pairProblems_;
+    // The ranges with an interval that held productNumber_ (holdingRange),
+    // once asked.
+    bool holdingsKnown_ = false;
+    pugi::xml_node productHolding_, algorithmHolding_;
 };
 
 // The same read into records that own their texts: the product into

@@ -5,6 +5,7 @@
 #include "rules/catalogueTables.h"
 #include "rules/catalogueTexts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -110,9 +111,13 @@ void fillDescription(std::string &description, std::string_view format, AppendNu
         description.assign(format);
         return;
     }
+    description.reserve(format.size() + 16);
     for (std::size_t at = 0; at < format.size(); at++) {
         if (format[at] != '%') {
-            description += format[at];
+            // The text up to the next conversion, in one piece.
+            std::size_t next = std::min(format.find('%', at), format.size());
+            description.append(format, at, next - at);
+            at = next - 1;
             continue;
         }
         Conversion conversion = parseConversion(format.substr(at));
