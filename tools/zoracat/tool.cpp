@@ -247,34 +247,45 @@ const std::vector<std::string> &Table::shownStreamed(std::vector<std::string> ro
     row.resize(header_.size());
     lastRaw_.resize(header_.size());
     lastShown_.resize(header_.size());
+    changed_.assign(header_.size(), false);
     for (size_t c = 0; c < row.size(); ++c)
         if (!lastValid_ || row[c] != lastRaw_[c]) {
             lastShown_[c] = printable(row[c]);
             lastRaw_[c] = std::move(row[c]);
+            changed_[c] = true;
         }
     lastValid_ = true;
     return lastShown_;
 }
 
-void Table::measure(std::vector<std::string> row) { widen(shownStreamed(std::move(row))); }
+void Table::measure(std::vector<std::string> row) {
+    const std::vector<std::string> &cells = shownStreamed(std::move(row));
+    for (size_t c = 0; c < cells.size(); ++c)
+        if (changed_[c])
+            width_[c] = std::max(width_[c], displayWidth(cells[c]));
+}
 
 void Table::printRow(std::vector<std::string> row) { printCells(shownStreamed(std::move(row))); }
 
 void Table::printCells(const std::vector<std::string> &cells) const {
-    std::string line;
+    std::string &line = line_; // kept for its capacity
+    line.clear();
     for (size_t c = 0; c < cells.size(); ++c) {
         bool last = c + 1 == cells.size();
-        std::string padding(width_[c] - std::min(width_[c], displayWidth(cells[c])), ' ');
+        size_t padding = width_[c] - std::min(width_[c], displayWidth(cells[c]));
         if (align_[c] == right)
-            line += padding + cells[c];
+            line.append(padding, ' ').append(cells[c]);
+        else if (last)
+            line.append(cells[c]);
         else
-            line += last ? cells[c] : cells[c] + padding;
+            line.append(cells[c]).append(padding, ' ');
         if (!last)
-            line += "  ";
+            line.append("  ");
     }
     while (!line.empty() && line.back() == ' ')
         line.pop_back();
-    std::printf("%s\n", line.c_str());
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 void Table::print() const {

@@ -150,7 +150,9 @@ private:
     // The streamed row before, as given and as shown.
     const std::vector<std::string> &shownStreamed(std::vector<std::string> row);
     std::vector<std::string> lastRaw_, lastShown_;
+    std::vector<bool> changed_; // which cells of the row differ from the row before's
     bool lastValid_ = false;
+    mutable std::string line_; // a line being printed, kept for its capacity
 };
 
 // JSON output, indented, written to standard output when complete.  Texts
