@@ -247,10 +247,12 @@ const std::vector<std::string> &Table::shownStreamed(std::vector<std::string> ro
     row.resize(header_.size());
     lastRaw_.resize(header_.size());
     lastShown_.resize(header_.size());
+    lastWidth_.resize(header_.size());
     changed_.assign(header_.size(), false);
     for (size_t c = 0; c < row.size(); ++c)
         if (!lastValid_ || row[c] != lastRaw_[c]) {
             lastShown_[c] = printable(row[c]);
+            lastWidth_[c] = displayWidth(lastShown_[c]);
             lastRaw_[c] = std::move(row[c]);
             changed_[c] = true;
         }
@@ -262,17 +264,18 @@ void Table::measure(std::vector<std::string> row) {
     const std::vector<std::string> &cells = shownStreamed(std::move(row));
     for (size_t c = 0; c < cells.size(); ++c)
         if (changed_[c])
-            width_[c] = std::max(width_[c], displayWidth(cells[c]));
+            width_[c] = std::max(width_[c], lastWidth_[c]);
 }
 
-void Table::printRow(std::vector<std::string> row) { printCells(shownStreamed(std::move(row))); }
+void Table::printRow(std::vector<std::string> row) { printCells(shownStreamed(std::move(row)), &lastWidth_); }
 
-void Table::printCells(const std::vector<std::string> &cells) const {
+void Table::printCells(const std::vector<std::string> &cells, const std::vector<size_t> *widths) const {
     std::string &line = line_; // kept for its capacity
     line.clear();
     for (size_t c = 0; c < cells.size(); ++c) {
         bool last = c + 1 == cells.size();
-        size_t padding = width_[c] - std::min(width_[c], displayWidth(cells[c]));
+        const size_t width = widths != nullptr ? (*widths)[c] : displayWidth(cells[c]);
+        size_t padding = width_[c] - std::min(width_[c], width);
         if (align_[c] == right)
             line.append(padding, ' ').append(cells[c]);
         else if (last)

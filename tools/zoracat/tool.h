@@ -140,7 +140,8 @@ public:
 private:
     std::vector<std::string> shown(std::vector<std::string> row) const; // cells printable(), as many as columns
     void widen(const std::vector<std::string> &cells);
-    void printCells(const std::vector<std::string> &cells) const;
+    // widths: the cells' display widths where known
+    void printCells(const std::vector<std::string> &cells, const std::vector<size_t> *widths = nullptr) const;
 
     std::vector<std::string> header_;
     std::vector<Align> align_;
@@ -150,6 +151,7 @@ private:
     // The streamed row before, as given and as shown.
     const std::vector<std::string> &shownStreamed(std::vector<std::string> row);
     std::vector<std::string> lastRaw_, lastShown_;
+    std::vector<size_t> lastWidth_; // of lastShown_'s cells
     std::vector<bool> changed_; // which cells of the row differ from the row before's
     bool lastValid_ = false;
     mutable std::string line_; // a line being printed, kept for its capacity
