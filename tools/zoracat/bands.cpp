@@ -6,6 +6,7 @@
 #include "rules/sensorFile.h"
 #include "root/zoracatRoot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -131,18 +132,11 @@ void printJson(const std::string &sensor, int32_t sensorId, bool evaluation, con
 }
 
 void writeChart(const std::string &file, const std::string &sensor, const Characteristics &store) {
-    std::vector<ChartBand> bands;
-    if (store.total() > 0) {
-        const float *fwave = store.floats("fwave");
-        const float *irradiance = store.floats("Fobar");
-        for (int32_t i = 0; i < store.total(); ++i)
-            bands.push_back({fwave[i], irradiance[i], i >= store.reflective});
-    }
-    std::string title = sensor + ": " + std::to_string(store.total()) + " bands (" +
-                        std::to_string(store.reflective) + " reflective, " + std::to_string(store.emissive) +
-                        " emissive)";
+    int32_t total = std::max(store.total(), 0);
+    const float *fwave = total > 0 ? store.floats("fwave") : nullptr;
+    const float *irradiance = total > 0 ? store.floats("Fobar") : nullptr;
     std::ofstream out(file, std::ios::binary);
-    out << bandChartSvg(title, bands);
+    out << sensorBandChart(sensor, store.reflective, store.emissive, total, fwave, irradiance, true);
     out.close();
     if (!out)
         fail(exitNotFound, "cannot write " + file);

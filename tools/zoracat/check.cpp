@@ -14,11 +14,7 @@
 
 namespace zoracat_tool {
 
-namespace {
-
-int checkDataRoot(Tool &tool, bool strict) {
-    const std::string &dataRoot = tool.useDataRoot();
-    Report report;
+void checkWholeDataRoot(const std::string &dataRoot, Report &report) {
     report.declare(catalogueFile);
     report.declare(zoracat::aliasFilesOfSensor(-1).front());
     report.declare(keywordFileName());
@@ -30,7 +26,13 @@ int checkDataRoot(Tool &tool, bool strict) {
     std::vector<SensorWavelengths> bands = checkCharacteristics(dataRoot, report);
     checkAliases(dataRoot, catalogue->index.get(), bands, report);
     checkKeywords(dataRoot, report);
+}
 
+namespace {
+
+int checkDataRoot(Tool &tool, bool strict) {
+    Report report;
+    checkWholeDataRoot(tool.useDataRoot(), report);
     report.print();
     return report.errors() > 0 || (strict && report.warnings() > 0) ? exitNotFound : exitOk;
 }

@@ -48,7 +48,14 @@
 
 #include "tool.h"
 
+#include <string>
+
 namespace zoracat_tool {
+
+class Report;
+
+// Every finding of zoracat check for the data root, into report.
+void checkWholeDataRoot(const std::string &dataRoot, Report &report);
 
 void addCheckCommands(CLI::App &app, Tool &tool); // check
 

@@ -11,5 +11,7 @@ void addSensorCommands(CLI::App &app, Tool &tool);   // sensors, sensor
 void addBandCommands(CLI::App &app, Tool &tool);     // bands
 void addKeywordCommands(CLI::App &app, Tool &tool);  // keywords
 void addAliasCommands(CLI::App &app, Tool &tool);    // aliases
+void addDiffCommands(CLI::App &app, Tool &tool);     // diff
+void addReportCommands(CLI::App &app, Tool &tool);   // report
 
 } // namespace zoracat_tool

@@ -88,19 +88,23 @@ std::string insideOf(const std::string &dataRoot) { return dataRoot.empty() ? da
 
 } // namespace
 
-std::string Tool::relative(const std::string &path) const {
-    std::string inside = insideOf(dataRoot_);
+std::string pathInRoot(const std::string &dataRoot, const std::string &path) {
+    std::string inside = insideOf(dataRoot);
     if (!inside.empty() && path.compare(0, inside.size(), inside) == 0)
         return path.substr(inside.size());
     return path;
 }
 
-void Tool::fail(const zoracat_error &error) const {
+std::string Tool::relative(const std::string &path) const { return pathInRoot(dataRoot_, path); }
+
+void Tool::fail(const zoracat_error &error) const { zoracat_tool::fail(exitNotFound, rootErrorLine(dataRoot_, error)); }
+
+std::string rootErrorLine(const std::string &dataRoot, const zoracat_error &error) {
     // The messages name files as opened: say them relative to the data root.
-    std::string message = error.message, inside = insideOf(dataRoot_);
+    std::string message = error.message, inside = insideOf(dataRoot);
     for (size_t at; !inside.empty() && (at = message.find(inside)) != std::string::npos;)
         message.erase(at, inside.size());
-    std::string file = relative(error.path);
+    std::string file = pathInRoot(dataRoot, error.path);
     std::string location;
     if (!file.empty() && (error.line > 0 || message.find(file) == std::string::npos)) {
         location = file + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": ";
@@ -113,7 +117,7 @@ void Tool::fail(const zoracat_error &error) const {
     }
     if (error.status == ZORACAT_ERROR_FORMAT)
         message += " (\"zoracat check\" reports every problem of the data root)";
-    zoracat_tool::fail(exitNotFound, location + message);
+    return location + message;
 }
 
 void Tool::failWithoutBands(zoracat_error error, int32_t sensorId, int32_t flags) {

@@ -72,6 +72,13 @@ private:
     zoracat_root *root_ = nullptr;
 };
 
+// path relative to dataRoot where it lies inside it.
+std::string pathInRoot(const std::string &dataRoot, const std::string &path);
+
+// A failure of the handle interface on dataRoot as one line, "FILE:LINE:
+// TEXT" with FILE relative to the data root (what Tool::fail reports).
+std::string rootErrorLine(const std::string &dataRoot, const zoracat_error &error);
+
 // A product record owned by the tool.
 class Record {
 public:

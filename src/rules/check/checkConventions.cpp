@@ -8,11 +8,21 @@
 
 #include <cfloat>
 #include <cmath>
+#include <mutex>
 #include <string_view>
 
 namespace zoracat_tool {
 
+namespace {
+
+// UDUNITS-2 keeps process-wide state and is not thread-safe: one call at a
+// time, so that two roots can be checked at once (zoracat diff).
+std::mutex unitsLibrary;
+
+} // namespace
+
 UnitsParser::~UnitsParser() {
+    std::lock_guard<std::mutex> lock(unitsLibrary);
     if (system_ != nullptr)
         ut_free_system(system_);
 }
@@ -20,6 +30,7 @@ UnitsParser::~UnitsParser() {
 std::optional<bool> UnitsParser::parses(const std::string &units) {
     if (units.empty() || units == "dimensionless")
         return true;
+    std::lock_guard<std::mutex> lock(unitsLibrary);
     if (!loaded_) {
         loaded_ = true;
         ut_set_error_message_handler(ut_ignore);

@@ -17,19 +17,26 @@ void Report::add(const std::string &file, std::size_t line, Severity severity, s
         warnings_++;
 }
 
-void Report::print() const {
-    static const char *const severityNames[] = {"note", "warning", "error"};
+std::vector<Report::FiledFinding> Report::findings() const {
+    std::vector<FiledFinding> all;
     for (const auto &[file, findings] : files_) {
         std::vector<Finding> byLine = findings;
         std::stable_sort(byLine.begin(), byLine.end(),
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
-        for (const Finding &finding : byLine) {
-            const char *severity = severityNames[static_cast<int>(finding.severity)];
-            if (finding.line == 0)
-                std::printf("%s: %s: %s\n", file.c_str(), severity, finding.message.c_str());
-            else
-                std::printf("%s:%zu: %s: %s\n", file.c_str(), finding.line, severity, finding.message.c_str());
-        }
+        for (Finding &finding : byLine)
+            all.push_back({file, std::move(finding)});
+    }
+    return all;
+}
+
+void Report::print() const {
+    static const char *const severityNames[] = {"note", "warning", "error"};
+    for (const auto &[file, finding] : findings()) {
+        const char *severity = severityNames[static_cast<int>(finding.severity)];
+        if (finding.line == 0)
+            std::printf("%s: %s: %s\n", file.c_str(), severity, finding.message.c_str());
+        else
+            std::printf("%s:%zu: %s: %s\n", file.c_str(), finding.line, severity, finding.message.c_str());
     }
     std::printf("zoracat check: %s, %s, %s checked\n", counted(errors_, "error").c_str(),
                 counted(warnings_, "warning").c_str(), counted(filesChecked_, "file").c_str());

@@ -34,12 +34,19 @@ public:
 
     void print() const;
 
-private:
     struct Finding {
         std::size_t line;
         Severity severity;
         std::string message;
     };
+    struct FiledFinding {
+        std::string file;
+        Finding finding;
+    };
+    // Every finding, in the order print() prints them.
+    std::vector<FiledFinding> findings() const;
+
+private:
 
     std::vector<Finding> &findingsOf(const std::string &file);
 
