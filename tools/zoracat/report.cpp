@@ -441,24 +441,31 @@ int writeReport(Tool &tool, const ReportOptions &options) {
              "<a href=\"#keywords\">Keyword suites</a><a href=\"#findings\">Check findings</a></nav>\n</header>\n"
              "<main>\n");
 
-    int status = exitOk;
+    std::string unread; // the first part of the data root that could not be read
     if (!root.opened()) {
         page.add("<p class=\"error\">The data root cannot be opened: ");
         page.text(root.openError());
         page.add("</p>\n");
-        status = exitNotFound;
+        unread = root.openError();
     } else {
         CatalogueWalk walk = walkCatalogue(root);
         std::vector<SensorFacts> sensors;
         for (int32_t id : sensorsWithBandFile(root))
             sensors.push_back(sensorFacts(root, id, [&walk]() -> const CatalogueWalk & { return walk; }, true));
+        KeywordFacts keywords = keywordFacts(root);
+        unread = walk.error;
+        for (const SensorFacts &sensor : sensors)
+            if (unread.empty())
+                unread = sensor.error;
+        if (unread.empty())
+            unread = keywords.error;
         writeCatalogue(page, walk, sensors);
         page.add("<section id=\"sensors\" aria-labelledby=\"sensors-title\">\n<h2 id=\"sensors-title\">Sensors</h2>\n"
                  "<p>The sensors with a band file in the data root.</p>\n");
         for (const SensorFacts &sensor : sensors)
             writeSensor(page, sensor);
         page.add("</section>\n");
-        writeKeywords(page, keywordFacts(root));
+        writeKeywords(page, keywords);
     }
     writeFindings(page, findings);
     page.add("</main>\n<script nonce=\"" + token + "\">" + script + "</script>\n</body>\n</html>\n");
@@ -472,9 +479,9 @@ int writeReport(Tool &tool, const ReportOptions &options) {
         if (!out)
             fail(exitNotFound, "cannot write " + options.output);
     }
-    if (status != exitOk)
-        fail(status, "the data root cannot be opened: " + root.openError() + "; the report shows the findings");
-    return status;
+    if (!unread.empty())
+        fail(exitNotFound, unread + " (the report shows what could be read, and the findings)");
+    return exitOk;
 }
 
 } // namespace
