@@ -49,9 +49,10 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libzoracat-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS libraries)
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-    "The headers zoracat.h, zoracat_version.h and tamrix.h, the pkg-config file
-zoracat.pc and the CMake package (zoracat::zoracat) for building host programs
-against libzoracat.")
+    "The headers zoracat.h (with its parts zoracat_root.h, zoracat_process.h and
+zoracat.hpp), zoracat_version.h and tamrix.h, the pkg-config file zoracat.pc
+and the CMake package (zoracat::zoracat) for building host programs against
+libzoracat.")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME zoracat-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION science)

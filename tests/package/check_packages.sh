@@ -35,7 +35,8 @@ check_files() {
 }
 check_files "libzoracat$major" "$lib/libzoracat.so.$major" "$lib/libzoracat.so.$version" \
   "$lib/libtamrix.so.$major" "$lib/libtamrix.so.$version"
-check_files libzoracat-dev usr/include/zoracat.h usr/include/zoracat_version.h usr/include/tamrix.h \
+check_files libzoracat-dev usr/include/zoracat.h usr/include/zoracat_root.h usr/include/zoracat_process.h \
+  usr/include/zoracat.hpp usr/include/zoracat_version.h usr/include/tamrix.h \
   "$lib/libzoracat.so" "$lib/libtamrix.so" "$lib/pkgconfig/zoracat.pc" \
   "$lib/cmake/zoracat/zoracatConfig.cmake" "$lib/cmake/zoracat/zoracatConfigVersion.cmake" \
   "$lib/cmake/zoracat/zoracatTargets.cmake" "$lib/cmake/zoracat/zoracatTargets-relwithdebinfo.cmake"

@@ -1,0 +1,435 @@
+/*
+ * zoracat_root.h: the data-root handle interface of libzoracat, the part a
+ * new host reads first and, written in C, may include alone.
+ *
+ * libzoracat tells satellite remote-sensing processing programs which
+ * geophysical data products they can produce (an XML product catalogue and
+ * JSON product aliases) and which sensors they process (a compiled-in sensor
+ * registry, per-sensor band characteristics files and metadata keyword
+ * suites).  Its public interface comes in parts:
+ *     zoracat_root.h     this part: data roots opened as handles, the
+ *                        product record and the sensor registry
+ *     zoracat_process.h  the process-wide calls (findProductInfo,
+ *                        rdsensorinfo, getGCMDKeywords, ...), which keep
+ *                        process-wide state, print messages and may end the
+ *                        process
+ *     zoracat.hpp        the C++ steps (standard-string overloads, aliases,
+ *                        the catalogue reading steps)
+ *     zoracat.h          the version and every part: what a host includes
+ *                        when it uses more than the handles
+ * The data files' formats and the messages of the process-wide calls are
+ * described in the manual page zoracat-data(5).
+ *
+ * Data root.  Every file is found under one directory, the one given to
+ * zoracat_open:
+ *     common/product.xml           the product catalogue
+ *     common/product_alias.json    aliases shared by all sensors
+ *     common/GCMDKeywords.xml      metadata keyword suites
+ *     SENSORDIR/product_alias.json, SENSORDIR/SUBDIR/product_alias.json
+ *     SENSORDIR/[SUBDIR/]zelta_sensor_info.dat   band characteristics
+ *   (SENSORDIR and SUBDIR come from the sensor registry below; the
+ *   characteristics files may also live under an eval/ tree.)
+ * The library only reads files; it writes none.
+ *
+ * A zoracat_root is one opened data root: its files are read at most once
+ * per root, on first need, and kept, immutable, until zoracat_close().  No
+ * call of this part prints, ends the process, reads want_verbose or touches
+ * the state of the process-wide calls (nor reads ZORADATAROOT, except
+ * zoracat_open(NULL, ...)).  The answers are those of the process-wide
+ * calls over the same rules; where a call below is said to give what one of
+ * those gives, zoracat_process.h describes that call.
+ *
+ * Errors.  Every call that takes an error fills it on any status but
+ * ZORACAT_OK and leaves it alone on success; error may be NULL.  The path is
+ * the file concerned as it was opened (the data root joined with the file's
+ * place, as the process-wide calls join them), the line the 1-based line of
+ * the element or line at fault, 0 where none applies.  A NULL pointer where
+ * a value is needed (a root, a name, a suite, a record, an output pointer)
+ * gives ZORACAT_ERROR_ARGUMENT.  Storage exhaustion (or another resource
+ * that cannot be had) gives ZORACAT_ERROR_MEMORY, never an exit; a load that
+ * ran out of memory is not kept, so a later call tries it again.  Every
+ * other failure of a file is kept with the root: the same call gives the
+ * same error until zoracat_close(), even if the file is mended meanwhile.
+ *
+ * Files.  ZORACAT_ERROR_FILE: the file is missing, cannot be opened or read,
+ * is not a regular file (a directory, FIFO, socket or device is never read),
+ * or is larger than 256 MiB.  ZORACAT_ERROR_FORMAT: its content breaks the
+ * file's form where the process-wide calls would end the process or fail.
+ *
+ * Threads.  Every call on one root may be made from any number of threads at
+ * once (each with its own record and error).  Threads that need the same
+ * file at the same moment wait for one read; after that, lookups, the walk,
+ * band and keyword reads take no lock.  Two roots are independent, even for
+ * the same directory.  zoracat_close() must not race with other calls on
+ * the same root.  The record operations and the sensor registry keep no
+ * state: they are safe from any thread (a record must not be used by two
+ * threads at the same time).
+ *
+ * Ownership.  Records are the caller's, who prepares and releases them
+ * (allocateProductInfo/freeProductInfo, or initProductInfo on its own
+ * storage); they are filled by deep copy and hold nothing of the root.
+ * Every other pointer a root hands out (its path, band sets and their
+ * arrays, keyword texts, name lists) is read-only and lives until
+ * zoracat_close(root).
+ *
+ * Building a host.  Installed, libzoracat comes with a pkg-config file and
+ * a CMake package:
+ *     cc host.c $(pkg-config --cflags --libs zoracat)
+ *     find_package(zoracat REQUIRED)  +  target_link_libraries(host PRIVATE zoracat::zoracat)
+ * (add zoracat::tamrix when the host calls tamrix.h itself; a build that
+ * holds zoracat as a subproject has the same two targets).  At run time the
+ * host must find libzoracat: from a system prefix through ldconfig, else by
+ * its own runtime path to the library directory (CMake sets it for
+ * zoracat::zoracat; add -Wl,-rpath,LIBDIR after pkg-config), else through
+ * LD_LIBRARY_PATH.  libzoracat finds libtamrix beside it by itself.
+ * This part compiles as C89 and later and as C++98 and later.
+ */
+#ifndef ZORACAT_ROOT_H
+#define ZORACAT_ROOT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+/* The version macros ZORACAT_VERSION_MAJOR, _MINOR, _PATCH (integers) and
+ * ZORACAT_VERSION_STRING ("MAJOR.MINOR.PATCH"): the version of these
+ * headers, generated when zoracat is configured and installed beside them. */
+#include "zoracat_version.h"
+
+#if defined(_WIN32)
+#define ZORACAT_API
+#else
+#define ZORACAT_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The record in which every product answer is delivered ("The product
+ * record" below). */
+typedef struct productInfo_str productInfo_str;
+
+/* The library's version text, "MAJOR.MINOR.PATCH"; compare it with
+ * ZORACAT_VERSION_STRING to check that header and library match. */
+ZORACAT_API const char *zoracatVersion(void);
+
+/* ---------------------------------------------------------------------
+ * Statuses and errors
+ * ------------------------------------------------------------------- */
+typedef struct zoracat_root zoracat_root;     /* one opened data root */
+typedef struct zoracat_bands zoracat_bands;   /* one sensor's band characteristics, owned by its root */
+
+typedef enum zoracat_status {
+    ZORACAT_OK = 0,
+    ZORACAT_NOT_FOUND = 1,        /* no such product, suite or array */
+    ZORACAT_ERROR_FILE = 2,       /* a needed file is missing, cannot be read, is not a regular file, or is too large */
+    ZORACAT_ERROR_FORMAT = 3,     /* a file breaks its format where the process-wide calls would end the process or fail */
+    ZORACAT_ERROR_ARGUMENT = 4,   /* NULL where a value is needed; a sensor ID without a data directory where one is needed */
+    ZORACAT_ERROR_MEMORY = 5
+} zoracat_status;
+
+#define ZORACAT_ERROR_PATH_SIZE 4096
+#define ZORACAT_ERROR_MESSAGE_SIZE 1024
+typedef struct zoracat_error {
+    zoracat_status status;
+    int32_t line;                              /* 1-based line in path; 0 when none applies */
+    char path[ZORACAT_ERROR_PATH_SIZE];        /* the file concerned, as opened; "" when none */
+    char message[ZORACAT_ERROR_MESSAGE_SIZE];  /* one line, no newline; never empty after a failure */
+} zoracat_error;
+
+/* ---------------------------------------------------------------------
+ * Opening a data root
+ * ------------------------------------------------------------------- */
+
+/* Opens the data root dataRoot (NULL: the value of ZORADATAROOT) and reads
+ * and parses its catalogue, dataRoot + "/common/product.xml", now.  Returns
+ * the new root, or NULL after filling error:
+ *   ZORACAT_ERROR_ARGUMENT  dataRoot is "" or NULL with ZORADATAROOT unset or
+ *                           empty; a root longer than 4076 characters (its
+ *                           catalogue path would not fit 4096 bytes)
+ *   ZORACAT_ERROR_FILE      the catalogue is missing or cannot be read
+ *   ZORACAT_ERROR_FORMAT    it is not well-formed XML (line: where the parser
+ *                           stopped), or has no top-level products element
+ * The other files are read on first need.  Release the root with
+ * zoracat_close(). */
+ZORACAT_API zoracat_root *zoracat_open(const char *dataRoot, zoracat_error *error);
+
+/* Releases the root and everything it handed out.  NULL is harmless. */
+ZORACAT_API void zoracat_close(zoracat_root *root);
+
+/* The data root as opened (ZORADATAROOT's value for NULL); NULL for NULL. */
+ZORACAT_API const char *zoracat_root_path(const zoracat_root *root);
+
+/* ---------------------------------------------------------------------
+ * Finding a product
+ * ------------------------------------------------------------------- */
+
+/* Looks the full product name up for sensorId and fills record (a prepared
+ * record) with the pair found: the result findProductInfo(name, sensorId,
+ * record) gives in a fresh process, whatever was asked before.  Aliases are
+ * those of sensorId only (none for -1, the shared file's only for an ID
+ * outside the registry); the pairs are tested in file order; the record is
+ * the same, an alias's prefix and suffix included.
+ *   ZORACAT_OK              found; record filled
+ *   ZORACAT_NOT_FOUND       no pair matches; record untouched
+ *   ZORACAT_ERROR_FORMAT    a faulty entry stands before any match, or the
+ *                           pair found lacks its category or description
+ *                           (path: the catalogue; line: the entry's)
+ *   ZORACAT_ERROR_FILE      the answer depends on whether the sensor has a
+ *                           band at the name's wavelength, and its band file
+ *                           (zoracat_load_bands, flags 0) cannot be read or
+ *                           used (no valid "Nbands"): path names that file.
+ *                           The process-wide lookup would answer "not found".
+ *   ZORACAT_ERROR_ARGUMENT  root, name or record NULL; that band question for
+ *                           a sensor ID without a data directory
+ *   ZORACAT_ERROR_MEMORY    record may then hold any of its old or new texts
+ * Unnumbered and band- or integer-numbered names never ask the sensor. */
+ZORACAT_API zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId,
+                                                productInfo_str *record, zoracat_error *error);
+
+/* ---------------------------------------------------------------------
+ * Walking the catalogue, and product names
+ * ------------------------------------------------------------------- */
+
+/* The number of pairs a full walk (getFirstProductInfo, then
+ * getNextProductInfo until 0) reaches, into *count.  When the walk ends on a
+ * faulty entry (where the process-wide walk ends the process), *count is the
+ * number of pairs before it and ZORACAT_ERROR_FORMAT names the entry. */
+ZORACAT_API zoracat_status zoracat_pair_count(zoracat_root *root, size_t *count, zoracat_error *error);
+
+/* Fills record (a prepared record) with the pair the index-th step of the
+ * process-wide walk gives (0-based, file order): read without a number
+ * (prod_ix -1 for a numbered pair).  ZORACAT_NOT_FOUND past the last pair;
+ * ZORACAT_ERROR_FORMAT where that step would end the process (the pair
+ * lacks its category or description, or index reaches the faulty entry that
+ * ends the walk). */
+ZORACAT_API zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, productInfo_str *record,
+                                            zoracat_error *error);
+
+/* The full product name of record, as getProductNameFull() gives it (at most
+ * 511 characters), written into the caller's name buffer of size bytes
+ * instead of the library's one buffer, so that any number of threads may
+ * ask at once: cut to size - 1 characters and always terminated when size
+ * is above 0 (512 bytes always hold it).  Returns the length of the whole
+ * name, as snprintf does; 0, with name "", for a NULL record or when
+ * storage runs out. */
+ZORACAT_API size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size);
+
+/* The names a run for sensorId can ask for, in walk order, as `zoracat
+ * products --sensor` lists them: an unnumbered pair's full name; a band- or
+ * integer-numbered pair's template (PREFIX<band>SUFFIX, PREFIX<int>SUFFIX);
+ * a wavelength-numbered pair once for each of the sensor's bands inside its
+ * region that the lookup gives, each such name once (an unnumbered name or
+ * a template stands once for every pair that has it).  *names receives
+ * *count texts owned by the root.  The list is made once per root and
+ * sensor.  ZORACAT_ERROR_ARGUMENT for a sensor ID without a data
+ * directory; the errors of zoracat_get_pair for a faulty catalogue, and
+ * those of zoracat_find_product (band file) once a wavelength-numbered pair
+ * is met. */
+ZORACAT_API zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names,
+                                                 size_t *count, zoracat_error *error);
+
+/* ---------------------------------------------------------------------
+ * Band characteristics
+ * ------------------------------------------------------------------- */
+
+/* The band characteristics that rdsensorinfo(sensorId, flags, ...) would
+ * load: the same file (DATAROOT/[eval/]SENSORDIR/[SUBDIR/]
+ * zelta_sensor_info.dat, eval/ for the flags bit 0x20, the only bit that
+ * counts; the subsensor's file first), the same values.  Loaded once per
+ * root and per (sensor ID, eval bit), immutable, valid until
+ * zoracat_close().  *bands is set on success only.
+ *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
+ *   ZORACAT_ERROR_FILE      neither file exists (path: the sensor
+ *                           directory's), or the first that exists cannot
+ *                           be read: no permission, not a regular file, too
+ *                           large, a path over 4095 bytes (path: that file;
+ *                           the message gives the reason)
+ *   ZORACAT_ERROR_FORMAT    no "Nbands" line (line 0) or a first count below
+ *                           1 or outside the 32-bit range (its line), or a
+ *                           count above 100000
+ *   ZORACAT_ERROR_MEMORY    the arrays cannot be allocated */
+ZORACAT_API zoracat_status zoracat_load_bands(zoracat_root *root, int32_t sensorId, int32_t flags,
+                                              const zoracat_bands **bands, zoracat_error *error);
+
+/* The count "Nbands" (reflective bands), "NbandsIR" (emissive) or
+ * "NbandsVIS" (visible) of bands, as rdsensorinfo gives it; -1 for another
+ * name or a NULL argument.  Safe from any thread. */
+ZORACAT_API int32_t zoracat_bands_count(const zoracat_bands *bands, const char *which);
+
+/* The per-band array name of bands, by the names rdsensorinfo takes:
+ * int32_t elements for "Bindx", "iwave" and "Lambda" (the same array as
+ * "iwave"), float for "fwave", "Fobar", "Tau_r", ... (zoracat_bands_array_name
+ * lists them all).  *data receives the array, *length (length may be NULL)
+ * the number of bands it holds for a reader: Nbands + NbandsIR, or 0 when
+ * that is below 1.  ZORACAT_NOT_FOUND for another name (names compare byte
+ * for byte).  The array belongs to the root.  Safe from any thread. */
+ZORACAT_API zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name, const void **data,
+                                               int32_t *length, zoracat_error *error);
+
+/* The index-th array name that zoracat_bands_array takes (0-based), NULL
+ * past the last.  Safe from any thread; the texts live as long as the
+ * library. */
+ZORACAT_API const char *zoracat_bands_array_name(size_t index);
+
+/* ---------------------------------------------------------------------
+ * Keywords
+ * ------------------------------------------------------------------- */
+
+/* The keywords of the suite, joined with "; ": the text getGCMDKeywords
+ * gives for it, from DATAROOT/common/GCMDKeywords.xml read once per root.
+ * *keywords is owned by the root.
+ *   ZORACAT_NOT_FOUND       no suite of that name, or it holds no keyword
+ *   ZORACAT_ERROR_FILE      the keyword file is missing or cannot be read
+ *   ZORACAT_ERROR_FORMAT    not well-formed XML (the parser's line), or no
+ *                           GCMDKeywords element */
+ZORACAT_API zoracat_status zoracat_keywords(zoracat_root *root, const char *suite, const char **keywords,
+                                            zoracat_error *error);
+
+/* The keywords of a suite one by one (the texts that zoracat_keywords joins
+ * with "; "): *keywords receives *count texts owned by the root; the
+ * statuses of zoracat_keywords. */
+ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *suite,
+                                                const char *const **keywords, size_t *count,
+                                                zoracat_error *error);
+
+/* ---------------------------------------------------------------------
+ * Checking a data root
+ *
+ * The data-root check call is declared here.
+ * ------------------------------------------------------------------- */
+
+/* ---------------------------------------------------------------------
+ * The product record
+ *
+ * One product/algorithm pair of the catalogue.  Each text field is NULL or
+ * a heap string that the record owns alone (released with free() by the
+ * record operations).  Callers may read every field directly; to change a
+ * text field, free() the old string and store a malloc'ed one.
+ * The defaults are those that clearProductInfo() sets.
+ * ------------------------------------------------------------------- */
+struct productInfo_str {
+    char *description;      /* "no description"; numbered products: the number filled in */
+    char *units;            /* ""                                  */
+    char *palette;          /* "default"                           */
+    char *paramDesignator;  /* "none": "none", "wave", "band" or "int" */
+    int32_t paramWaveMin;   /* -1: lowest wavelength (nm) for "wave"   */
+    int32_t paramWaveMax;   /* -1: highest wavelength (nm) for "wave"  */
+    char *standardName;     /* NULL                                */
+    char *category;         /* "Miscellaneous"                     */
+    char *dataType;         /* "float"                             */
+    char *prefix;           /* NULL: leading part of the full name */
+    char *suffix;           /* NULL: trailing part of the full name */
+    char *algorithmName;    /* ""                                  */
+    char *productName;      /* ""                                  */
+    int32_t cat_ix;         /* -1                                  */
+    int32_t prod_ix;        /* -1: the number of a numbered product */
+    int32_t rank;           /* 2                                   */
+    double fillValue;       /* -32767.0                            */
+    double validMin;        /* -3.4028234663852886e38              */
+    double validMax;        /* 3.4028234663852886e38               */
+    char *displayScale;     /* "linear"                            */
+    double displayMin;      /* 0.0                                 */
+    double displayMax;      /* 0.0                                 */
+    double scaleFactor;     /* 1.0                                 */
+    double addOffset;       /* 0.0                                 */
+    char *flag_values;      /* NULL                                */
+    char *flag_meanings;    /* NULL                                */
+    char *reference;        /* NULL                                */
+    char *comment;          /* NULL                                */
+    char *titleFormat;      /* "no format string": the description as written */
+};
+
+/* Storage exhaustion.  Every text that the record operations (and the
+ * process-wide catalogue reads) store is a fresh heap copy.  When a copy
+ * cannot be allocated the process ends with exit status 1 after
+ *     -E- allocateMemory: cannot allocate N bytes for productInfo text
+ * on standard error, so a record never holds NULL where a text was meant
+ * (allocateProductInfo() says "... for productInfo").  The handle calls
+ * that fill a record report ZORACAT_ERROR_MEMORY instead. */
+
+/* Gives every field its default (see the struct): each text field that is
+ * set is released and receives a fresh copy of its default (or NULL where
+ * the default is NULL).  Every text field must be NULL or owned by the
+ * record.  A NULL info is harmless (nothing happens). */
+ZORACAT_API void clearProductInfo(productInfo_str *info);
+
+/* Prepares storage whose content is arbitrary (a local or a member): zeroes
+ * it, then clears it.  Does not release what the storage held before.  A
+ * NULL info is harmless (nothing happens). */
+ZORACAT_API void initProductInfo(productInfo_str *info);
+
+/* A new heap record with all defaults, its storage from tamrix's
+ * allocateMemory (label "productInfo"); never NULL (exhaustion ends the
+ * process).  Release it with freeProductInfo(). */
+ZORACAT_API productInfo_str *allocateProductInfo(void);
+
+/* Releases a record from allocateProductInfo(): its 17 texts (those set),
+ * then the record.  NULL is harmless.  Not for records in the caller's own
+ * storage (release their texts with free()). */
+ZORACAT_API void freeProductInfo(productInfo_str *info);
+
+/* Makes dest (a prepared record) a deep copy of src: every text a fresh
+ * copy (NULL for NULL), every number by value; src is not changed.
+ * dest's old texts are released, except an old description that is the
+ * empty text: that one is left alone (a caller may have pointed it at a
+ * literal ""), so a heap "" stored there stays the caller's to free.
+ * Copying a record onto itself (dest == src) changes nothing, and so does
+ * a NULL dest or src.  (The sixth operation, copyProductInfoHeader, is
+ * C++ only: below.) */
+ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *src);
+
+/* ---------------------------------------------------------------------
+ * Sensor registry: compiled-in constant tables.  Thread-safe, never
+ * prints.  Sensor IDs are 0..ZORACAT_SENSOR_COUNT-1 (0..37), instrument IDs
+ * 0..30, subsensor IDs 0..13; -1 or NULL means none.  Sensor IDs are
+ * stable: a retired sensor keeps its ID, its names ending in "(Delete)".
+ * Returned texts live as long as the library.
+ * ------------------------------------------------------------------- */
+
+/* The number of sensors in the registry: every ID from 0 to
+ * ZORACAT_SENSOR_COUNT - 1 has a sensor (and a data directory), no other
+ * has.  Loop over it rather than a written number. */
+#define ZORACAT_SENSOR_COUNT 38
+
+ZORACAT_API const char *sensorId2SensorName(int32_t sensorId);
+ZORACAT_API const char *sensorId2InstrumentName(int32_t sensorId);
+ZORACAT_API const char *sensorId2PlatformName(int32_t sensorId);
+ZORACAT_API const char *sensorId2SensorDir(int32_t sensorId);
+ZORACAT_API int32_t sensorId2InstrumentId(int32_t sensorId);
+ZORACAT_API int32_t sensorId2SubsensorId(int32_t sensorId);
+ZORACAT_API const char *subsensorId2SubsensorDir(int32_t subsensorId);
+ZORACAT_API const char *instrumentId2InstrumentName(int32_t instrumentId);
+
+/* Sensor ID of a sensor name or of a decimal ID text; -1 when none.  A text
+ * that isValidInt() accepts and whose value is 0..ZORACAT_SENSOR_COUNT-1 is
+ * that ID; otherwise "hmodisa" gives 7, "hmodist" 6, and a sensor name
+ * (retired ones included) its ID, all ignoring letter case.  Only whole
+ * texts match and no blanks are trimmed (" MODISA" and "MODIS" give -1).
+ * NULL gives -1. */
+ZORACAT_API int32_t sensorName2SensorId(const char *name);
+
+/* Sensor ID of an instrument and platform name pair, ignoring letter case:
+ * each text is taken up to its first comma (the whole text when it has
+ * none), without trimming blanks; the lowest matching sensor ID wins.  -1
+ * when nothing matches or either text is NULL.  The texts are compared in
+ * place: they are never modified and nothing is allocated, so the call
+ * cannot fail for want of memory. */
+ZORACAT_API int32_t instrumentPlatform2SensorId(const char *instrument, const char *platform);
+
+/* sensorId2SensorName() of instrumentPlatform2SensorId(): the sensor name of
+ * that pair, or NULL when nothing matches. */
+ZORACAT_API const char *instrumentPlatform2SensorName(const char *instrument, const char *platform);
+
+#ifdef __cplusplus
+} /* extern "C" */
+
+/* Copies the header (productName, paramDesignator, paramWaveMin,
+ * paramWaveMax) of src into dest: dest's old texts released, fresh copies
+ * (NULL for NULL) stored; nothing else changes.  dest == src, a NULL dest
+ * and a NULL src change nothing.  A C++ export (its name encodes its
+ * parameter types). */
+ZORACAT_API void copyProductInfoHeader(productInfo_str *dest, const productInfo_str *src);
+#endif /* __cplusplus */
+
+#endif /* ZORACAT_ROOT_H */
