@@ -1,0 +1,78 @@
+// zoracat diff on two generated data roots, run as a user runs it (the
+// tool, a process per run): 20,000 pairs each, the second with a changed
+// field, a renamed product and a band more.  Targets: under a second for
+// 20,000 pairs, and a cost that grows with the size of the roots, not their
+// product: four times the pairs may cost at most 6 times as much (a
+// comparison of every name with every name would cost 16 times).  The
+// program prints the figures and fails when a target is missed.
+#include "benchSupport.h"
+#include "generatedRoot.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+constexpr double secondsFor20000Pairs = 1.0;
+constexpr double growthLimit = 6.0; // for 4 times the pairs
+
+// An old and a new data root of pairs pairs.
+struct RootPair {
+    testsupport::TempDir old, changed;
+    explicit RootPair(int pairs) {
+        std::string catalogue = generatedroot::generatedCatalogue(pairs / 2);
+        const std::string bands = "Nbands = 6\nLambda(1) = 412\nLambda(2) = 443\nLambda(3) = 490\n"
+                                  "Lambda(4) = 555\nLambda(5) = 670\nLambda(6) = 865\n";
+        old.write("common/product.xml", catalogue);
+        old.write("modis/aqua/zelta_sensor_info.dat", bands);
+        // A changed field, a renamed product (its names lost and gained), a band more.
+        auto replace = [&catalogue](const std::string &from, const std::string &to) {
+            catalogue.replace(catalogue.find(from), from.size(), to);
+        };
+        replace("<validMax>100</validMax>", "<validMax>200</validMax>");
+        replace("\"prod0001\"", "\"prod0001x\"");
+        changed.write("common/product.xml", catalogue);
+        changed.write("modis/aqua/zelta_sensor_info.dat", "Nbands = 7\nLambda(7) = 531\n" + bands.substr(bands.find('\n') + 1));
+    }
+};
+
+void diffRoots(benchmark::State &state, int pairs) {
+    RootPair roots(pairs);
+    const std::string command = std::string("'") + ZORACAT_TOOL + "' diff '" + roots.old.path() + "' '" +
+                                roots.changed.path() + "' >/dev/null";
+    for (auto _ : state) {
+        int status = std::system(command.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) { // 1: the roots differ
+            state.SkipWithError("zoracat diff did not say the roots differ");
+            break;
+        }
+    }
+    state.counters["pairs"] = pairs;
+}
+void diffRootsOf5000Pairs(benchmark::State &state) { diffRoots(state, 5000); }
+void diffRootsOf20000Pairs(benchmark::State &state) { diffRoots(state, 20000); }
+BENCHMARK(diffRootsOf5000Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(diffRootsOf20000Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchsupport::TimesReporter reporter;
+    benchsupport::runBenchmarks(argc, argv, reporter);
+    bool ok = true;
+    double small = reporter.of("diffRootsOf5000Pairs"), large = reporter.of("diffRootsOf20000Pairs");
+    if (large > 0) {
+        double seconds = large / 1000; // the benchmark's unit is milliseconds
+        printf("zoracat diff of two roots of 20,000 pairs: %.2f s (limit %.1f s)\n", seconds, secondsFor20000Pairs);
+        ok = seconds <= secondsFor20000Pairs;
+    }
+    if (small > 0 && large > 0) {
+        printf("4 times the pairs cost %.2f times as much (limit %.0f)\n", large / small, growthLimit);
+        ok = ok && large / small <= growthLimit;
+    }
+    return ok ? 0 : 1;
+}
