@@ -15,7 +15,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "zoracat.h"
+#include "zoracat_root.h" /* the handle interface is all this host needs */
 
 #define THREADS 4
 #define SEAWIFS 0
@@ -42,7 +42,9 @@ static void *lookUpAll(void *argument) {
 }
 
 static int failed(const char *call, const zoracat_error *error) {
-    fprintf(stderr, "lookup_threads: %s: %s (%s line %d)\n", call, error->message, error->path, (int)error->line);
+    char line[1024];
+    zoracat_error_text(error, line, sizeof line);
+    fprintf(stderr, "lookup_threads: %s: %s\n", call, line);
     return 1;
 }
 

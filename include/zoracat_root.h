@@ -128,14 +128,34 @@ typedef enum zoracat_status {
     ZORACAT_ERROR_MEMORY = 5
 } zoracat_status;
 
+/* A failure, filled by the call that meets it.  The three texts stand
+ * apart: message is the reason alone (it does not repeat the path); path
+ * is the file concerned, its bytes exactly as opened (control characters
+ * included: a path is data, escape it for display); line the 1-based line
+ * in it.  Each text is cut to its buffer at a UTF-8 boundary and always
+ * terminated; zoracat_error_text() makes the one line a person reads. */
 #define ZORACAT_ERROR_PATH_SIZE 4096
 #define ZORACAT_ERROR_MESSAGE_SIZE 1024
 typedef struct zoracat_error {
     zoracat_status status;
     int32_t line;                              /* 1-based line in path; 0 when none applies */
     char path[ZORACAT_ERROR_PATH_SIZE];        /* the file concerned, as opened; "" when none */
-    char message[ZORACAT_ERROR_MESSAGE_SIZE];  /* one line, no newline; never empty after a failure */
+    char message[ZORACAT_ERROR_MESSAGE_SIZE];  /* the reason: one line (control characters as blanks),
+                                                  never empty after a failure */
 } zoracat_error;
+
+/* Writes error as one line into the caller's text buffer of size bytes:
+ *     PATH:LINE: MESSAGE      PATH: MESSAGE (line 0)      MESSAGE (no path)
+ * with the control characters of the path and the message written as
+ * escapes ("\n", "\t", "\r", "\xNN"), so the line holds no line break.
+ * The text is cut to size - 1 bytes (back to the start of a UTF-8 sequence
+ * that would not fit whole) and always terminated when size is above 0;
+ * text may be NULL when size is 0.  Returns the length of the whole line,
+ * as snprintf does: a result of size or more says the text was cut (a
+ * buffer of result + 1 bytes holds it).  A NULL error gives "" and 0, and
+ * so does storage running out.  Reads no more of path and message than
+ * their buffers hold, terminated or not.  Safe from any thread. */
+ZORACAT_API size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size);
 
 /* ---------------------------------------------------------------------
  * Opening a data root
@@ -186,6 +206,29 @@ ZORACAT_API const char *zoracat_root_path(const zoracat_root *root);
  * Unnumbered and band- or integer-numbered names never ask the sensor. */
 ZORACAT_API zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId,
                                                 productInfo_str *record, zoracat_error *error);
+
+/* How a lookup reached its answer, for a tool or a report that explains
+ * it.  Every pointer is owned by the root (valid until zoracat_close) or
+ * NULL. */
+typedef struct zoracat_lookup_details {
+    const char *alias;         /* the alias applied (the name asked), NULL when the name is no alias */
+    const char *aliasTarget;   /* the catalogue full name the alias stands for; NULL without an alias */
+    const char *aliasFile;     /* the alias file whose entry was applied, as opened; NULL without an alias */
+    const char *const *bandFiles; /* the band files tried (zoracat_band_files_tried, flags 0) when the
+                                     answer depended on the sensor's bands; NULL otherwise */
+    size_t bandFileCount;      /* the number of bandFiles; 0 when the sensor was not asked */
+} zoracat_lookup_details;
+
+/* zoracat_find_product, with details (which may be NULL) describing the
+ * lookup: the same statuses, record and error.  details, the caller's, is
+ * always written: all NULL and 0, then what the lookup met before it
+ * ended, whatever its status (on ZORACAT_NOT_FOUND an alias applied whose
+ * target was not found, on ZORACAT_ERROR_FILE the band files that could
+ * not be used; nothing after a NULL argument).  Safe from any thread, as
+ * zoracat_find_product. */
+ZORACAT_API zoracat_status zoracat_find_product_details(zoracat_root *root, const char *name, int32_t sensorId,
+                                                        productInfo_str *record, zoracat_lookup_details *details,
+                                                        zoracat_error *error);
 
 /* ---------------------------------------------------------------------
  * Walking the catalogue, and product names
@@ -271,6 +314,33 @@ ZORACAT_API zoracat_status zoracat_bands_array(const zoracat_bands *bands, const
  * past the last.  Safe from any thread; the texts live as long as the
  * library. */
 ZORACAT_API const char *zoracat_bands_array_name(size_t index);
+
+/* The element type of a band array, by the names zoracat_bands_array takes
+ * (its length comes with the array from zoracat_bands_array). */
+typedef enum zoracat_element_type {
+    ZORACAT_ELEMENT_NONE = 0,     /* no array of that name */
+    ZORACAT_ELEMENT_INT32 = 1,    /* int32_t: "Bindx", "iwave", "Lambda" */
+    ZORACAT_ELEMENT_FLOAT32 = 2   /* float: "fwave", "Fobar", "Tau_r", ... */
+} zoracat_element_type;
+
+/* The element type of the array name (compared byte for byte);
+ * ZORACAT_ELEMENT_NONE for another name or NULL.  Safe from any thread. */
+ZORACAT_API zoracat_element_type zoracat_bands_array_type(const char *name);
+
+/* The characteristics files that zoracat_load_bands tries for sensorId and
+ * flags, in order: the subsensor's, where the sensor has one, then the
+ * sensor directory's unless the subsensor's is there (readable or not).
+ * Asking loads the bands if no call has yet (once per root, as
+ * zoracat_load_bands), so the list is what that load tried; whether the
+ * load succeeded is zoracat_load_bands's answer, not this one's.  *files
+ * receives *count paths, as opened, owned by the root.
+ *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory (no file is
+ *                           tried), a NULL argument
+ *   ZORACAT_ERROR_MEMORY    the load ran out of storage (a later call tries
+ *                           again) */
+ZORACAT_API zoracat_status zoracat_band_files_tried(zoracat_root *root, int32_t sensorId, int32_t flags,
+                                                    const char *const **files, size_t *count,
+                                                    zoracat_error *error);
 
 /* ---------------------------------------------------------------------
  * Keywords
@@ -378,6 +448,27 @@ ZORACAT_API void freeProductInfo(productInfo_str *info);
  * a NULL dest or src.  (The sixth operation, copyProductInfoHeader, is
  * C++ only: below.) */
 ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *src);
+
+/* The record's fields described, for a binding or a tool that shows or
+ * converts every field without a list of its own: name (the member's name,
+ * which is also the catalogue's and printProductInfo's), kind, and the
+ * member's offset in the struct (offsetof(productInfo_str, member)). */
+typedef enum zoracat_field_kind {
+    ZORACAT_FIELD_TEXT = 1,     /* char *: NULL or a text the record owns */
+    ZORACAT_FIELD_INTEGER = 2,  /* int32_t */
+    ZORACAT_FIELD_REAL = 3      /* double */
+} zoracat_field_kind;
+typedef struct zoracat_field {
+    const char *name;
+    zoracat_field_kind kind;
+    size_t offset;
+} zoracat_field;
+
+/* The index-th field of productInfo_str (0-based, in the order of the
+ * struct: "description" first, "titleFormat" last, 29 in all), NULL past
+ * the last.  The descriptors live as long as the library and are safe from
+ * any thread. */
+ZORACAT_API const zoracat_field *zoracat_record_field(size_t index);
 
 /* ---------------------------------------------------------------------
  * Sensor registry: compiled-in constant tables.  Thread-safe, never

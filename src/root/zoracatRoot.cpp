@@ -11,6 +11,7 @@
 
 #include "rules/catalogueRules.h"
 #include "rules/dataFile.h"
+#include "rules/errorText.h"
 #include "rules/keywordFile.h"
 #include "rules/productRecord.h"
 #include "tamrix.h"
@@ -39,24 +40,16 @@ Failure failure(zoracat_status status, std::string path, int32_t line, std::stri
     return {status, std::move(path), line, std::move(message)};
 }
 
-// Copies text into a fixed buffer, cut to fit, control characters made
-// blanks so that a message stays one line.
-void copyField(char *out, size_t size, const std::string &text) {
-    size_t length = std::min(text.size(), size - 1);
-    for (size_t i = 0; i < length; i++) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        out[i] = c < 0x20 || c == 0x7f ? ' ' : text[i];
-    }
-    out[length] = '\0';
-}
-
+// The path keeps its bytes (it names the file as opened, control
+// characters included); the message, the reason alone, stays one line.
+// Both are cut to their buffers at a UTF-8 boundary, always terminated.
 zoracat_status report(zoracat_error *error, const Failure &failure) {
     if (error != nullptr) {
         error->status = failure.status;
         error->line = failure.line;
-        copyField(error->path, sizeof error->path, failure.path);
-        copyField(error->message, sizeof error->message,
-                  failure.message.empty() ? std::string("failed") : failure.message);
+        zoracat::copyBounded(error->path, sizeof error->path, failure.path, false);
+        zoracat::copyBounded(error->message, sizeof error->message,
+                             failure.message.empty() ? std::string("failed") : failure.message, true);
     }
     return failure.status;
 }
@@ -100,7 +93,7 @@ template <typename Body> zoracat_status guarded(zoracat_error *error, Body body)
 // An XML data file that could not be read (absent, not a regular file,
 // too large, ...): why, from the data-file reader.
 Failure fileFailure(const zoracat::XmlFileLoad &load, const std::string &path) {
-    return failure(ZORACAT_ERROR_FILE, path, 0, path + ": " + load.fileReason);
+    return failure(ZORACAT_ERROR_FILE, path, 0, load.fileReason);
 }
 
 // The 1-based line of a byte offset of text; 0 when the offset is unknown.
@@ -116,14 +109,14 @@ int32_t lineAt(std::string_view text, std::ptrdiff_t offset) {
 // A parse failure: ZORACAT_ERROR_FORMAT at the line where the parser stopped.
 Failure parseFailure(const pugi::xml_parse_result &result, std::string_view text, const std::string &path) {
     return failure(ZORACAT_ERROR_FORMAT, path, lineAt(zoracat::offsetText(result, text), result.offset),
-                   path + " is not well-formed XML: " + result.description());
+                   std::string("not well-formed XML: ") + result.description());
 }
 
 // ---- the catalogue ----------------------------------------------------------
 
 Failure catalogueFailure(const zoracat_root &root, const std::string &description, pugi::xml_node node) {
     return failure(ZORACAT_ERROR_FORMAT, root.cataloguePath, lineAt(root.catalogueText, node.offset_debug()),
-                   description + " in " + root.cataloguePath);
+                   description);
 }
 
 struct RecordRelease {
@@ -206,16 +199,29 @@ void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAlia
 
 // ---- bands --------------------------------------------------------------------
 
+// The files a load at location tried, the one opened (or failed) last: the
+// sensor directory's file is tried only when the subsensor's is absent.
+void recordFilesTried(const sensorfile::SensorFileLocation &location, const std::string &openedPath,
+                      zoracat::BandFilesTried &tried) {
+    tried = zoracat::BandFilesTried(); // after an attempt that ran out of memory
+    if (!location.subsensorPath.empty())
+        tried.paths.push_back(location.subsensorPath);
+    if (location.subsensorPath.empty() || openedPath != location.subsensorPath)
+        tried.paths.push_back(location.sensorPath);
+    for (const std::string &path : tried.paths)
+        tried.texts.push_back(path.c_str());
+}
+
 void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::BandSlot &slot) {
     sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
-    if (opened.file == nullptr) {
+    std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose); // nothing to close when none opened
+    recordFilesTried(location, opened.path, slot.tried);
+    if (file == nullptr) {
         // The reader's own reason: errno no longer tells which file failed
         // or why (a FIFO or a directory fails no call).
-        slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0,
-                               "unable to open " + opened.path + " for reading: " + opened.reason);
+        slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0, opened.reason);
         return;
     }
-    std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose);
     int32_t noCountLine = 0;
     sensorfile::BandSetLoad load = sensorfile::loadBandSet(file.get(), [&](const sensorfile::Finding &finding) {
         if (finding.kind == sensorfile::Finding::Kind::FirstNbandsBelowOne ||
@@ -225,15 +231,14 @@ void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::Ban
     switch (load.failure) {
     case sensorfile::BandSetLoad::Failure::NoBandCount:
         slot.failure = failure(ZORACAT_ERROR_FORMAT, opened.path, noCountLine,
-                               noCountLine == 0 ? "no \"Nbands\" line in " + opened.path
-                                                : "the first \"Nbands\" count is below 1 or outside the 32-bit range in " + opened.path);
+                               noCountLine == 0 ? "no \"Nbands\" line"
+                                                : "the first \"Nbands\" count is below 1 or outside the 32-bit range");
         return;
     case sensorfile::BandSetLoad::Failure::Storage:
         if (load.requestedBands > sensorfile::maxBandCount) {
             slot.failure = failure(ZORACAT_ERROR_FORMAT, opened.path, 0,
                                    "\"Nbands\" is " + decimal(load.requestedBands) + ", more than the " +
-                                       decimal(sensorfile::maxBandCount) + " bands the library accepts, in " +
-                                       opened.path);
+                                       decimal(sensorfile::maxBandCount) + " bands the library accepts");
             return;
         }
         throw std::bad_alloc(); // not kept: a later call tries again
@@ -251,21 +256,37 @@ Failure noSensorDirectory(int32_t sensorId) {
     return failure(ZORACAT_ERROR_ARGUMENT, "", 0, "can't find sensor directory for ID " + decimal(sensorId));
 }
 
-// The band set of (sensorId, evaluation bit of flags), loaded once per root.
-const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags, Failure &failed) {
-    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr) {
-        failed = noSensorDirectory(sensorId);
+// The band slot of (sensorId, evaluation bit of flags), its load made once
+// per root; null for a sensor ID without a data directory.
+const zoracat_root::BandSlot *loadedBandSlot(zoracat_root &root, int32_t sensorId, int32_t flags) {
+    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr)
         return nullptr;
-    }
     bool evaluation = (flags & sensorfile::evaluationFlag) != 0;
     zoracat_root::BandSlot &slot = root.bandSlots[static_cast<size_t>(sensorId) * 2 + (evaluation ? 1 : 0)];
     // The paths are made only for the one load.
     std::call_once(slot.once, [&] {
         loadBands(sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags), slot);
     });
-    if (slot.bands == nullptr)
-        failed = slot.failure;
-    return slot.bands.get();
+    return &slot;
+}
+
+// The files tried by the lookup's band load (flags 0) of sensorId, once it
+// was made; null for a sensor ID without a data directory.
+const zoracat::BandFilesTried *bandFilesTriedOf(zoracat_root &root, int32_t sensorId) {
+    const zoracat_root::BandSlot *slot = loadedBandSlot(root, sensorId, 0);
+    return slot != nullptr ? &slot->tried : nullptr;
+}
+
+// The band set of (sensorId, evaluation bit of flags), loaded once per root.
+const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags, Failure &failed) {
+    const zoracat_root::BandSlot *slot = loadedBandSlot(root, sensorId, flags);
+    if (slot == nullptr) {
+        failed = noSensorDirectory(sensorId);
+        return nullptr;
+    }
+    if (slot->bands == nullptr)
+        failed = slot->failure;
+    return slot->bands.get();
 }
 
 // ---- keywords ---------------------------------------------------------------------
@@ -288,7 +309,7 @@ void loadKeywords(zoracat_root &root) {
     }
     pugi::xml_node suitesRoot = zoracat::findKeywordSuitesRoot(root.keywordDocument);
     if (!suitesRoot) {
-        root.keywordsFailure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find GCMDKeywords tag in " + path);
+        root.keywordsFailure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find GCMDKeywords tag");
         return;
     }
     for (const zoracat::KeywordSuiteListing &listing : zoracat::listKeywordSuites(suitesRoot, text)) {
@@ -385,21 +406,10 @@ const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId) {
     return slot.aliases;
 }
 
-std::vector<std::string> bandFilePaths(const zoracat_root &root, int32_t sensorId, int32_t flags) {
-    sensorfile::SensorFileLocation location = sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags);
-    std::vector<std::string> paths;
-    if (!location.hasSensorDir)
-        return paths;
-    if (!location.subsensorPath.empty())
-        paths.push_back(location.subsensorPath);
-    // The sensor directory's file is tried only when the subsensor's is
-    // absent: ask the opening rule itself which one it stops at.
-    sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
-    if (opened.file != nullptr)
-        fclose(opened.file);
-    if (location.subsensorPath.empty() || opened.path != location.subsensorPath)
-        paths.push_back(location.sensorPath);
-    return paths;
+std::vector<std::string> bandFilePaths(zoracat_root &root, int32_t sensorId, int32_t flags) {
+    ExhaustionThrows throwing;
+    const zoracat_root::BandSlot *slot = loadedBandSlot(root, sensorId, flags);
+    return slot != nullptr ? slot->tried.paths : std::vector<std::string>();
 }
 
 zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
@@ -416,12 +426,22 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
         auto alias = aliases.byName.find(asked);
         const SourcedAlias *applied = alias != aliases.byName.end() ? &alias->second : nullptr;
         const std::string &search = applied != nullptr ? applied->alias.name : asked;
+        if (details != nullptr) {
+            *details = LookupDetails();
+            details->viaAlias = applied != nullptr;
+            details->aliasName = applied != nullptr ? name : "";
+            details->alias = applied != nullptr ? *applied : SourcedAlias();
+            details->appliedName = applied != nullptr ? &alias->first : nullptr;
+            details->applied = applied;
+        }
 
         const catalog::PairIndex &index = indexOf(*root);
         Failure failed;
         for (const catalog::PairIndex::Candidate &candidate : index.candidates(search)) {
             if (candidate.test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand) {
                 const zoracat_bands *bands = bandsOf(*root, sensorId, 0, failed);
+                if (details != nullptr && details->bandFiles == nullptr)
+                    details->bandFiles = bandFilesTriedOf(*root, sensorId);
                 if (bands == nullptr) {
                     if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
                         failed.status = ZORACAT_ERROR_FILE;
@@ -440,11 +460,6 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
                 return report(error, failed);
             if (applied != nullptr)
                 zoracat::applyAliasNames(*record, applied->alias);
-            if (details != nullptr) {
-                details->viaAlias = applied != nullptr;
-                details->aliasName = applied != nullptr ? name : "";
-                details->alias = applied != nullptr ? *applied : SourcedAlias();
-            }
             return ZORACAT_OK;
         }
         if (index.fault())
@@ -501,7 +516,7 @@ RootOpening openRoot(const std::string &dataRoot) {
     }
     root->productsNode = root->catalogue.child("products");
     if (!root->productsNode) {
-        opening.failure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find products tag in " + path);
+        opening.failure = failure(ZORACAT_ERROR_FORMAT, path, 0, "could not find products tag");
         return opening;
     }
     opening.root = std::move(root);
@@ -552,9 +567,45 @@ void zoracat_close(zoracat_root *root) { delete root; }
 
 const char *zoracat_root_path(const zoracat_root *root) { return root != nullptr ? root->dataRoot.c_str() : nullptr; }
 
+size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size) {
+    std::string line;
+    if (error != nullptr) {
+        try {
+            line = zoracat::errorLine(std::string_view(error->path, strnlen(error->path, sizeof error->path)),
+                                      error->line,
+                                      std::string_view(error->message, strnlen(error->message, sizeof error->message)));
+        } catch (const std::bad_alloc &) {
+            line.clear();
+        }
+    }
+    if (size > 0)
+        zoracat::copyBounded(text, size, line, false);
+    return line.size();
+}
+
 zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
                                     zoracat_error *error) {
     return zoracat::findProduct(root, name, sensorId, record, error, nullptr);
+}
+
+zoracat_status zoracat_find_product_details(zoracat_root *root, const char *name, int32_t sensorId,
+                                            productInfo_str *record, zoracat_lookup_details *details,
+                                            zoracat_error *error) {
+    if (details == nullptr)
+        return zoracat::findProduct(root, name, sensorId, record, error, nullptr);
+    *details = zoracat_lookup_details();
+    zoracat::LookupDetails found;
+    zoracat_status status = zoracat::findProduct(root, name, sensorId, record, error, &found);
+    if (found.applied != nullptr) {
+        details->alias = found.appliedName->c_str();
+        details->aliasTarget = found.applied->alias.name.c_str();
+        details->aliasFile = found.applied->file.c_str();
+    }
+    if (found.bandFiles != nullptr) {
+        details->bandFiles = found.bandFiles->texts.data();
+        details->bandFileCount = found.bandFiles->texts.size();
+    }
+    return status;
 }
 
 zoracat_status zoracat_pair_count(zoracat_root *root, size_t *count, zoracat_error *error) {
@@ -642,6 +693,29 @@ zoracat_status zoracat_bands_array(const zoracat_bands *bands, const char *name,
 const char *zoracat_bands_array_name(size_t index) {
     const sensorfile::BandQuery *query = sensorfile::bandQueryAt(index);
     return query != nullptr ? query->name : nullptr;
+}
+
+zoracat_element_type zoracat_bands_array_type(const char *name) {
+    const sensorfile::BandQuery *query = name != nullptr ? sensorfile::findBandQuery(name) : nullptr;
+    if (query == nullptr)
+        return ZORACAT_ELEMENT_NONE;
+    return query->isInteger() ? ZORACAT_ELEMENT_INT32 : ZORACAT_ELEMENT_FLOAT32;
+}
+
+zoracat_status zoracat_band_files_tried(zoracat_root *root, int32_t sensorId, int32_t flags,
+                                        const char *const **files, size_t *count, zoracat_error *error) {
+    if (root == nullptr)
+        return nullArgument(error, "the root");
+    if (files == nullptr || count == nullptr)
+        return nullArgument(error, "the files or count pointer");
+    return guarded(error, [&]() -> zoracat_status {
+        const zoracat_root::BandSlot *slot = loadedBandSlot(*root, sensorId, flags);
+        if (slot == nullptr)
+            return report(error, noSensorDirectory(sensorId));
+        *files = slot->tried.texts.data();
+        *count = slot->tried.texts.size();
+        return ZORACAT_OK;
+    });
 }
 
 namespace {

@@ -63,11 +63,25 @@ struct Failure {
     std::string message;
 };
 
-// What a lookup applied, for a tool that explains its answer.
+// The characteristics files one band load tried, in order, as opened; kept
+// with the band slot for the root's life.
+struct BandFilesTried {
+    std::vector<std::string> paths;
+    std::vector<const char *> texts; // into paths
+};
+
+// What a lookup applied, for a tool that explains its answer: set once the
+// alias is resolved, whatever the lookup's outcome.
 struct LookupDetails {
     bool viaAlias = false;
     std::string aliasName; // the name asked for
     SourcedAlias alias;    // when viaAlias
+    // The same, owned by the root (when viaAlias): the alias map's entry.
+    const std::string *appliedName = nullptr;
+    const SourcedAlias *applied = nullptr;
+    // Set when the answer depended on the sensor's bands (flags 0), found
+    // or not: the files that band load tried, owned by the root.
+    const BandFilesTried *bandFiles = nullptr;
 };
 
 } // namespace zoracat
@@ -115,6 +129,7 @@ struct zoracat_root {
         std::once_flag once;
         std::unique_ptr<zoracat_bands> bands; // null after a failure
         zoracat::Failure failure;
+        zoracat::BandFilesTried tried;
     };
     std::array<BandSlot, zoracat::registrySensorSlots * 2> bandSlots;
 
@@ -178,10 +193,11 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
 // root reads once; *names is owned by the root.  Fails as zoracat_keywords.
 zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::string> **names, zoracat_error *error);
 
-// The characteristics files that zoracat_load_bands tries for sensorId and
-// flags, in order: the subsensor's, where there is one, then the sensor
-// directory's unless the subsensor's is there (readable or not); empty for a
-// sensor ID without a data directory.
-std::vector<std::string> bandFilePaths(const zoracat_root &root, int32_t sensorId, int32_t flags);
+// The characteristics files that zoracat_load_bands tried for sensorId and
+// flags (loading the bands, once per root, if no call has yet), in order:
+// the subsensor's, where there is one, then the sensor directory's unless
+// the subsensor's is there (readable or not); empty for a sensor ID without
+// a data directory.  Storage exhaustion throws std::bad_alloc.
+std::vector<std::string> bandFilePaths(zoracat_root &root, int32_t sensorId, int32_t flags);
 
 } // namespace zoracat

@@ -83,6 +83,38 @@ std::string fieldText(const productInfo_str &record, const Field &field) {
 
 } // namespace productrecord
 
+const zoracat_field *zoracat_record_field(size_t index) {
+    using productrecord::Field;
+    // Described once, from the one field table, the offsets taken from a
+    // record's own layout.
+    static const std::array<zoracat_field, productrecord::fieldCount> described = [] {
+        std::array<zoracat_field, productrecord::fieldCount> made{};
+        const productInfo_str probe{};
+        const char *start = reinterpret_cast<const char *>(&probe);
+        for (size_t i = 0; i < made.size(); i++) {
+            const Field &field = productrecord::fields[i];
+            const void *member = nullptr;
+            zoracat_field_kind kind = ZORACAT_FIELD_TEXT;
+            switch (field.type) {
+            case Field::Type::text:
+                member = &(probe.*field.text);
+                break;
+            case Field::Type::integer:
+                member = &(probe.*field.integer);
+                kind = ZORACAT_FIELD_INTEGER;
+                break;
+            case Field::Type::real:
+                member = &(probe.*field.real);
+                kind = ZORACAT_FIELD_REAL;
+                break;
+            }
+            made[i] = {field.name, kind, static_cast<size_t>(static_cast<const char *>(member) - start)};
+        }
+        return made;
+    }();
+    return index < described.size() ? &described[index] : nullptr;
+}
+
 namespace {
 
 using productrecord::Field;

@@ -145,6 +145,8 @@ void expectError(const zoracat_error &error, zoracat_status status, const std::s
     EXPECT_EQ(error.line, expected.line);
     EXPECT_NE(std::string(error.message).find(expected.messagePart), std::string::npos) << error.message;
     EXPECT_EQ(std::strchr(error.message, '\n'), nullptr);
+    // The reason alone: the file stands in path, not in the message.
+    EXPECT_EQ(std::string(error.message).find(root), std::string::npos) << error.message;
 }
 
 const char *const goodCatalogue = "<products>\n"
@@ -213,7 +215,7 @@ TEST(HandleRootErrors, LookupFailures) {
     zoracat_error error{};
     // No band file: the band question cannot be answered.
     expectError(error, zoracat_find_product(root.get(), "Rrs_443", seawifs, record.info, &error), dir.path(),
-                {ZORACAT_ERROR_FILE, "seawifs/zelta_sensor_info.dat", 0, "unable to open"});
+                {ZORACAT_ERROR_FILE, "seawifs/zelta_sensor_info.dat", 0, "No such file or directory"});
     // A sensor ID without a data directory, where the band question is asked.
     expectError(error, zoracat_find_product(root.get(), "Rrs_443", 99, record.info, &error), dir.path(),
                 {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory for ID 99"});
@@ -228,7 +230,7 @@ TEST(HandleRootErrors, LookupFailures) {
                 {ZORACAT_ERROR_FORMAT, "modis/aqua/zelta_sensor_info.dat", 0, "Nbands"});
     // MODIS Terra tries its subsensor's file, then the sensor's, which is named.
     expectError(error, zoracat_load_bands(root.get(), modist, 0, &bands, &error), dir.path(),
-                {ZORACAT_ERROR_FILE, "modis/zelta_sensor_info.dat", 0, "unable to open"});
+                {ZORACAT_ERROR_FILE, "modis/zelta_sensor_info.dat", 0, "No such file or directory"});
     // A subsensor file that is there but no regular file is the failure, named by its own path.
     std::filesystem::create_directories(dir.file("eval/modis/terra/zelta_sensor_info.dat"));
     dir.write("eval/modis/zelta_sensor_info.dat", "Nbands = 1\nLambda(1) = 443\n");
@@ -239,7 +241,7 @@ TEST(HandleRootErrors, LookupFailures) {
     // A failed load is kept for the root's life: the file written since is not read.
     dir.write("seawifs/zelta_sensor_info.dat", "Nbands = 1\nLambda(1) = 443\n");
     expectError(error, zoracat_load_bands(root.get(), seawifs, 0, &bands, &error), dir.path(),
-                {ZORACAT_ERROR_FILE, "seawifs/zelta_sensor_info.dat", 0, "unable to open"});
+                {ZORACAT_ERROR_FILE, "seawifs/zelta_sensor_info.dat", 0, "No such file or directory"});
     // A first count below 1 stands on its line.
     dir.write("eval/seawifs/zelta_sensor_info.dat", "# bands\nNbands = 0\n");
     expectError(error, zoracat_load_bands(root.get(), seawifs, 0x20, &bands, &error), dir.path(),

@@ -7,8 +7,6 @@
 
 #include "rules/catalogueRules.h"
 #include "rules/check/checkReport.h"
-#include "rules/productRecord.h"
-#include "rules/sensorFile.h"
 #include "root/zoracatRoot.h"
 
 #include <charconv>
@@ -27,23 +25,24 @@ namespace zoracat_tool {
 const std::vector<RecordField> &recordFields() {
     static const std::vector<RecordField> fields = [] {
         std::vector<RecordField> list;
-        for (const productrecord::Field &field : productrecord::fields)
-            list.push_back({field.name, field.type == productrecord::Field::Type::text      ? FieldKind::text
-                                        : field.type == productrecord::Field::Type::integer ? FieldKind::integer
-                                                                                            : FieldKind::real});
+        for (size_t i = 0; const zoracat_field *field = zoracat_record_field(i); ++i)
+            list.push_back({field->name, field->kind == ZORACAT_FIELD_TEXT      ? FieldKind::text
+                                         : field->kind == ZORACAT_FIELD_INTEGER ? FieldKind::integer
+                                                                                : FieldKind::real});
         return list;
     }();
     return fields;
 }
 
 FieldValue fieldValue(const productInfo_str &record, size_t index) {
-    const productrecord::Field &field = productrecord::fields.at(index);
-    switch (field.type) {
-    case productrecord::Field::Type::text: return {FieldKind::text, record.*field.text, 0, 0};
-    case productrecord::Field::Type::integer: return {FieldKind::integer, nullptr, record.*field.integer, 0};
-    case productrecord::Field::Type::real: break;
+    const zoracat_field &field = *zoracat_record_field(index);
+    const char *member = reinterpret_cast<const char *>(&record) + field.offset;
+    switch (field.kind) {
+    case ZORACAT_FIELD_TEXT: return {FieldKind::text, *reinterpret_cast<char *const *>(member), 0, 0};
+    case ZORACAT_FIELD_INTEGER: return {FieldKind::integer, nullptr, *reinterpret_cast<const int32_t *>(member), 0};
+    case ZORACAT_FIELD_REAL: break;
     }
-    return {FieldKind::real, nullptr, 0, record.*field.real};
+    return {FieldKind::real, nullptr, 0, *reinterpret_cast<const double *>(member)};
 }
 
 bool sameValue(const FieldValue &a, const FieldValue &b) {
@@ -124,19 +123,31 @@ bool fileExists(const std::string &path) {
     return std::filesystem::exists(path, error);
 }
 
+// The band file the sensor's load reads: the last of those it tries that
+// is there; "" when none is.
+std::string bandFileOf(const OpenedRoot &root, int32_t sensorId) {
+    const char *const *files = nullptr;
+    size_t count = 0;
+    zoracat_error error;
+    if (zoracat_band_files_tried(root.handle(), sensorId, 0, &files, &count, &error) != ZORACAT_OK)
+        return "";
+    for (size_t i = count; i-- > 0;)
+        if (fileExists(files[i]))
+            return files[i];
+    return "";
+}
+
 // Loads the sensor's band set: OK, or no band file at all (file stays ""),
 // or an error line.
 std::string readBands(const OpenedRoot &root, int32_t sensorId, SensorBands &bands) {
+    std::string file = bandFileOf(root, sensorId);
+    if (file.empty())
+        return "";
+    bands.file = root.relative(file);
     const zoracat_bands *set = nullptr;
     zoracat_error error;
-    zoracat_status status = zoracat_load_bands(root.handle(), sensorId, 0, &set, &error);
-    if (status == ZORACAT_ERROR_FILE && !fileExists(error.path))
-        return "";
-    if (status != ZORACAT_OK) {
-        bands.file = root.relative(error.path);
+    if (zoracat_load_bands(root.handle(), sensorId, 0, &set, &error) != ZORACAT_OK)
         return root.errorLine(error);
-    }
-    bands.file = root.relative(set->path);
     bands.reflective = zoracat_bands_count(set, "Nbands");
     bands.visible = zoracat_bands_count(set, "NbandsVIS");
     bands.emissive = zoracat_bands_count(set, "NbandsIR");
@@ -149,7 +160,7 @@ std::string readBands(const OpenedRoot &root, int32_t sensorId, SensorBands &ban
         bands.total = length;
         if (!seen.insert(data).second)
             continue;
-        BandArray array{name, sensorfile::findBandQuery(name)->isInteger(), {}};
+        BandArray array{name, zoracat_bands_array_type(name) == ZORACAT_ELEMENT_INT32, {}};
         for (int32_t band = 0; band < length; ++band)
             array.values.push_back(array.integer ? static_cast<const int32_t *>(data)[band]
                                                  : static_cast<const float *>(data)[band]);
@@ -176,14 +187,9 @@ std::vector<std::string> namesWithoutBands(const CatalogueWalk &walk) {
 
 std::vector<int32_t> sensorsWithBandFile(const OpenedRoot &root) {
     std::vector<int32_t> sensors;
-    for (int32_t sensorId = 0; sensorId < ZORACAT_SENSOR_COUNT; ++sensorId) {
-        const zoracat_bands *set = nullptr;
-        zoracat_error error;
-        zoracat_status status = zoracat_load_bands(root.handle(), sensorId, 0, &set, &error);
-        if (status == ZORACAT_OK || status == ZORACAT_ERROR_FORMAT ||
-            (status == ZORACAT_ERROR_FILE && fileExists(error.path)))
+    for (int32_t sensorId = 0; sensorId < ZORACAT_SENSOR_COUNT; ++sensorId)
+        if (!bandFileOf(root, sensorId).empty())
             sensors.push_back(sensorId);
-    }
     return sensors;
 }
 
@@ -195,24 +201,22 @@ std::string fingerprintOf(const productInfo_str &record) {
     auto append = [&print](const void *bytes, size_t size) {
         print.append(static_cast<const char *>(bytes), size);
     };
-    for (const productrecord::Field &field : productrecord::fields) {
-        switch (field.type) {
-        case productrecord::Field::Type::text: {
-            const char *text = record.*field.text;
-            uint32_t length = text == nullptr ? UINT32_MAX : static_cast<uint32_t>(std::strlen(text));
+    for (size_t i = 0; i < recordFields().size(); ++i) {
+        FieldValue value = fieldValue(record, i);
+        switch (value.kind) {
+        case FieldKind::text: {
+            uint32_t length = value.text == nullptr ? UINT32_MAX : static_cast<uint32_t>(std::strlen(value.text));
             append(&length, sizeof length);
-            if (text != nullptr)
-                append(text, length);
+            if (value.text != nullptr)
+                append(value.text, length);
             break;
         }
-        case productrecord::Field::Type::integer: append(&(record.*field.integer), sizeof(int32_t)); break;
-        case productrecord::Field::Type::real: {
-            double value = record.*field.real;
-            if (std::isnan(value))
-                value = NAN; // one NaN, as sameValue takes every NaN for equal
-            append(&value, sizeof value);
+        case FieldKind::integer: append(&value.integer, sizeof value.integer); break;
+        case FieldKind::real:
+            if (std::isnan(value.real))
+                value.real = NAN; // one NaN, as sameValue takes every NaN for equal
+            append(&value.real, sizeof value.real);
             break;
-        }
         }
     }
     return print;

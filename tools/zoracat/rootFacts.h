@@ -5,9 +5,9 @@
 //
 // This file and rootFacts.cpp are the only place where those two commands
 // reach past the library's exported calls (for what it does not export yet:
-// the record's field table, template names, where an alias and a band set
-// come from, an array's element type, the keyword suites' names, the data
-// root check); the commands themselves use only what is declared here.
+// template names and numbering, the aliases a sensor sees with their files,
+// the keyword suites' names, the data-root check); the commands themselves
+// use only what is declared here.
 #pragma once
 
 #include "tool.h"

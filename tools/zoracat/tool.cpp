@@ -1,6 +1,7 @@
 #include "tool.h"
 
 #include "rules/catalogueRules.h"
+#include "rules/errorText.h"
 #include "root/zoracatRoot.h"
 
 #include <algorithm>
@@ -100,21 +101,10 @@ std::string Tool::relative(const std::string &path) const { return pathInRoot(da
 void Tool::fail(const zoracat_error &error) const { zoracat_tool::fail(exitNotFound, rootErrorLine(dataRoot_, error)); }
 
 std::string rootErrorLine(const std::string &dataRoot, const zoracat_error &error) {
-    // The messages name files as opened: say them relative to the data root.
-    std::string message = error.message, inside = insideOf(dataRoot);
-    for (size_t at; !inside.empty() && (at = message.find(inside)) != std::string::npos;)
-        message.erase(at, inside.size());
-    std::string file = pathInRoot(dataRoot, error.path);
-    std::string location;
-    if (!file.empty() && (error.line > 0 || message.find(file) == std::string::npos)) {
-        location = file + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": ";
-        // "... in FILE" and "FILE is ..." say the file the location says already.
-        std::string tail = " in " + file, head = file + " is ";
-        if (message.size() > tail.size() && message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
-            message.erase(message.size() - tail.size());
-        if (message.size() > head.size() && message.compare(0, head.size(), head) == 0)
-            message.erase(0, head.size());
-    }
+    // The message is the reason alone; the file (said relative to the data
+    // root) and the line stand in their own fields.
+    std::string file = pathInRoot(dataRoot, error.path), message = error.message;
+    std::string location = file.empty() ? "" : file + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": ";
     if (error.status == ZORACAT_ERROR_FORMAT)
         message += " (\"zoracat check\" reports every problem of the data root)";
     return location + message;
@@ -172,27 +162,7 @@ std::string closestSuffix(const std::vector<std::string> &closest) {
     return text;
 }
 
-std::string printable(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            shown += "\\n";
-        } else if (c == '\t') {
-            shown += "\\t";
-        } else if (c == '\r') {
-            shown += "\\r";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            shown += escape;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
+std::string printable(std::string_view text) { return zoracat::controlsEscaped(text); }
 
 namespace {
 
