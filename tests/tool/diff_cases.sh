@@ -179,7 +179,18 @@ change finding_moved common/product.xml '<category>Biology' '<unit>mg</unit>\n  
 : >"$out/finding_moved.expected"
 compare finding_moved "$out/finding_new" "$out/finding_moved" 0
 
-# ---- the JSON form of two cases (the paths as given)
+# A finding OLD has once and NEW twice: one of them is new.
+copy finding_once
+change finding_once common/product.xml '<category>Biology' '<range min="400" max="500"><displayMax>1</displayMax></range>\n    <category>Biology'
+copy finding_twice
+change finding_twice common/product.xml '<category>Biology' '<range min="400" max="500"><displayMax>1</displayMax></range>\n    <range min="400" max="500"><displayMax>2</displayMax></range>\n    <category>Biology'
+cat >"$out/finding_twice.expected" <<'END'
+new findings:
+  common/product.xml:7: warning: range for 400 to 500 never applies: its pairs are unnumbered, read with number -1
+END
+compare finding_twice "$out/finding_once" "$out/finding_twice" 1
+
+# ---- the JSON form of one case (the paths as given)
 json_case() {
   name=$1
   shift
