@@ -138,6 +138,11 @@ def page_tests(tool, sample, roots, out, chromium):
           "the page names no address to fetch")
 
     pairs = json.loads(run_tool(tool, "products", "--data-root", sample, "--json").stdout)
+    without_script = Dom()
+    without_script.feed(source)
+    check(without_script.rows and not any(row["hidden"] for row in without_script.rows)
+          and all(pair["fullName"] in {row["cells"][0] for row in without_script.rows} for pair in pairs),
+          "without JavaScript the whole table shows")
     dom = dump_dom(chromium, out, page)
     shown = {row["cells"][0] for row in dom.rows if not row["hidden"]}
     check(all(pair["fullName"] in shown for pair in pairs),
