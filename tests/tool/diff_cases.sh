@@ -91,6 +91,14 @@ SeaWiFS:
   chl: units "mg m^-3" -> "mg/m^3"
 END
 
+# A sensor named, here one without a band file in either root: the names
+# that need no band.
+cat >"$out/sensor_named.expected" <<'END'
+MODISA:
+  chl: units "mg m^-3" -> "mg/m^3"
+END
+compare sensor_named "$base" "$out/text_changed" 1 --sensor modisa
+
 # ---- aliases
 copy alias_gained
 change alias_gained common/product_alias.json '^{' '{\n  "rrs_blue": { "name": "Rrs_443", "prefix": "rrs_blue", "suffix": "" },'
