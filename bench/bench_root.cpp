@@ -8,7 +8,10 @@
 //     throughput of one thread (on a machine with 8 cores or more; the
 //     program says when it has fewer and does not hold it to the target);
 //   - zoracat_open (and zoracat_close) of the catalogue: at most 2 times a
-//     bare pugixml parse of the file (load and release).
+//     bare pugixml parse of the file (load and release);
+//   - one record reused for 10,000,000 lookups and walk steps over pairs with
+//     empty texts (an empty description among them): the heap grows by at
+//     most 64 KiB over all of them.
 // The program prints the ratios and fails when a target is missed.
 #include "benchSupport.h"
 #include "generatedRoot.h"
@@ -29,6 +32,8 @@ using namespace generatedroot;
 
 constexpr double findLimit = 3.0, walkLimit = 3.0, openLimit = 2.0, threadGain = 5.0;
 constexpr int threadCount = 8;
+constexpr long reuseCalls = 10000000;
+constexpr size_t reuseGrowthLimit = 64 << 10;
 
 zoracat_root *root = nullptr;
 std::string dataRoot;
@@ -130,6 +135,32 @@ void BM_FloorPugixmlParse(benchmark::State &state) {
     }
 }
 
+// A small root of pairs with empty texts, for the reuse of one record.
+zoracat_root *emptyTextsRoot = nullptr;
+size_t reuseGrowth = 0;
+
+// One record for every call: lookups of a pair with an empty description,
+// of its alias with an empty prefix and suffix, and walk steps.
+void BM_ReuseOneRecord(benchmark::State &state) {
+    productInfo_str *record = allocateProductInfo();
+    static const char *const names[] = {"empty", "empty_alias", "empty_full"};
+    size_t call = 0;
+    size_t before = testsupport::heapBytesInUse();
+    for (auto _ : state) {
+        zoracat_status status = call % 4 == 3 ? zoracat_get_pair(emptyTextsRoot, call % 2, record, nullptr)
+                                              : zoracat_find_product(emptyTextsRoot, names[call % 4], 0, record, nullptr);
+        if (status != ZORACAT_OK) {
+            state.SkipWithError("a call failed");
+            break;
+        }
+        call++;
+    }
+    size_t after = testsupport::heapBytesInUse();
+    reuseGrowth = after > before ? after - before : 0;
+    state.counters["heap_growth_bytes"] = static_cast<double>(reuseGrowth);
+    freeProductInfo(record);
+}
+
 BENCHMARK(BM_FindFirstPair)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_FindLastPair)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_FloorHashFindAndCopy)->Unit(benchmark::kNanosecond);
@@ -139,6 +170,7 @@ BENCHMARK(BM_FindOneThread)->Threads(1)->UseRealTime()->Unit(benchmark::kNanosec
 BENCHMARK(BM_FindEightThreads)->Threads(threadCount)->UseRealTime()->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Open)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorPugixmlParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReuseOneRecord)->Iterations(reuseCalls)->Unit(benchmark::kNanosecond);
 
 } // namespace
 
@@ -171,6 +203,19 @@ int main(int argc, char **argv) {
         recordsByName[name] = record;
     }
 
+    testsupport::TempDir emptyTexts;
+    emptyTexts.write("common/product.xml",
+                     "<products><product name=\"empty\"><category>c</category><units></units>"
+                     "<algorithm><description></description></algorithm>"
+                     "<algorithm name=\"full\"><description>d</description></algorithm></product></products>");
+    emptyTexts.write("common/product_alias.json",
+                     R"({"empty_alias": {"name": "empty", "prefix": "", "suffix": ""}})");
+    emptyTextsRoot = zoracat_open(emptyTexts.path().c_str(), &error);
+    if (emptyTextsRoot == nullptr) {
+        fprintf(stderr, "cannot open the root of empty texts: %s\n", error.message);
+        return 1;
+    }
+
     benchsupport::TimesReporter reporter;
     benchsupport::runBenchmarks(argc, argv, reporter);
 
@@ -178,6 +223,12 @@ int main(int argc, char **argv) {
     ok = benchsupport::withinLimit(reporter, "BM_FindLastPair", "BM_FloorHashFindAndCopy", findLimit) && ok;
     ok = benchsupport::withinLimit(reporter, "BM_GetEveryPair", "BM_FloorCopyEveryRecord", walkLimit) && ok;
     ok = benchsupport::withinLimit(reporter, "BM_Open", "BM_FloorPugixmlParse", openLimit) && ok;
+    if (reporter.of("BM_ReuseOneRecord") > 0) {
+        printf("one record reused for %ld calls: the heap grew by %zu bytes (limit %zu)\n", reuseCalls, reuseGrowth,
+               reuseGrowthLimit);
+        ok = reuseGrowth <= reuseGrowthLimit && ok;
+    }
+    zoracat_close(emptyTextsRoot);
     double one = reporter.of("BM_FindOneThread"), eight = reporter.of("BM_FindEightThreads");
     if (one > 0 && eight > 0) {
         double gain = one / eight; // real time per lookup: the throughput's inverse

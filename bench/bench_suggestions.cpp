@@ -1,11 +1,11 @@
-// The tool's suggestions for a name that is not known, among 2,002 product
+// The suggestions for a name that is not known, among 2,002 product
 // names: a typing slip of ordinary length, and a 130 KB name.  The floor is
 // one pass that compares the name with every candidate.  A name far longer
 // than every candidate must cost no more than 10 times the floor (it once
 // took seconds: a full edit distance against each candidate); the program
 // prints the ratio and fails when it is exceeded.
 #include "benchSupport.h"
-#include "suggestions.h"
+#include "rules/suggestions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +38,7 @@ void compareWithEvery(benchmark::State &state, const std::string &name) {
 
 void suggest(benchmark::State &state, const std::string &name) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(zoracat_tool::closestNames(name, candidates()));
+        benchmark::DoNotOptimize(zoracat::closestNames(name, candidates()));
 }
 
 const std::string slip = "product14_45_alg";

@@ -52,7 +52,8 @@ set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "The headers zoracat.h (with its parts zoracat_root.h, zoracat_process.h and
 zoracat.hpp), zoracat_version.h and tamrix.h, the pkg-config file zoracat.pc
 and the CMake package (zoracat::zoracat) for building host programs against
-libzoracat.")
+libzoracat, and the zoracat-data(5) manual page of the data files and the
+messages.")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME zoracat-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION science)

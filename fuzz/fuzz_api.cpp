@@ -47,18 +47,8 @@ int current = 0;
 long sensorChangesLeft = 100000;
 int32_t lastSensor = 0;
 
-// A decimal text as a 32-bit integer, wrapping what does not fit.
-int32_t fuzzedInt(const std::string &text) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(strtoll(text.c_str(), nullptr, 10))));
-}
-
-// The first field of text (up to a blank) and the rest after that blank.
-std::string takeField(std::string &text) {
-    size_t blank = text.find(' ');
-    std::string field = text.substr(0, blank);
-    text = blank == std::string::npos ? std::string() : text.substr(blank + 1);
-    return field;
-}
+using fuzzsupport::fuzzedInt;
+using fuzzsupport::takeField;
 
 int32_t registrySensor(const std::string &field) {
     int32_t id = fuzzedInt(field) % sensorCount;

@@ -8,6 +8,7 @@
 // the walk goes on past them.
 #include "rules/catalogueIndex.h"
 #include "rules/catalogueRules.h"
+#include "rules/cfVariable.h"
 #include "fuzz_support.h"
 #include "recordSupport.h"
 #include "tamrix.h"
@@ -15,7 +16,9 @@
 #include <pugixml.hpp>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,35 @@ void checkDescription(const std::string &format, int32_t number) {
     }
 }
 
+// The CF variable of every record a read gives (of a storage type): each
+// number held exactly by its attribute's type, the fill value and the flags
+// in the variable's own type, each problem once.
+void checkCfVariable(const productInfo_str &record) {
+    std::optional<zoracat::CfVariable> variable = zoracat::cfVariableOf(record);
+    FUZZ_CHECK(variable.has_value() == (zoracat::storageTypeNamed(record.dataType) != nullptr));
+    if (!variable)
+        return;
+    for (const zoracat::CfAttribute &attribute : variable->attributes) {
+        if (attribute.type == ZORACAT_CF_TYPE_CHAR) {
+            FUZZ_CHECK(attribute.values.empty() && !attribute.text.empty());
+            continue;
+        }
+        const zoracat::StorageType *type = zoracat::storageTypeOfCode(attribute.type);
+        FUZZ_CHECK(type != nullptr && !attribute.values.empty());
+        if (attribute.name == "_FillValue" || attribute.name.rfind("flag_", 0) == 0 ||
+            attribute.name.rfind("valid_", 0) == 0)
+            FUZZ_CHECK(type == variable->type);
+        for (double value : attribute.values)
+            FUZZ_CHECK(zoracat::typeHolds(*type, value) &&
+                       (std::isnan(value) || zoracat::storedIn(*type, value) == value));
+    }
+    uint32_t seen = 0;
+    for (const zoracat::CfProblem &problem : variable->problems) {
+        FUZZ_CHECK((seen & problem.bit) == 0 && zoracat::cfProblemName(problem.bit) != nullptr);
+        seen |= problem.bit;
+    }
+}
+
 void readPairWithNumber(Record &product, Record &algorithm, pugi::xml_node productNode,
                         pugi::xml_node algorithmNode, int32_t number) {
     catalog::Problems problems = catalog::readPair(*product, *algorithm, productNode, algorithmNode, number);
@@ -75,6 +107,8 @@ void readPairWithNumber(Record &product, Record &algorithm, pugi::xml_node produ
     } else if (described) {
         FUZZ_CHECK(strcmp(read.description, read.titleFormat) == 0);
     }
+
+    checkCfVariable(read);
 
     // A caller's copy owns its texts: both records are released apart.
     Record copy;

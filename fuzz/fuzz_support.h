@@ -1,5 +1,5 @@
 // Shared by the fuzz targets: the check that turns a broken promise into a
-// crash libFuzzer records, and the splitting of an input into fields.
+// crash libFuzzer records, and the splitting of an input into lines and fields.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,19 @@ inline std::vector<std::string> lines(std::string_view text) {
         start = end + 1;
     }
     return result;
+}
+
+// A decimal text as a 32-bit integer, wrapping what does not fit.
+inline int32_t fuzzedInt(const std::string &text) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(strtoll(text.c_str(), nullptr, 10))));
+}
+
+// The first field of text (up to a blank) and the rest after that blank.
+inline std::string takeField(std::string &text) {
+    size_t blank = text.find(' ');
+    std::string field = text.substr(0, blank);
+    text = blank == std::string::npos ? std::string() : text.substr(blank + 1);
+    return field;
 }
 
 } // namespace fuzzsupport

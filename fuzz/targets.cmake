@@ -5,9 +5,10 @@
 # fuzz/corpus/NAME/, every input that ever found a fault in
 # fuzz/regressions/NAME/ and, where one helps, a dictionary fuzz/NAME.dict.
 # Most targets reach the rules directly; those listed as API targets drive
-# the exported functions of the shared library over fuzz/dataroot/.
-set(ZORACAT_FUZZ_TARGETS tamrix aliasfile keywordfile sensorfile catalogue api)
-set(ZORACAT_FUZZ_API_TARGETS api)
+# the exported functions of the shared library: api over fuzz/dataroot/,
+# handle (the handle interface) over a data root it writes from each input.
+set(ZORACAT_FUZZ_TARGETS tamrix aliasfile keywordfile sensorfile catalogue api handle)
+set(ZORACAT_FUZZ_API_TARGETS api handle)
 set(ZORACAT_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Links a target's entry point, whether into a fuzzer or a replay driver.

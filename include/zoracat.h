@@ -16,6 +16,10 @@
  *     zoracat_process.h  the process-wide calls (findProductInfo,
  *                        rdsensorinfo, getGCMDKeywords, ...), with their
  *                        messages and the failures that end the process.
+ *     zoracat_cf.h       a found record as a NetCDF variable that follows
+ *                        the CF conventions: its type and attributes
+ *                        (zoracat_cf_variable_of), for hosts that write
+ *                        product files.
  *     zoracat.hpp        the C++ steps: the catalogue reading steps, the
  *                        alias functions and the standard-string overloads
  *                        (included here only when compiling C++).
@@ -40,6 +44,7 @@
 
 #include "zoracat_root.h"
 #include "zoracat_process.h"
+#include "zoracat_cf.h"
 #ifdef __cplusplus
 #include "zoracat.hpp"
 #endif

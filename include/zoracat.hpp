@@ -61,8 +61,8 @@ ZORACAT_API void readRange(productInfo_str *info, pugi::xml_node node, int32_t w
  * algorithm (header: name, numbering, prefix, suffix; or whole, on top of
  * the product work record read with the same number) into the algorithm
  * work record.  They need the loaded catalogue: called before initXmlFile()
- * they end the process with
- *     -E- productInfo.cpp: the product catalogue is not loaded (initXmlFile() comes first) */
+ * they end the process with a message on standard output (zoracat-data(5),
+ * "the product catalogue is not loaded"). */
 ZORACAT_API void readProductHeader();
 ZORACAT_API void readProduct(int32_t wavelength);
 ZORACAT_API void readAlgorithmHeader();
@@ -98,42 +98,21 @@ ZORACAT_API int32_t findNextAlgorithmHeader();
  * After a walk has passed the last pair, the work record still holds that
  * pair's headers.  Ends the process like the reading steps when called
  * before the catalogue is loaded, as rdsensorinfo() does for a sensor ID
- * without a data directory, and when storage runs out ("-E- productInfo.cpp:
- * out of memory in compareAlgorithmHeader" on standard error). */
+ * without a data directory, and when storage runs out (a message on
+ * standard error). */
 ZORACAT_API int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *number);
 
 /* ---------------------------------------------------------------------
  * Product aliases
  *
- * An alias file "product_alias.json" holds one JSON object (no comments,
- * trailing commas or byte-order mark; a NUL byte ends the text).  Each
- * member is an alias: its name is the alias name, its value an object with
- * at least the strings "name" (the catalogue full name the alias stands
- * for), "prefix" and "suffix" (what a record found through it receives).
- * Other members are ignored; of a repeated member the first counts; of a
- * repeated alias name the later entry wins.  Every string is taken up to its
- * first NUL, so an escaped \u0000 cuts it.  Alias names match byte for
- * byte, case included.
- *
- * Files not in that form (the library's choice):
- *   - A file that is empty, not valid JSON, nested deeper than 100 levels or
- *     whose top-level value is not an object adds nothing.
- *   - An entry whose value is not an object, or lacks one of the three
- *     strings or holds something else under it, is skipped; the file's
- *     well-formed entries are used.  No partial entry is ever stored.
- *   - Either way one line is printed on standard error, naming the file and
- *     its first problem (a syntax error with line and column), e.g.
- *       -E- productAlias.cpp: alias file F: line 2, column 9: Invalid value. (file ignored)
- *       -E- productAlias.cpp: alias file F: entry "chl": "prefix" is missing (1 entry skipped)
- *     and the load goes on with the next file.  Well-formed and missing
- *     files print nothing; nothing ever goes to standard output.
- * A file that is missing or fails the read test (access R_OK: no read
- * permission, a symbolic link loop), and a path whose expansion fails
- * (ZORADATAROOT not defined) or does not fit the 4096-byte path buffer, is
- * skipped silently: a path is never cut.  Only a regular file of at most
- * 256 MiB is read: a directory, FIFO, socket or device, or a larger file,
- * is reported in the same one line with its reason and skipped, e.g.
- *       -E- productAlias.cpp: alias file F: Is a FIFO, not a regular file (file ignored)
+ * An alias file "product_alias.json" maps alias names onto catalogue full
+ * names; its form, what becomes of files not in that form and which files
+ * are skipped silently are described in zoracat-data(5), PRODUCT ALIASES.
+ * Alias names match byte for byte, case included.  A faulty file is
+ * reported in one line on standard error, naming the file and its first
+ * problem, and the load goes on with the next file; a missing one is
+ * skipped silently; nothing ever goes to standard output and no alias file
+ * is fatal.
  * ------------------------------------------------------------------- */
 
 /* One alias entry: the catalogue full name it stands for, and the prefix and

@@ -33,13 +33,11 @@
  *     and skipped, never fatal; a missing one is skipped silently;
  *   - storage exhaustion: message on standard error, the process ends;
  *   - the sensor registry never prints.
- * The complete list of messages stands next to the calls that print them.
- * Where a message reads "productInfo.cpp Line 299: ..." or
- * "getGCMDKeywords.cpp Line 36: ...", the file name and the number are
- * fixed parts of the message text, the same in every release: they are not
- * source lines, and a host may match them.  In the lists, PATH is a file's
- * path as the library formed it, N a number, and a message ends with a line
- * feed unless said otherwise.
+ * Every message, word for word, is listed in zoracat-data(5) (MESSAGES),
+ * with the file formats whose faults they report.  Where a message reads
+ * "productInfo.cpp Line 299: ..." or "getGCMDKeywords.cpp Line 36: ...",
+ * the file name and the number are fixed parts of the message text, the
+ * same in every release: a host may match them.
  *
  * A C99 host that sets ZORADATAROOT with setenv() must ask for POSIX before
  * its first #include, as -std=c99 declares no POSIX function:
@@ -73,120 +71,21 @@ extern "C" {
  * with the number -1: prod_ix -1, the description with -1 filled in, and only
  * the ranges without a wavelength interval (or one holding -1).
  *
- * The catalogue file.  XML, read with pugixml's default options.  The top
- * element "products" holds "product" elements (walk order), each holding
- * "algorithm" elements; other elements are ignored, and of an element read
- * once the first counts.  "Text" is an element's first text or CDATA piece,
- * trimmed of blanks; "integer" and "real" are that text read with strtol or
- * strtod in base 10 in the "C" locale (a text that is no number reads as 0,
- * silently).  Names and values match exactly, case included.
- *   product (attribute name, elements)      record field
- *     name= attribute                       productName ("" when missing)
- *     standardName, units, palette          standardName, units, palette (text)
- *     category (required)                   category (text)
- *     displayScale                          displayScale (text)
- *     type                                  dataType (text; then the fill value below)
- *     flag_values, flag_meanings            flag_values, flag_meanings (text)
- *     reference, comment                    reference, comment (text)
- *     paramDesignator (0..n), range (0..n)  numbering and ranges, below
- *   algorithm: starts as a copy of its product's record, then
- *     name= attribute                       algorithmName ("" when missing)
- *     prefix, suffix                        prefix, suffix (text; defaults below)
- *     cat_ix                                cat_ix (integer; 0 when missing)
- *     rank                                  rank (integer)
- *     units, type                           units, dataType (text)
- *     fillValue                             fillValue (real)
- *     description (required)                description and titleFormat (below)
- *     prod_ix                               prod_ix (integer; unnumbered algorithms only)
- *     flag_values, flag_meanings, reference, comment   (text)
- *     paramDesignator (0..n), range (0..n)  numbering and ranges, below
- *   range (under a product or an algorithm): attributes min= and max=
- *     (integers), elements validMin, validMax, displayMin, displayMax,
- *     scaleFactor, addOffset (reals) into the fields of those names; a
- *     missing element leaves its field as it was.
- * Numbering: paramDesignator elements, in order: "none", "band" or "int" set
- * that numbering (wavelength bounds -1) and end the list; a region widens a
- * "wave" numbering to include it: "uv" 100-400, "visible" 400-725, "nir"
- * 725-1400, "swir" 1400-3000, "emissive" 3000-15000 (nm) into paramWaveMin
- * and paramWaveMax; any other value ends the process (Line 433).  Without
- * a paramDesignator element a product is "none" and an algorithm keeps its
- * product's numbering; with one, an algorithm's replaces the product's.
- * Default prefix: the product name, plus "_" when the algorithm is
- * numbered; default suffix: "_" and the algorithm name, or "" when the
- * algorithm has no name.  So product "chl" with algorithm "oc3" is
- * "chl_oc3"; product "Rrs" numbered by wavelength with an unnamed algorithm
- * is "Rrs_443".
- * Ranges, for the number asked (-1 in a walk): of a product's, then of its
- * algorithm's range elements, first every one without min= and max= in
- * file order, then the first whose min <= number <= max (both ends
- * included); a range with only one of the two attributes never applies.
- * So, from weakest to strongest: the defaults, the product's unconditional
- * ranges, its first matching range, the algorithm's unconditional ranges,
- * its first matching range.
- * Fill value by type: after a type element sets dataType, a fillValue still
- * equal to exactly -32767 becomes
- *     "byte" -1, "ubyte" 255, "ushort" 65535, "uint" 4294967295
- * and stays as it is for every other type.
- * Rules that surprise:
- *   - cat_ix is 0, not the default -1, for an algorithm without a cat_ix
- *     element;
- *   - a type's fill value replaces only the default -32767: an algorithm
- *     with its own fillValue, or under a product whose type already set
- *     one (a "ubyte" product's 255), keeps it whatever its own type says;
- *   - a product without a name attribute has the name "", so its numbered
- *     algorithms' default prefix is "_";
- *   - a numbered pair's prod_ix is the number asked, whatever its prod_ix
- *     element says;
- *   - "Visible" is not "visible": it ends the process.
+ * The catalogue file's form (its elements and the record fields they fill,
+ * numbering, full names, ranges, fill values by type, descriptions as
+ * formats for their number) is described in zoracat-data(5).
  *
- * Messages of the catalogue calls (getFirstProductInfo, getNextProductInfo,
- * findProductInfo and the C++ reading steps).  Each goes to standard output
- * and ends the process with exit status 1:
- *   "ZORADATAROOT environment variable is not defined."
- *   "-E- productInfo.cpp: ZORADATAROOT is N characters long, more than the
- *     4076 that the product XML file path allows" (the catalogue path would
- *     not fit 4096 bytes, and a cut path could name another file)
- *   "productInfo.cpp Line 299: could not open product XML file = PATH"
- *     then "    REASON" (four blanks, no line feed after it): pugixml's
- *     description where it is true, "File was not found" for a file that
- *     does not exist and the parser's text for one that does not parse,
- *     otherwise the real reason the file cannot be read, e.g. "Permission
- *     denied", "Too many levels of symbolic links", "Is a directory", "Is a
- *     FIFO, not a regular file", "Is larger than the 256 MiB limit" (only a
- *     regular file is ever read, so no file can block or spin the load)
- *   "productInfo.cpp Line 306: could not find products tag in XML file = PATH"
- *   "productInfo.cpp Line 796: could not find first product tag in XML file = PATH"
- *   "productInfo.cpp Line 805: could not find first algorithm tag for
- *     product=NAME in XML file = PATH" (Line 831 for a product after the first)
- *   "productInfo.cpp Line 324: \"product\" node expected, found \"NAME\" in file PATH"
- *   "productInfo.cpp Line 338: \"algorithm\" node expected, found \"NAME\" in file PATH"
- *   "productInfo.cpp Line 433: \"paramDesignator\" node has illegal value
- *     \"VALUE\" in file PATH"
- *   "-E- Need to define \"category\" in product \"NAME\" in product.xml"
- *   "-E- Need to define \"description\" in product \"PRODUCT_ALGORITHM\" in product.xml"
- *   "-E- productInfo.cpp: the product catalogue is not loaded (initXmlFile()
- *     comes first)" (a C++ reading step called before the load)
- * and on standard error, also ending the process:
- *   "-E- productInfo.cpp: out of memory in findProductInfo" (or
- *     "... in compareAlgorithmHeader")
- *   "-E- allocateMemory: cannot allocate N bytes for LABEL" (any copy)
- * findProductInfo() may also print, on standard error and going on, one
- * line for each faulty alias file it loads (described under "Product
- * aliases" in the C++ section below):
- *   "-E- productAlias.cpp: alias file PATH: PROBLEM (file ignored)"
- *   "-E- productAlias.cpp: alias file PATH: PROBLEM (N entry skipped)"
- *     ("entries" for more than one)
- * and the messages of rdsensorinfo (below), ending the process as
- * rdsensorinfo does for a sensor ID without a data directory.
- * The catalogue calls print nothing else, whatever want_verbose says.
- *
- * Descriptions of numbered algorithms are formats for their number.  Exactly
- * one %d or %i (flags "-+ 0#", a width) and any "%%" are honoured as printf
- * would; a width above 511 is taken as 511.  A description holding anything
- * else (a string conversion, a length modifier, a precision, a "*" width,
- * %n, a second integer conversion, a lone "%") is never used as a format: it
- * is delivered as written, like titleFormat.  A description is read from at
- * most its first 511 bytes, then trimmed of blanks. */
+ * Failures of the catalogue calls (getFirstProductInfo, getNextProductInfo,
+ * findProductInfo and the C++ reading steps): ZORADATAROOT not defined or
+ * too long for the catalogue path, a catalogue that cannot be read or
+ * parsed, and every malformed entry that a call reaches end the process
+ * with exit status 1 after a message on standard output; storage
+ * exhaustion ends it after a message on standard error.  findProductInfo()
+ * may also print, on standard error and going on, one line for each faulty
+ * alias file it loads, and the messages of rdsensorinfo (below), ending the
+ * process as rdsensorinfo does for a sensor ID without a data directory.
+ * The catalogue calls print nothing else, whatever want_verbose says.  The
+ * messages: zoracat-data(5), MESSAGES, "The catalogue". */
 
 /* Loads the catalogue if needed and fills info (a prepared record) with the
  * first product/algorithm pair.  Ends the process when the catalogue cannot
@@ -263,9 +162,7 @@ ZORACAT_API void printProductInfo(const char *fullName, const productInfo_str *i
  * that matches; one that comes after the pair found is never reached.  A
  * missing category or description is met only when the pair found is read.
  * Running out of storage during the lookup ends the process with exit
- * status 1 after
- *     -E- productInfo.cpp: out of memory in findProductInfo
- * on standard error.
+ * status 1 after a message on standard error.
  *
  * Cost: the first lookup of a process walks the pairs from the first,
  * reading their headers only, up to the pair found (a program that asks for
@@ -304,16 +201,8 @@ ZORACAT_API int findProductInfo(const char *name, int32_t sensorId, productInfo_
  * what the lines before gave them); a later count below 1 gives Nbands and
  * NbandsVIS 0 and NbandsIR that count.  Bindx holds 0, 1, 2, ...: the
  * 0-based index of each entry.
- * A key the file omits leaves its array's entries at their initial value:
- *     Bindx                                  the index (0, 1, 2, ...)
- *     fwave, iwave/Lambda                    0
- *     t_co2, k_no2, a_h2o, oobwv01           1.0
- *     every other array (Fobar, Tau_r, k_oz,
- *       b_h2o ... g_h2o, awhite, aw, bbw, wed,
- *       waph, ooblw01-03, oobwv02-12)        0.0
- * So a sensor whose file gives no "Lambda" line has every band at 0 nm:
- * all reflective and visible, and no wavelength-numbered product matches
- * it (no region holds 0 nm).
+ * A key the file omits leaves its array's entries at their initial value
+ * (zoracat-data(5), BAND CHARACTERISTICS).
  *
  * name, compared byte for byte with the whole text, selects what out
  * receives (out is the address of the caller's pointer variable):
@@ -344,47 +233,21 @@ ZORACAT_API int findProductInfo(const char *name, int32_t sensorId, productInfo_
  * files read.  A count address is the library's own count, which every
  * later load overwrites.
  *
- * Messages.  A failed load returns -1 and leaves the sensor held and its
+ * Failures.  A failed load returns -1 and leaves the sensor held and its
  * data exactly as they were; the next call for the same sensor tries the
- * load again.  On standard output unless said otherwise:
- *   "-E- rdsensorinfo.cpp: ZORADATAROOT env variable undefined."   -1
- *   "-E- rdsensorinfo.cpp line 175: unable to open PATH for reading"
- *     on standard error, -1: when neither file exists, PATH is the sensor
- *     directory's path; when the file tried is there but cannot be read (no
- *     read permission, a symbolic link loop, a directory, FIFO, socket or
- *     device, larger than 256 MiB, or a path longer than 4095 bytes, which
- *     is never opened), PATH names that file (the subsensor file is never
- *     passed over for the sensor directory's) and a second line on
- *     standard error gives the reason, e.g. "    Permission denied" or
- *     "    Is a FIFO, not a regular file"; only a regular file is ever
- *     read, so no file can block or spin the load
- *   "-E- rdsensorinfo.cpp: error find Nbands in PATH."   -1: no "Nbands"
- *     line, or a first count below 1 or outside the 32-bit range
- *   "-E- rdsensorinfo.cpp: error allocating space for N bands in sensor info."
- *     -1: the arrays for N bands cannot be allocated, which includes every
- *     count above 100000 (no sensor comes near it, and a hostile count
- *     would have the library claim hundreds of gigabytes)
- *   "\n -E- Can't find sensor directory for ID N"   (a line feed first)
- *     the process ends with exit status 1: a sensor ID without a data
- *     directory (anything but 0 .. ZORACAT_SENSOR_COUNT-1), once
- *     ZORADATAROOT is set
- * A call for the sensor held prints nothing.  A name that is not in the
- * list is not reported in words: the result -1 is the only sign.
- *
- * The file.  Lines are "key = value"; "#" first makes a comment.  "Nbands"
- * gives the count (lines before it are not applied); "Lambda(i)" the
- * wavelength of band i (1-based); "F0(n)", "Tau_r(n)" ... "oobwv12(n)" a
- * value of the lowest band whose number or current rounded wavelength is n.
- * A later "Nbands" lowers the count; one above the first count leaves the
- * count at the first (the arrays hold no more bands), and one outside the
- * 32-bit range is ignored.  A wavelength beyond the 32-bit range rounds to
- * its nearest end, and NaN to 0.
- *
- * Verbose output (want_verbose non-zero) on standard output: before a load
- * "\nLoading characteristics for NAME" (an empty line first; NAME is
- * "(unknown)" for a sensor ID without a name, and the line comes before a
- * failing load's message too), after opening "Opening sensor information
- * file PATH", and after a successful load a table of the bands. */
+ * load again.  A load fails, printing its message (on standard output; the
+ * open failure and its reason on standard error), when ZORADATAROOT is not
+ * defined, when neither file exists or the one tried is there but cannot
+ * be read (never a silent fallback from the subsensor's file to the sensor
+ * directory's: only a regular file is ever read, so no file can block or
+ * spin the load), when the file has no valid first "Nbands" count, and when
+ * the arrays cannot be allocated, which includes every count above 100000.
+ * A sensor ID without a data directory (anything but 0 ..
+ * ZORACAT_SENSOR_COUNT-1) ends the process with exit status 1, once
+ * ZORADATAROOT is set.  A call for the sensor held prints nothing.  A name
+ * that is not in the list is not reported in words: the result -1 is the
+ * only sign.  The messages, the file's form and the verbose output (only
+ * while want_verbose is non-zero, on standard output): zoracat-data(5). */
 ZORACAT_API int32_t rdsensorinfo(int32_t sensorId, int32_t flags, const char *name, void **out);
 
 /* Splits a "key = value" line at its first "=": copies into key the text
@@ -402,29 +265,18 @@ ZORACAT_API void parseline(const char *line, char *key, char *value);
 /* The keywords of the named suite of $ZORADATAROOT/common/GCMDKeywords.xml
  * (the variable's value and "/common/GCMDKeywords.xml" joined as they
  * stand), in document order, joined with "; ".
- *   The file: the first top-level element "GCMDKeywords" holds "suite"
- *   elements named by their "name" attribute, each holding "keyword"
- *   elements.  Only direct children count; names match exactly, case
- *   included; the first suite of a name wins.  A keyword is the first text
- *   or CDATA piece of its element, references decoded and not trimmed; an
- *   element with no text gives an empty keyword (two separators in a row).
+ * The file's form: zoracat-data(5), KEYWORD SUITES (the first suite of a
+ * name wins; an element without text gives an empty keyword, two separators
+ * in a row).
  * Returns NULL when there is no suite of that name or it holds no keyword;
  * suite must not be NULL, and a NULL suite returns NULL at once, reading
  * nothing.  The result is library-owned and read-only; it stays valid until
  * the next call that returns non-NULL (a NULL result leaves it alone).
  * The file is parsed again on every call.
- * Messages, each on standard output and ending the process with exit
- * status 1 (a missing or unreadable file included: the keyword file is
- * required):
- *   "-E- ZORADATAROOT environment variable is not defined."
- *   "-E- getGCMDKeywords.cpp Line 36: Can not load PATH.  REASON" (two
- *     blanks after "PATH."): REASON is pugixml's description where it is
- *     true ("File was not found", the parser's text), otherwise the real
- *     reason the file cannot be read, as for the catalogue (only a regular
- *     file of at most 256 MiB is ever read)
- *   "-E- getGCMDKeywords.cpp Line 44: could not find GCMDKeywords tag in XML
- *     file = PATH"
- */
+ * ZORADATAROOT not defined, and a keyword file that is missing (the file
+ * is required), cannot be read, is not well-formed XML or has no
+ * GCMDKeywords element, end the process with exit status 1 after a message
+ * on standard output (zoracat-data(5), MESSAGES, "Keyword suites"). */
 ZORACAT_API const char *getGCMDKeywords(const char *suite);
 
 #ifdef __cplusplus

@@ -32,8 +32,10 @@
  * The library only reads files; it writes none.
  *
  * A zoracat_root is one opened data root: its files are read at most once
- * per root, on first need, and kept, immutable, until zoracat_close().  No
- * call of this part prints, ends the process, reads want_verbose or touches
+ * per root, on first need, and kept, immutable, until zoracat_close();
+ * sensors that share a file (the shared alias file, a band file) see that
+ * one reading of it.  No call of this part prints, ends the process, reads
+ * want_verbose or touches
  * the state of the process-wide calls (nor reads ZORADATAROOT, except
  * zoracat_open(NULL, ...)).  The answers are those of the process-wide
  * calls over the same rules; where a call below is said to give what one of
@@ -128,33 +130,35 @@ typedef enum zoracat_status {
     ZORACAT_ERROR_MEMORY = 5
 } zoracat_status;
 
-/* A failure, filled by the call that meets it.  The three texts stand
+/* A failure, filled by the call that meets it.  Its parts stand
  * apart: message is the reason alone (it does not repeat the path); path
  * is the file concerned, its bytes exactly as opened (control characters
  * included: a path is data, escape it for display); line the 1-based line
- * in it.  Each text is cut to its buffer at a UTF-8 boundary and always
- * terminated; zoracat_error_text() makes the one line a person reads. */
+ * in it.  Each text is cut to its buffer at a UTF-8 boundary (the message
+ * also never inside an escape) and always terminated; zoracat_error_text() makes the one line a person reads. */
 #define ZORACAT_ERROR_PATH_SIZE 4096
 #define ZORACAT_ERROR_MESSAGE_SIZE 1024
 typedef struct zoracat_error {
     zoracat_status status;
     int32_t line;                              /* 1-based line in path; 0 when none applies */
     char path[ZORACAT_ERROR_PATH_SIZE];        /* the file concerned, as opened; "" when none */
-    char message[ZORACAT_ERROR_MESSAGE_SIZE];  /* the reason: one line (control characters as blanks),
-                                                  never empty after a failure */
+    char message[ZORACAT_ERROR_MESSAGE_SIZE];  /* the reason: one line, escaped as ZORACAT_TEXT_LINE
+                                                  says (safe to show as it stands), never empty after
+                                                  a failure */
 } zoracat_error;
 
 /* Writes error as one line into the caller's text buffer of size bytes:
  *     PATH:LINE: MESSAGE      PATH: MESSAGE (line 0)      MESSAGE (no path)
- * with the control characters of the path and the message written as
- * escapes ("\n", "\t", "\r", "\xNN"), so the line holds no line break.
+ * with the path escaped as ZORACAT_TEXT_LINE says (control characters as
+ * "\n", "\t", "\r", "\xNN", C1 controls and the marks that turn the
+ * reading order as "\uNNNN"), so the line holds no line break.
  * The text is cut to size - 1 bytes (back to the start of a UTF-8 sequence
- * that would not fit whole) and always terminated when size is above 0;
- * text may be NULL when size is 0.  Returns the length of the whole line,
- * as snprintf does: a result of size or more says the text was cut (a
- * buffer of result + 1 bytes holds it).  A NULL error gives "" and 0, and
- * so does storage running out.  Reads no more of path and message than
- * their buffers hold, terminated or not.  Safe from any thread. */
+ * that would not fit whole) and always terminated when size is above 0; a
+ * NULL text (or a size of 0) writes nothing.  Returns the length of the
+ * whole line, as snprintf does: a result of size or more says the text was
+ * cut (a buffer of result + 1 bytes holds it).  A NULL error gives "" and
+ * 0, and so does storage running out.  Reads no more of path and message
+ * than their buffers hold, terminated or not.  Safe from any thread. */
 ZORACAT_API size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size);
 
 /* ---------------------------------------------------------------------
@@ -272,6 +276,27 @@ ZORACAT_API size_t zoracat_full_name(const productInfo_str *record, char *name, 
 ZORACAT_API zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names,
                                                  size_t *count, zoracat_error *error);
 
+/* Called by zoracat_visit_products for each name, in list order: the name,
+ * the record that stands for it, borrowed for the call only (what
+ * zoracat_find_product gives for the name; for a template, which no lookup
+ * gives, the template's first pair read without a number), isTemplate 1 for
+ * a template and 0 otherwise, and the caller's context.  Returns 0 to go
+ * on, anything else to stop the visit. */
+typedef int (*zoracat_product_visit)(const char *name, const productInfo_str *record, int isTemplate,
+                                     void *context);
+
+/* Visits the names zoracat_product_names lists for sensorId with their
+ * records, one at a time, without keeping a record: what `zoracat products
+ * --sensor` streams.  With withNumbers 0, each record is instead its pair's
+ * read without a number (the same numbering, units, type and texts but the
+ * description and the ranges), read once for the names of one pair in a
+ * row: a cheap pass, for instance to measure a table's columns.  The
+ * records are read on the calling thread as the visit goes; none is kept
+ * by the root.  The statuses of zoracat_product_names (ZORACAT_OK also when
+ * visit stopped); visit NULL gives ZORACAT_ERROR_ARGUMENT. */
+ZORACAT_API zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int withNumbers,
+                                                  zoracat_product_visit visit, void *context, zoracat_error *error);
+
 /* ---------------------------------------------------------------------
  * Band characteristics
  * ------------------------------------------------------------------- */
@@ -279,9 +304,9 @@ ZORACAT_API zoracat_status zoracat_product_names(zoracat_root *root, int32_t sen
 /* The band characteristics that rdsensorinfo(sensorId, flags, ...) would
  * load: the same file (DATAROOT/[eval/]SENSORDIR/[SUBDIR/]
  * zelta_sensor_info.dat, eval/ for the flags bit 0x20, the only bit that
- * counts; the subsensor's file first), the same values.  Loaded once per
- * root and per (sensor ID, eval bit), immutable, valid until
- * zoracat_close().  *bands is set on success only.
+ * counts; the subsensor's file first), the same values.  Each file is read
+ * once per root (sensor IDs that read the same file get the same band set),
+ * immutable, valid until zoracat_close().  *bands is set on success only.
  *   ZORACAT_ERROR_ARGUMENT  a sensor ID without a data directory
  *   ZORACAT_ERROR_FILE      neither file exists (path: the sensor
  *                           directory's), or the first that exists cannot
@@ -364,10 +389,260 @@ ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *
                                                 zoracat_error *error);
 
 /* ---------------------------------------------------------------------
+ * Text for display and name suggestions
+ *
+ * What every client (the tool, the Python package, reports) shows of a
+ * text, and suggests for a name that is not known, comes from these calls,
+ * so that no client writes the rule again.
+ * ------------------------------------------------------------------- */
+
+/* Where a text is shown, and so what of it is escaped:
+ *   ZORACAT_TEXT_LINE    a line of a table or a message: C0 controls and DEL
+ *                        as \n, \t, \r, else \x1b and the like; C1 controls
+ *                        (U+0080 to U+009F) and the bidirectional embeddings,
+ *                        overrides and isolates (U+202A to U+202E, U+2066 to
+ *                        U+2069) as \u0085, \u202e and the like; everything
+ *                        else (bytes that are not UTF-8 included) unchanged.
+ *   ZORACAT_TEXT_QUOTED  between double quotes inside a message: \" and \\
+ *                        for the quotation mark and the backslash, C0
+ *                        controls and DEL as \u001b and the like, C1 controls
+ *                        and those bidirectional marks as in a line.
+ *   ZORACAT_TEXT_JSON    a whole JSON string, quotation marks included, valid
+ *                        UTF-8: each byte that begins no well-formed sequence
+ *                        as U+FFFD; \", \\, \b, \f, \n, \r, \t, other C0
+ *                        controls as \u001B and the like; nothing else
+ *                        escaped.
+ *   ZORACAT_TEXT_MARKUP  character data or a quoted attribute value of HTML
+ *                        or XML (a report page, an SVG chart): valid UTF-8 as
+ *                        in JSON; &, <, >, " and ' as &amp;, &lt;, &gt;,
+ *                        &quot; and &#39;; controls and those marks as in a
+ *                        line; no quotation marks around it. */
+typedef enum zoracat_text_form {
+    ZORACAT_TEXT_LINE = 0,
+    ZORACAT_TEXT_QUOTED = 1,
+    ZORACAT_TEXT_JSON = 2,
+    ZORACAT_TEXT_MARKUP = 3
+} zoracat_text_form;
+
+/* Writes the length bytes at text (NUL bytes included; text may be NULL when
+ * length is 0) in form into out, a buffer of size bytes, as snprintf does:
+ * at most size - 1 bytes and a terminating NUL when size is above 0 (out may
+ * be NULL when size is 0), cut only between whole escapes and characters.
+ * Returns the length of the whole result, so that a result of size or more
+ * says the text was cut (call again with that length + 1).  Returns 0, with
+ * out "", for another form or a NULL text with a length.  A pure function:
+ * safe from any thread. */
+ZORACAT_API size_t zoracat_escape_text(const char *text, size_t length, zoracat_text_form form, char *out,
+                                       size_t size);
+
+/* 1 when the length bytes at text are well-formed UTF-8 throughout (no
+ * stray continuation byte, cut or overlong sequence, surrogate or code
+ * point beyond U+10FFFF: what ZORACAT_TEXT_JSON writes unchanged), else 0;
+ * a NULL text with a length: 0.  Safe from any thread. */
+ZORACAT_API int zoracat_is_utf8(const char *text, size_t length);
+
+/* The positions in candidates (count texts; a NULL text is never chosen)
+ * of up to max candidates closest to name, written to closest (room for max
+ * positions), closest first; returns how many were written.  What "closest:"
+ * and "did you mean" suggest: only candidates that look like a typing slip
+ * of name (at most a third of its length in edits, letter case aside, at
+ * least 1 and at most 3); first one that differs from name only in letter
+ * case, then the numbered siblings of name nearest number first (for Kd_490:
+ * Kd_488 before Kd_469), then the others by their distance; ties to the one
+ * nearer with letter case, then to candidate order.  A candidate equal to
+ * name is never chosen, nor a text chosen once already.  Bounded work: a
+ * name far longer or shorter than a candidate costs one comparison of
+ * lengths.  NULL name or candidates (with count above 0) or closest (with
+ * max above 0): 0.  Safe from any thread. */
+ZORACAT_API size_t zoracat_closest_names(const char *name, const char *const *candidates, size_t count,
+                                         size_t *closest, size_t max);
+
+/* The closest full names to name that a run for sensorId can ask for, as
+ * zoracat_closest_names chooses them, among the names zoracat_product_names
+ * lists for the sensor and the aliases the sensor sees; where the sensor's
+ * names cannot be listed (its band file cannot be read, a sensor ID without
+ * a data directory), among the walk's names (numbered pairs as templates,
+ * Rrs_<wave>) and those aliases.  Up to max texts into suggestions (room for
+ * max pointers), *count how many; the texts belong to the root.  A name the
+ * lookup would find is no miss, but is answered all the same (it is never
+ * among its own suggestions).
+ *   ZORACAT_ERROR_ARGUMENT  root, name, count NULL, or suggestions NULL with
+ *                           max above 0
+ *   ZORACAT_ERROR_FORMAT    the walk's names are needed and a pair cannot be
+ *                           read (as zoracat_get_pair says)
+ *   ZORACAT_ERROR_MEMORY */
+ZORACAT_API zoracat_status zoracat_product_suggestions(zoracat_root *root, const char *name, int32_t sensorId,
+                                                       const char **suggestions, size_t max, size_t *count,
+                                                       zoracat_error *error);
+
+/* ---------------------------------------------------------------------
+ * What a root holds, as listings show it
+ *
+ * For clients that list a root (the tool, reports): its files' names, the
+ * aliases a sensor sees, the suites a keyword call finds, the wavelength
+ * regions, and a record's texts as listings write them.
+ * ------------------------------------------------------------------- */
+
+/* The data files of a root, by their place relative to it. */
+typedef enum zoracat_data_file {
+    ZORACAT_FILE_CATALOGUE = 0,      /* "common/product.xml" */
+    ZORACAT_FILE_KEYWORDS = 1,       /* "common/GCMDKeywords.xml" */
+    ZORACAT_FILE_SHARED_ALIASES = 2  /* "common/product_alias.json" */
+} zoracat_data_file;
+
+/* The place of the file relative to the data root; NULL for another value.
+ * The texts live as long as the library. */
+ZORACAT_API const char *zoracat_data_file_name(zoracat_data_file file);
+
+/* The flags bit of zoracat_load_bands (and rdsensorinfo) that reads the
+ * band file of the eval/ tree. */
+#define ZORACAT_BANDS_EVAL 0x20
+
+/* One alias as a sensor sees it. */
+typedef struct zoracat_alias {
+    const char *alias;     /* the alias name */
+    const char *fullName;  /* the catalogue full name it stands for */
+    const char *prefix;    /* what a record found through it receives */
+    const char *suffix;
+    const char *file;      /* the alias file whose entry won, as opened */
+} zoracat_alias;
+
+/* One problem the alias loader met in a file it read (and skipped, whole or
+ * in part). */
+typedef struct zoracat_alias_problem {
+    const char *file;      /* the alias file, as opened */
+    int32_t line;          /* the entry's line; 0 where the message says its place itself or none applies */
+    const char *message;   /* one line: "line 3, column 7: ...", "entry \"chl\": \"prefix\" is missing" */
+} zoracat_alias_problem;
+
+/* The aliases sensorId sees, in the byte order of their names: those of
+ * the alias files it reads (the shared file, then the sensor directory's
+ * and the subsensor directory's, a later file's entry replacing an earlier
+ * one of the same name whole); an ID outside the registry reads the shared
+ * file only, and -1 none (as findProductInfo in a fresh process).
+ * *aliases receives *count entries owned by the root.  Read once per root
+ * and sensor; ZORACAT_ERROR_MEMORY only. */
+ZORACAT_API zoracat_status zoracat_sensor_aliases(zoracat_root *root, int32_t sensorId,
+                                                  const zoracat_alias **aliases, size_t *count,
+                                                  zoracat_error *error);
+
+/* The alias files sensorId's aliases were read from (those that exist and
+ * pass the read test), in reading order, into *files (*fileCount texts), and
+ * what the loader skipped in them, in file order, into *problems
+ * (*problemCount entries); all owned by the root.  The statuses of
+ * zoracat_sensor_aliases. */
+ZORACAT_API zoracat_status zoracat_alias_files(zoracat_root *root, int32_t sensorId, const char *const **files,
+                                               size_t *fileCount, const zoracat_alias_problem **problems,
+                                               size_t *problemCount, zoracat_error *error);
+
+/* The names of the suites a keyword call can find (named, the first of
+ * their name), in file order, with keywords or without; *suites receives
+ * *count texts owned by the root.  The statuses of zoracat_keywords but
+ * ZORACAT_NOT_FOUND. */
+ZORACAT_API zoracat_status zoracat_keyword_suites(zoracat_root *root, const char *const **suites, size_t *count,
+                                                  zoracat_error *error);
+
+/* The index-th wavelength region a paramDesignator may name (0-based, in
+ * rising order: "uv" 100-400, "visible" 400-725, "nir" 725-1400, "swir"
+ * 1400-3000, "emissive" 3000-15000 nm): its name, or NULL past the last,
+ * with its bounds in *lowest and *highest (either may be NULL). */
+ZORACAT_API const char *zoracat_wavelength_region(size_t index, int32_t *lowest, int32_t *highest);
+
+/* How a record is numbered: 0 unnumbered (paramDesignator "none" or NULL),
+ * 1 by wavelength ("wave": the number must be one of the sensor's bands in
+ * the region), 2 by any integer (any other designator, "band" or "int").
+ * NULL record: 0. */
+ZORACAT_API int zoracat_numbering(const productInfo_str *record);
+
+/* Texts of a record as listings write them, into the caller's buffer of
+ * size bytes, as snprintf writes (cut to size - 1 bytes, terminated when
+ * size is above 0); each returns the length of the whole text (0 and "" for
+ * a NULL record or when storage runs out).
+ * zoracat_template_name: the full name, a numbered record's number shown
+ *   as its designator in angle brackets ("Rrs_<wave>", "Kd_<band>_lee").
+ * zoracat_description_template: the description, a numbered record's with
+ *   that placeholder in place of the number ("... at <wave> nm").
+ * zoracat_field_text: the field of zoracat_record_field(index) as
+ *   printProductInfo writes it: a text as it stands ("(null)" for NULL), an
+ *   integer in decimal, a real as %g; 0 and "" past the last field. */
+ZORACAT_API size_t zoracat_template_name(const productInfo_str *record, char *text, size_t size);
+ZORACAT_API size_t zoracat_description_template(const productInfo_str *record, char *text, size_t size);
+ZORACAT_API size_t zoracat_field_text(const productInfo_str *record, size_t index, char *text, size_t size);
+
+/* ---------------------------------------------------------------------
  * Checking a data root
  *
- * The data-root check call is declared here.
+ * The check that `zoracat check` prints: every data file of a root read as
+ * the library reads it, and every problem found at once, as findings (the
+ * file relative to the data root, the line, a severity, a one-line
+ * message).  Errors are what makes the process-wide calls end the process
+ * or misread data; warnings what the library reads without complaint but
+ * can never use (names no reader looks at, entries that earlier ones hide,
+ * values that the conventions of the attributes products become do not
+ * allow); notes inform.  zoracat(1) lists the findings.
  * ------------------------------------------------------------------- */
+
+typedef enum zoracat_severity {
+    ZORACAT_SEVERITY_NOTE = 0,
+    ZORACAT_SEVERITY_WARNING = 1,
+    ZORACAT_SEVERITY_ERROR = 2
+} zoracat_severity;
+
+typedef struct zoracat_finding {
+    const char *file;            /* relative to the data root: "common/product.xml" */
+    int32_t line;                /* 1-based; 0 where no line applies */
+    zoracat_severity severity;
+    const char *message;         /* one line, no newline; names and values in it quoted and escaped */
+} zoracat_finding;
+
+/* The test of a catalogue's units, which needs a units system the library
+ * does not hold (UDUNITS-2 is not thread-safe and keeps process-wide
+ * state): parses(units, context) returns 1 when units parse, 0 when they do
+ * not, and a negative value when it cannot tell (no unit database: it is
+ * then asked no more).  system names the units system in the findings
+ * ("UDUNITS-2"; NULL: "the units test's").  Units "" and "dimensionless"
+ * stand for 1 and are never asked; each text is asked once per check. */
+typedef struct zoracat_units_test {
+    int (*parses)(const char *units, void *context);
+    void *context;
+    const char *system;
+} zoracat_units_test;
+
+typedef struct zoracat_check zoracat_check; /* the findings of one check, the caller's */
+
+/* Checks the data root dataRoot (as zoracat_open names it; NULL: the value
+ * of ZORADATAROOT) and gives its findings in *check, to be released with
+ * zoracat_check_free().  units may be NULL: the findings then say once (a
+ * note on the catalogue) that units were not checked.  The units test is
+ * called on the calling thread only, during this call.  Files that are
+ * absent are no problem where the library skips them; files are read as the
+ * library reads them (regular files only, bounded in size, never blocking).
+ * The call never prints or ends the process and keeps no state: calls may
+ * run at once from any number of threads (each units test then being the
+ * caller's to make safe).
+ *   ZORACAT_OK              the root was checked (whatever its findings)
+ *   ZORACAT_ERROR_ARGUMENT  dataRoot "", or NULL with ZORADATAROOT unset or
+ *                           empty; check NULL
+ *   ZORACAT_ERROR_FILE      dataRoot is not a directory (path: dataRoot)
+ *   ZORACAT_ERROR_MEMORY */
+ZORACAT_API zoracat_status zoracat_check_root(const char *dataRoot, const zoracat_units_test *units,
+                                              zoracat_check **check, zoracat_error *error);
+
+/* The number of findings, and the index-th of them (0-based; NULL past the
+ * last), in report order: the files in a fixed order (the catalogue, the
+ * shared alias file, the keyword file, each sensor's alias files, then the
+ * band files in the order met), each file's findings by line.  The finding
+ * and its texts live until zoracat_check_free().  NULL check: 0, NULL. */
+ZORACAT_API size_t zoracat_check_count(const zoracat_check *check);
+ZORACAT_API const zoracat_finding *zoracat_check_finding(const zoracat_check *check, size_t index);
+
+/* How many findings are errors and warnings, and how many data files were
+ * read (any pointer may be NULL; a NULL check gives zeros). */
+ZORACAT_API void zoracat_check_totals(const zoracat_check *check, size_t *errors, size_t *warnings,
+                                      size_t *filesChecked);
+
+/* Releases the findings.  NULL is harmless. */
+ZORACAT_API void zoracat_check_free(zoracat_check *check);
 
 /* ---------------------------------------------------------------------
  * The product record
@@ -396,8 +671,8 @@ struct productInfo_str {
     int32_t prod_ix;        /* -1: the number of a numbered product */
     int32_t rank;           /* 2                                   */
     double fillValue;       /* -32767.0                            */
-    double validMin;        /* -3.4028234663852886e38              */
-    double validMax;        /* 3.4028234663852886e38               */
+    double validMin;        /* -3.4028234663852886e38: physical, in units */
+    double validMax;        /* 3.4028234663852886e38: physical, in units  */
     char *displayScale;     /* "linear"                            */
     double displayMin;      /* 0.0                                 */
     double displayMax;      /* 0.0                                 */
@@ -412,11 +687,10 @@ struct productInfo_str {
 
 /* Storage exhaustion.  Every text that the record operations (and the
  * process-wide catalogue reads) store is a fresh heap copy.  When a copy
- * cannot be allocated the process ends with exit status 1 after
- *     -E- allocateMemory: cannot allocate N bytes for productInfo text
- * on standard error, so a record never holds NULL where a text was meant
- * (allocateProductInfo() says "... for productInfo").  The handle calls
- * that fill a record report ZORACAT_ERROR_MEMORY instead. */
+ * cannot be allocated the process ends with exit status 1 after a message
+ * on standard error (zoracat-data(5), "Storage"), so a record never holds
+ * NULL where a text was meant.  The handle calls that fill a record report
+ * ZORACAT_ERROR_MEMORY instead. */
 
 /* Gives every field its default (see the struct): each text field that is
  * set is released and receives a fresh copy of its default (or NULL where
@@ -443,8 +717,11 @@ ZORACAT_API void freeProductInfo(productInfo_str *info);
  * copy (NULL for NULL), every number by value; src is not changed.
  * dest's old texts are released, except an old description that is the
  * empty text: that one is left alone (a caller may have pointed it at a
- * literal ""), so a heap "" stored there stays the caller's to free.
- * Copying a record onto itself (dest == src) changes nothing, and so does
+ * literal ""), so a heap "" stored there stays the caller's to free.  An
+ * empty description that this library copied into a record (by this call,
+ * a lookup, a walk, zoracat_find_product ...) is the exception: the library
+ * remembers it and releases it here, so that one record reused for every
+ * call loses nothing.  Copying a record onto itself (dest == src) changes nothing, and so does
  * a NULL dest or src.  (The sixth operation, copyProductInfoHeader, is
  * C++ only: below.) */
 ZORACAT_API void copyProductInfo(productInfo_str *dest, const productInfo_str *src);

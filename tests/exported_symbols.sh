@@ -17,6 +17,11 @@ if c++filt < "$exported" |
    grep -E '^((typeinfo|typeinfo name|vtable|VTT|guard variable) for )?(pugi|rapidjson)::|RAPIDJSON'; then
   echo "parser symbols are exported" >&2; status=1
 fi
+# A host needs pugixml (RapidJSON is header-only) and nothing else: the
+# data-root check's units test comes from its caller.
+if readelf -d "$zoracat" | grep -E 'NEEDED.*\[libudunits'; then
+  echo "libzoracat needs UDUNITS-2" >&2; status=1
+fi
 extra=$(grep -vxF -f "$allowed" "$exported" || true)
 if [ -n "$extra" ]; then
   echo "symbols exported but not in the API:" >&2; echo "$extra" >&2; status=1

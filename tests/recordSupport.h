@@ -4,6 +4,7 @@
 
 #include "zoracat.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace testsupport {
@@ -22,6 +23,15 @@ struct Record {
     productInfo_str &operator*() { return *info; }
     productInfo_str *operator->() { return info; }
 };
+
+// Releases the 17 texts of a record in the caller's own storage (one from
+// initProductInfo), as a host does: with free().
+inline void releaseTexts(productInfo_str &r) {
+    for (char *text : {r.description, r.units, r.palette, r.paramDesignator, r.standardName, r.category,
+                       r.dataType, r.prefix, r.suffix, r.algorithmName, r.productName, r.displayScale,
+                       r.flag_values, r.flag_meanings, r.reference, r.comment, r.titleFormat})
+        free(text);
+}
 
 } // namespace testsupport
 

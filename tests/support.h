@@ -9,6 +9,7 @@
 #include <vector>
 #include <fcntl.h>
 #include <grp.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +112,45 @@ inline bool builtWithThreadSanitizer() {
 inline bool runningUnderValgrind() {
     const char *preload = getenv("LD_PRELOAD");
     return preload != nullptr && std::string(preload).find("vgpreload") != std::string::npos;
+}
+
+} // namespace testsupport
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZORACAT_TEST_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZORACAT_TEST_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#ifdef ZORACAT_TEST_SANITIZER_ALLOCATOR
+// The sanitizers' allocator interface (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#endif
+
+namespace testsupport {
+
+// The bytes of heap this process holds now, as its allocator counts them
+// (the sanitizers' own allocator in a sanitizer build; 0 under valgrind,
+// whose allocator glibc does not see): for tests that a loop of calls keeps
+// memory flat.
+inline size_t heapBytesInUse() {
+#ifdef ZORACAT_TEST_SANITIZER_ALLOCATOR
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// The bytes by which the heap grew over times calls of step, after a first
+// call that fills what is filled once (0 when it shrank).
+template <typename Step> size_t heapGrowth(int times, Step step) {
+    step();
+    const size_t before = heapBytesInUse();
+    for (int i = 0; i < times; i++)
+        step();
+    const size_t after = heapBytesInUse();
+    return after > before ? after - before : 0;
 }
 
 // The size of this process's address space, from /proc.

@@ -325,6 +325,111 @@ py::object makeProduct(productInfo_str &record) {
     return product;
 }
 
+// ---- CF variables ---------------------------------------------------------
+
+// Product.cf(): the Product's fields as a record again, the library's CF
+// call on it, and its answer as Python values that zoracat._types wraps.
+
+// A text field of a Product: None, or a str (surrogate escapes become their
+// bytes again, as for every text argument).
+char *recordText(py::handle value, const char *attribute) {
+    if (value.is_none())
+        return nullptr;
+    const std::string text = textArgument(value, attribute);
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    if (copy == nullptr)
+        throw std::bad_alloc();
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+void fillRecord(py::handle product, productInfo_str &record) {
+    for (const RecordField &field : recordFields) {
+        py::object value = product.attr(field.attribute);
+        char *at = reinterpret_cast<char *>(&record) + field.offset;
+        switch (field.kind) {
+        case FieldKind::Text:
+            *reinterpret_cast<char **>(at) = recordText(value, field.attribute);
+            break;
+        case FieldKind::Integer: {
+            long long number = value.cast<long long>();
+            if (number < INT32_MIN || number > INT32_MAX)
+                raise(python().argumentError, std::string(field.attribute) + " is outside the 32-bit range");
+            *reinterpret_cast<int32_t *>(at) = static_cast<int32_t>(number);
+            break;
+        }
+        case FieldKind::Real:
+            *reinterpret_cast<double *>(at) = value.cast<double>();
+            break;
+        }
+    }
+}
+
+// The NumPy type of a NetCDF type code (the codes zoracat_cf.h lists).
+py::dtype numpyType(int32_t type) {
+    switch (type) {
+    case ZORACAT_CF_TYPE_BYTE: return py::dtype("int8");
+    case ZORACAT_CF_TYPE_UBYTE: return py::dtype("uint8");
+    case ZORACAT_CF_TYPE_SHORT: return py::dtype("int16");
+    case ZORACAT_CF_TYPE_USHORT: return py::dtype("uint16");
+    case ZORACAT_CF_TYPE_INT: return py::dtype("int32");
+    case ZORACAT_CF_TYPE_UINT: return py::dtype("uint32");
+    case ZORACAT_CF_TYPE_INT64: return py::dtype("int64");
+    case ZORACAT_CF_TYPE_UINT64: return py::dtype("uint64");
+    case ZORACAT_CF_TYPE_FLOAT: return py::dtype("float32");
+    case ZORACAT_CF_TYPE_DOUBLE: return py::dtype("float64");
+    }
+    throw std::runtime_error("no NumPy type for NetCDF type " + std::to_string(type));
+}
+
+// An attribute's value: a str for a text, else a NumPy scalar (one value)
+// or array of the attribute's exact type.  Whole values go through Python
+// ints, so that no 64-bit value passes through a rounding.
+py::object attributeValue(const zoracat_cf_attribute &attribute) {
+    if (attribute.type == ZORACAT_CF_TYPE_CHAR)
+        return py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
+            attribute.text, static_cast<Py_ssize_t>(attribute.count), "surrogateescape"));
+    const py::dtype type = numpyType(attribute.type);
+    const bool floating = attribute.type == ZORACAT_CF_TYPE_FLOAT || attribute.type == ZORACAT_CF_TYPE_DOUBLE;
+    py::list values;
+    for (size_t index = 0; index < attribute.count; ++index) {
+        const double value = attribute.values[index];
+        if (floating)
+            values.append(py::float_(value));
+        else if (attribute.type == ZORACAT_CF_TYPE_UINT64)
+            values.append(py::int_(static_cast<unsigned long long>(value)));
+        else
+            values.append(py::int_(static_cast<long long>(value)));
+    }
+    if (attribute.count == 1)
+        return type.attr("type")(values[0]);
+    return py::module_::import("numpy").attr("array")(values, type);
+}
+
+// (dtype, [(name, value)...], (problem name, ...)) of a Product.
+py::tuple cfVariable(py::handle product) {
+    if (!py::isinstance(product, python().product))
+        throw py::type_error(std::string("product must be a zoracat.Product, not ") + Py_TYPE(product.ptr())->tp_name);
+    CallRecord call;
+    fillRecord(product, call.record);
+    zoracat_cf_variable *variable = nullptr;
+    zoracat_error error;
+    zoracat_status status = zoracat_cf_variable_of(&call.record, &variable, &error);
+    if (status != ZORACAT_OK)
+        raise(status, error);
+    std::unique_ptr<zoracat_cf_variable, void (*)(zoracat_cf_variable *)> owned(variable, zoracat_cf_variable_free);
+    py::list attributes;
+    for (size_t index = 0; index < variable->attribute_count; ++index) {
+        const zoracat_cf_attribute &attribute = variable->attributes[index];
+        attributes.append(py::make_tuple(text(attribute.name), attributeValue(attribute)));
+    }
+    py::list problems;
+    for (uint32_t bit = 1; bit != 0; bit <<= 1)
+        if (variable->problems & bit)
+            problems.append(text(zoracat_cf_problem_name(bit)));
+    return py::make_tuple(numpyType(variable->type), attributes, py::tuple(problems));
+}
+
 // ---- roots ----------------------------------------------------------------
 
 // One opened data root, closed when the last holder lets it go: the Root,
@@ -683,6 +788,9 @@ PYBIND11_MODULE(_zoracat, module) {
     module.def("sensor", &sensorOf, py::arg("name_or_id"),
                "The sensor of a sensor ID or a sensor name (any letter case); NotFound for none.");
     module.def("array_names", &arrayNames, "The array names that Bands takes.");
+    module.def("_cf_variable", &cfVariable, py::arg("product"),
+               "The CF variable of a Product (zoracat_cf_variable_of): (dtype, [(name, value)], problem names); "
+               "use Product.cf().");
 
     py::class_<Bands> bands(module, "Bands", "One sensor's band characteristics, owned by its root.");
     bands

@@ -24,7 +24,7 @@ def test_no_data_root(monkeypatch):
     monkeypatch.delenv("ZORADATAROOT", raising=False)
     with pytest.raises(zoracat.ArgumentError) as caught:
         zoracat.open()
-    assert isinstance(caught.value, ValueError) and caught.value.path is None
+    assert isinstance(caught.value, ValueError) and caught.value.path is None and caught.value.line is None
 
 
 @pytest.mark.parametrize("files, error, line", [
@@ -37,8 +37,7 @@ def test_open_fails_on_the_catalogue(make_root, files, error, line):
     with pytest.raises(error) as caught:
         zoracat.open(root_dir)
     assert caught.value.path == str(root_dir / "common" / "product.xml")
-    if line is not None:
-        assert caught.value.line == line
+    assert caught.value.line == line  # None where no line applies
     assert str(caught.value)
 
 

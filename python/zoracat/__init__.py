@@ -14,7 +14,7 @@ line.
 import os
 
 from . import _zoracat
-from ._types import ArgumentError, Error, FileError, FormatError, NotFound, Product, Sensor
+from ._types import ArgumentError, CFVariable, Error, FileError, FormatError, NotFound, Product, Sensor
 
 _zoracat._bind(Product, Sensor, Error, NotFound, FileError, FormatError, ArgumentError)
 
@@ -40,6 +40,7 @@ __all__ = [
     "Root",
     "Bands",
     "Product",
+    "CFVariable",
     "Sensor",
     "sensors",
     "sensor",

@@ -3,7 +3,8 @@
 from __future__ import annotations
 
 import dataclasses
-from typing import Any, Dict, Optional
+import types
+from typing import Any, Dict, Mapping, Optional, Tuple
 
 from . import _zoracat
 
@@ -65,12 +66,55 @@ def _as_dict(self: Any) -> Dict[str, Any]:
     return {record_name: getattr(self, attribute) for attribute, record_name in _RECORD_NAMES.items()}
 
 
+# ---- Product.cf(): the product as a CF variable ---------------------------
+
+@dataclasses.dataclass(frozen=True, eq=False)
+class CFVariable:
+    """A product as the variable of a NetCDF file that follows the CF conventions
+    (the library's zoracat_cf_variable_of).
+
+    dtype     the NumPy dtype of the stored values (the variable's NetCDF type)
+    attrs     the attributes other than the packing ones, read-only: str, or
+              NumPy scalars and arrays of each attribute's exact type
+    encoding  what Dataset.to_netcdf(encoding={name: ...}) takes: dtype,
+              _FillValue (None when the type cannot hold one), and
+              scale_factor and add_offset where the record packs
+    problems  the names of what the record cannot say right ("fill_in_range",
+              ...), empty when nothing
+
+        v = root.product("Rrs_443", "MODISA").cf()
+        xr.Dataset({"Rrs_443": (("y", "x"), values, v.attrs)}).to_netcdf(path, encoding={"Rrs_443": v.encoding})
+    """
+
+    dtype: Any
+    attrs: Mapping[str, Any]
+    encoding: Mapping[str, Any]
+    problems: Tuple[str, ...]
+
+
+# The attributes that xarray writes from a variable's encoding.
+_ENCODING_ATTRIBUTES = ("_FillValue", "scale_factor", "add_offset")
+
+
+def _cf(self: Any) -> CFVariable:
+    """The product as a CF variable.  ArgumentError for a numbered pair read
+    without a number (as Root.products() gives them): look its full name up;
+    FormatError for a data type the library does not know."""
+    dtype, attributes, problems = _zoracat._cf_variable(self)
+    attrs: Dict[str, Any] = {}
+    encoding: Dict[str, Any] = {"dtype": dtype, "_FillValue": None}
+    for name, value in attributes:
+        (encoding if name in _ENCODING_ATTRIBUTES else attrs)[name] = value
+    return CFVariable(dtype, types.MappingProxyType(attrs), types.MappingProxyType(encoding), problems)
+
+
 Product = dataclasses.make_dataclass(
     "Product",
     [("full_name", str)] + [(attribute, _TYPES[kind]) for attribute, _, kind in _zoracat.RECORD_FIELDS],
-    namespace={"as_dict": _as_dict},
+    namespace={"as_dict": _as_dict, "cf": _cf},
     frozen=True,
     slots=True,
 )
 Product.__module__ = __name__.rsplit(".", 1)[0]  # shown and pickled as zoracat.Product
 Product.__doc__ = "One product/algorithm pair of the catalogue, as the library delivers it."
+CFVariable.__module__ = Product.__module__  # shown as zoracat.CFVariable

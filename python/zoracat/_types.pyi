@@ -1,6 +1,8 @@
 # Type hints of zoracat._types (Product is built there from the extension's
 # list of record fields).
-from typing import Any, Dict, Optional
+from typing import Any, Dict, Mapping, Optional, Tuple
+
+import numpy
 
 class Error(Exception):
     path: Optional[str]
@@ -65,3 +67,13 @@ class Product:
     comment: Optional[str]
     title_format: Optional[str]
     def as_dict(self) -> Dict[str, Any]: ...
+    def cf(self) -> CFVariable: ...
+
+class CFVariable:
+    dtype: numpy.dtype[Any]
+    attrs: Mapping[str, Any]  # str, or NumPy scalars/arrays of the attribute's type
+    encoding: Mapping[str, Any]  # dtype, _FillValue, scale_factor, add_offset
+    problems: Tuple[str, ...]
+    def __init__(
+        self, dtype: numpy.dtype[Any], attrs: Mapping[str, Any], encoding: Mapping[str, Any], problems: Tuple[str, ...]
+    ) -> None: ...

@@ -14,6 +14,7 @@
 #include "rules/errorText.h"
 #include "rules/keywordFile.h"
 #include "rules/productRecord.h"
+#include "rules/textEscape.h"
 #include "tamrix.h"
 #include "rules/textPosition.h"
 
@@ -23,7 +24,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -41,15 +42,18 @@ Failure failure(zoracat_status status, std::string path, int32_t line, std::stri
 }
 
 // The path keeps its bytes (it names the file as opened, control
-// characters included); the message, the reason alone, stays one line.
-// Both are cut to their buffers at a UTF-8 boundary, always terminated.
+// characters included), cut to its buffer at a UTF-8 boundary; the message,
+// the reason alone, is escaped as a line (so it stays one line that is safe
+// to show) and cut only between whole escapes and characters.  Both are
+// always terminated.
 zoracat_status report(zoracat_error *error, const Failure &failure) {
     if (error != nullptr) {
         error->status = failure.status;
         error->line = failure.line;
         zoracat::copyBounded(error->path, sizeof error->path, failure.path, false);
-        zoracat::copyBounded(error->message, sizeof error->message,
-                             failure.message.empty() ? std::string("failed") : failure.message, true);
+        zoracat::escapeInto(error->message, sizeof error->message,
+                            failure.message.empty() ? std::string("failed") : failure.message,
+                            zoracat::TextForm::line);
     }
     return failure.status;
 }
@@ -178,7 +182,24 @@ size_t aliasSlotOf(int32_t sensorId) {
     return zoracat::registrySensorSlots; // outside the registry: the shared file only
 }
 
-void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAliases &aliases) {
+// The entry of path in one of the root's maps of files read, added when new.
+template <typename File>
+File &fileEntry(zoracat_root &root, std::map<std::string, std::unique_ptr<File>> &files, const std::string &path) {
+    std::lock_guard<std::mutex> lock(root.filesMutex);
+    std::unique_ptr<File> &entry = files[path];
+    if (entry == nullptr)
+        entry = std::make_unique<File>();
+    return *entry;
+}
+
+// The alias file at path as the root read it, once.
+const std::optional<zoracat::AliasFileContents> &aliasFileOf(zoracat_root &root, const std::string &path) {
+    zoracat_root::AliasFile &file = fileEntry(root, root.aliasFiles, path);
+    std::call_once(file.once, [&] { file.contents = zoracat::readReadableAliasFile(path); });
+    return file.contents;
+}
+
+void readAliases(zoracat_root &root, int32_t sensorId, zoracat::SensorAliases &aliases) {
     aliases = zoracat::SensorAliases(); // after an attempt that ran out of memory
     for (const std::string &file : zoracat::aliasFilesOfSensor(sensorId)) {
         // As the process-wide loader: a path that would not fit its buffer,
@@ -186,14 +207,14 @@ void readAliases(const zoracat_root &root, int32_t sensorId, zoracat::SensorAlia
         std::string path = root.dataRoot + "/" + file;
         if (path.size() >= TAMRIX_PATH_MAX)
             continue;
-        std::optional<zoracat::AliasFileContents> contents = zoracat::readReadableAliasFile(path);
+        const std::optional<zoracat::AliasFileContents> &contents = aliasFileOf(root, path);
         if (!contents)
             continue;
         zoracat::AliasMap entries;
         zoracat::applyAliasEntries(contents->entries, entries);
         for (auto &entry : entries)
             aliases.byName[entry.first] = {std::move(entry.second), path};
-        aliases.files.push_back({path, std::move(contents->problems)});
+        aliases.files.push_back({path, contents->problems});
     }
 }
 
@@ -212,11 +233,16 @@ void recordFilesTried(const sensorfile::SensorFileLocation &location, const std:
         tried.texts.push_back(path.c_str());
 }
 
-void loadBands(const sensorfile::SensorFileLocation &location, zoracat_root::BandSlot &slot) {
+// Loads the one band file at path into slot.
+void loadBandFile(const std::string &path, bool pathFits, zoracat_root::BandFile &slot) {
+    sensorfile::SensorFileLocation location;
+    location.hasSensorDir = true;
+    location.sensorPath = path;
+    location.sensorPathFits = pathFits;
     sensorfile::OpenedSensorFile opened = sensorfile::openSensorFile(location);
     std::unique_ptr<FILE, int (*)(FILE *)> file(opened.file, fclose); // nothing to close when none opened
-    recordFilesTried(location, opened.path, slot.tried);
     if (file == nullptr) {
+        slot.absent = opened.status == zoracat::DataFile::Status::absent;
         // The reader's own reason: errno no longer tells which file failed
         // or why (a FIFO or a directory fails no call).
         slot.failure = failure(ZORACAT_ERROR_FILE, opened.path, 0, opened.reason);
@@ -263,9 +289,31 @@ const zoracat_root::BandSlot *loadedBandSlot(zoracat_root &root, int32_t sensorI
         return nullptr;
     bool evaluation = (flags & sensorfile::evaluationFlag) != 0;
     zoracat_root::BandSlot &slot = root.bandSlots[static_cast<size_t>(sensorId) * 2 + (evaluation ? 1 : 0)];
-    // The paths are made only for the one load.
+    // The paths are made only for the one load.  The subsensor's file first,
+    // the sensor directory's only when it is absent (as openSensorFile
+    // decides), each read once per root, whichever sensor ID asks first.
     std::call_once(slot.once, [&] {
-        loadBands(sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags), slot);
+        const sensorfile::SensorFileLocation location =
+            sensorfile::locateSensorFile(root.dataRoot.c_str(), sensorId, flags);
+        zoracat_root::BandFile *file = nullptr;
+        const std::string *path = &location.subsensorPath;
+        auto loaded = [&](const std::string &at, bool fits) -> zoracat_root::BandFile & {
+            zoracat_root::BandFile &entry = fileEntry(root, root.bandFiles, at);
+            std::call_once(entry.once, [&] { loadBandFile(at, fits, entry); });
+            return entry;
+        };
+        if (!location.subsensorPath.empty()) {
+            file = &loaded(location.subsensorPath, location.subsensorPathFits);
+            if (file->absent)
+                file = nullptr;
+        }
+        if (file == nullptr) {
+            path = &location.sensorPath;
+            file = &loaded(location.sensorPath, location.sensorPathFits);
+        }
+        recordFilesTried(location, *path, slot.tried);
+        slot.bands = file->bands.get();
+        slot.failure = file->failure;
     });
     return &slot;
 }
@@ -286,7 +334,7 @@ const zoracat_bands *bandsOf(zoracat_root &root, int32_t sensorId, int32_t flags
     }
     if (slot->bands == nullptr)
         failed = slot->failure;
-    return slot->bands.get();
+    return slot->bands;
 }
 
 // ---- keywords ---------------------------------------------------------------------
@@ -345,50 +393,119 @@ const zoracat_root::Suite *suiteOf(zoracat_root &root, const char *suite, Failur
     return &found->second;
 }
 
+// ---- the lookup -------------------------------------------------------------------
+
+// The pair a lookup of search (a full name, any alias already applied) for
+// sensorId gives, by the one candidate loop: the candidates in file order,
+// the band question for those that need it, the first match wins.  OK with
+// *found set, NOT_FOUND, or a failure (failed set; asked is the name as the
+// caller gave it, for the message).  *askedBands tells whether the sensor's
+// bands were asked for.
+zoracat_status firstMatch(zoracat_root &root, const std::string &search, int32_t sensorId, const char *asked,
+                          catalog::PairIndex::Candidate &found, Failure &failed, bool *askedBands = nullptr) {
+    const catalog::PairIndex &index = indexOf(root);
+    for (const catalog::PairIndex::Candidate &candidate : index.candidates(search)) {
+        if (candidate.test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand) {
+            const zoracat_bands *bands = bandsOf(root, sensorId, 0, failed);
+            if (askedBands != nullptr)
+                *askedBands = true;
+            if (bands == nullptr) {
+                if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
+                    failed.status = ZORACAT_ERROR_FILE;
+                const char *sensorName = sensorId2SensorName(sensorId);
+                failed.message = "cannot tell whether " +
+                                 (sensorName != nullptr ? std::string(sensorName) : "sensor ID " + decimal(sensorId)) +
+                                 " has a band at " + decimal(candidate.test.number) + " nm for " + asked + ": " +
+                                 failed.message;
+                return failed.status;
+            }
+            if (!sensorfile::bandsHoldWavelength(bands->set.iwave.get(), bands->classes, candidate.test.number))
+                continue;
+        }
+        found = candidate;
+        return ZORACAT_OK;
+    }
+    if (index.fault()) {
+        failed = catalogueFailure(root, catalog::describeCursorFault(*index.fault()), index.fault()->node);
+        return failed.status;
+    }
+    failed = failure(ZORACAT_NOT_FOUND, "", 0, std::string("no product \"") + asked + "\" for sensor ID " + decimal(sensorId));
+    return ZORACAT_NOT_FOUND;
+}
+
 // ---- product names ----------------------------------------------------------------
 
+// Lists the names without making a record: each pair is read once, into a
+// borrowed record (whose problems are the walk's), and each name is given
+// the pair the lookup gives it by the candidate loop alone.
 void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &slot) {
     const catalog::PairIndex &index = indexOf(root);
-    std::set<std::string> seen; // a name the lookup gives to an earlier pair stays with it
-    OwnedRecord record(allocateProductInfo()), found(allocateProductInfo());
-    for (size_t position = 0; position < index.pairs().size(); position++) {
-        if (!deliverPair(root, position, -1, record.get(), slot.failure))
-            return;
-        switch (catalog::numberingOf(record->paramDesignator)) {
-        case catalog::Numbering::none:
-        case catalog::Numbering::plain:
-            slot.names.push_back(catalog::templateProductName(*record));
-            break;
-        case catalog::Numbering::wavelength: {
-            const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
-            if (bands == nullptr)
-                return;
-            for (const std::string &name : catalog::wavelengthProductNames(
-                     *record, bands->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(bands->classes)))) {
-                if (!seen.insert(name).second)
-                    continue;
-                zoracat_error error;
-                zoracat_status status = zoracat::findProduct(&root, name.c_str(), sensorId, found.get(), &error,
-                                                             nullptr);
-                if (status == ZORACAT_OK)
-                    slot.names.push_back(name);
-                else if (status == ZORACAT_ERROR_MEMORY)
-                    throw std::bad_alloc();
-                else if (status != ZORACAT_NOT_FOUND) {
-                    slot.failure = failure(status, error.path, error.line, error.message);
-                    return;
-                }
-            }
-            break;
+    const zoracat::SensorAliases &aliases = zoracat::aliasesOf(root, sensorId);
+    std::unordered_set<std::string> seen; // a wavelength name is listed once, for the first pair that has it
+    std::unordered_map<std::string, size_t> firstOfTemplate;
+    catalog::PairReader reader;
+    std::string name;
+    slot.listed.reserve(index.pairs().size());
+    seen.reserve(index.pairs().size());
+    // Adds name, for the pair the lookup gives it (a template: its first
+    // pair); false when it is to be left out or the listing fails.
+    auto add = [&](size_t position, bool wavelengthName) {
+        auto alias = aliases.byName.find(name);
+        const zoracat::SourcedAlias *applied = alias != aliases.byName.end() ? &alias->second : nullptr;
+        catalog::PairIndex::Candidate found{};
+        Failure failed;
+        zoracat_status status =
+            firstMatch(root, applied != nullptr ? applied->alias.name : name, sensorId, name.c_str(), found, failed);
+        if (status == ZORACAT_OK) {
+            slot.listed.push_back({name, found.position, found.test.number, false, applied});
+            return true;
         }
+        if (status != ZORACAT_NOT_FOUND) {
+            slot.failure = failed;
+            return false;
+        }
+        if (!wavelengthName) // a template (or a name an alias takes elsewhere): its first pair stands for it
+            slot.listed.push_back({name, firstOfTemplate.try_emplace(name, position).first->second, -1, true, nullptr});
+        return true;
+    };
+    for (size_t position = 0; position < index.pairs().size(); position++) {
+        const catalog::PairIndex::Pair &pair = index.pairs()[position];
+        catalog::Problems problems = reader.read(pair.nodes.productNode, pair.nodes.algorithmNode, -1);
+        if (!problems.empty()) {
+            slot.failure = catalogueFailure(root, catalog::describeProblem(problems.front()), problems.front().node);
+            return;
+        }
+        const productInfo_str &record = reader.record();
+        if (catalog::numberingOf(record.paramDesignator) != catalog::Numbering::wavelength) {
+            name = catalog::templateProductName(record);
+            firstOfTemplate.try_emplace(name, position);
+            if (!add(position, false))
+                return;
+            continue;
+        }
+        const zoracat_bands *bands = bandsOf(root, sensorId, 0, slot.failure);
+        if (bands == nullptr)
+            return;
+        const int32_t *wavelengths = bands->set.iwave.get();
+        const int32_t bandCount = sensorfile::lookupBandCount(bands->classes);
+        for (int32_t band = 0; band < bandCount; band++) {
+            const int32_t wavelength = wavelengths[band];
+            if (wavelength < record.paramWaveMin || wavelength > record.paramWaveMax)
+                continue;
+            name = catalog::numberedProductName(record, wavelength);
+            if (!seen.insert(name).second)
+                continue;
+            if (!add(position, true))
+                return;
         }
     }
     if (index.fault()) {
         slot.failure = catalogueFailure(root, catalog::describeCursorFault(*index.fault()), index.fault()->node);
         return;
     }
-    for (const std::string &name : slot.names)
-        slot.pointers.push_back(name.c_str());
+    slot.pointers.reserve(slot.listed.size());
+    for (const zoracat::ListedName &listed : slot.listed)
+        slot.pointers.push_back(listed.name.c_str());
 }
 
 } // namespace
@@ -435,37 +552,19 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
             details->applied = applied;
         }
 
-        const catalog::PairIndex &index = indexOf(*root);
         Failure failed;
-        for (const catalog::PairIndex::Candidate &candidate : index.candidates(search)) {
-            if (candidate.test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand) {
-                const zoracat_bands *bands = bandsOf(*root, sensorId, 0, failed);
-                if (details != nullptr && details->bandFiles == nullptr)
-                    details->bandFiles = bandFilesTriedOf(*root, sensorId);
-                if (bands == nullptr) {
-                    if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
-                        failed.status = ZORACAT_ERROR_FILE;
-                    const char *sensorName = sensorId2SensorName(sensorId);
-                    failed.message = "cannot tell whether " +
-                                     (sensorName != nullptr ? std::string(sensorName)
-                                                            : "sensor ID " + decimal(sensorId)) +
-                                     " has a band at " + decimal(candidate.test.number) + " nm for " + name +
-                                     ": " + failed.message;
-                    return report(error, failed);
-                }
-                if (!sensorfile::bandsHoldWavelength(bands->set.iwave.get(), bands->classes, candidate.test.number))
-                    continue;
-            }
-            if (!deliverPair(*root, candidate.position, candidate.test.number, record, failed))
-                return report(error, failed);
-            if (applied != nullptr)
-                zoracat::applyAliasNames(*record, applied->alias);
-            return ZORACAT_OK;
-        }
-        if (index.fault())
-            return report(error, catalogueFailure(*root, describeCursorFault(*index.fault()), index.fault()->node));
-        return report(error, ZORACAT_NOT_FOUND,
-                      std::string("no product \"") + name + "\" for sensor ID " + decimal(sensorId));
+        catalog::PairIndex::Candidate found{};
+        bool askedBands = false;
+        zoracat_status status = firstMatch(*root, search, sensorId, name, found, failed, &askedBands);
+        if (details != nullptr && askedBands)
+            details->bandFiles = bandFilesTriedOf(*root, sensorId);
+        if (status != ZORACAT_OK)
+            return report(error, failed);
+        if (!deliverPair(*root, found.position, found.test.number, record, failed))
+            return report(error, failed);
+        if (applied != nullptr)
+            zoracat::applyAliasNames(*record, applied->alias);
+        return ZORACAT_OK;
     });
 }
 
@@ -481,6 +580,32 @@ zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::stri
         *names = &root->suiteNames;
         return ZORACAT_OK;
     });
+}
+
+std::size_t aliasSlotIndex(int32_t sensorId) { return aliasSlotOf(sensorId); }
+
+bool dataRootOf(const char *dataRoot, std::string &root, Failure &refused) {
+    if (dataRoot == nullptr) {
+        const char *fromEnvironment = getenv("ZORADATAROOT");
+        if (fromEnvironment == nullptr || fromEnvironment[0] == '\0') {
+            refused = failure(ZORACAT_ERROR_ARGUMENT, "", 0,
+                              "no data root given and ZORADATAROOT environment variable is not defined");
+            return false;
+        }
+        root = fromEnvironment;
+    } else if (dataRoot[0] == '\0') {
+        refused = failure(ZORACAT_ERROR_ARGUMENT, "", 0, "the data root is the empty text");
+        return false;
+    } else {
+        root = dataRoot;
+    }
+    return true;
+}
+
+zoracat_status reportFailure(zoracat_error *error, const Failure &failure) { return report(error, failure); }
+
+zoracat_status runGuarded(zoracat_error *error, const std::function<zoracat_status()> &body) {
+    return guarded(error, body);
 }
 
 RootOpening openRoot(const std::string &dataRoot) {
@@ -543,17 +668,9 @@ zoracat_root *zoracat_open(const char *dataRoot, zoracat_error *error) {
     zoracat_root *opened = nullptr;
     guarded(error, [&]() -> zoracat_status {
         std::string rootPath;
-        if (dataRoot == nullptr) {
-            const char *fromEnvironment = getenv("ZORADATAROOT");
-            if (fromEnvironment == nullptr || fromEnvironment[0] == '\0')
-                return report(error, ZORACAT_ERROR_ARGUMENT,
-                              "no data root given and ZORADATAROOT environment variable is not defined");
-            rootPath = fromEnvironment;
-        } else if (dataRoot[0] == '\0') {
-            return report(error, ZORACAT_ERROR_ARGUMENT, "the data root is the empty text");
-        } else {
-            rootPath = dataRoot;
-        }
+        Failure refused;
+        if (!zoracat::dataRootOf(dataRoot, rootPath, refused))
+            return report(error, refused);
         zoracat::RootOpening opening = zoracat::openRoot(rootPath);
         if (!opening.root)
             return report(error, opening.failure);
@@ -578,7 +695,7 @@ size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size) {
             line.clear();
         }
     }
-    if (size > 0)
+    if (text != nullptr && size > 0)
         zoracat::copyBounded(text, size, line, false);
     return line.size();
 }
@@ -756,12 +873,16 @@ zoracat_status zoracat_keyword_list(zoracat_root *root, const char *suite, const
                      });
 }
 
-zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names, size_t *count,
-                                     zoracat_error *error) {
+namespace {
+
+// The names of sensorId, listed once per root and sensor; the checks and
+// failures both name calls share.
+zoracat_status withNames(zoracat_root *root, int32_t sensorId, bool outputsGiven, zoracat_error *error,
+                         const std::function<zoracat_status(const zoracat_root::NamesSlot &)> &deliver) {
     if (root == nullptr)
         return nullArgument(error, "the root");
-    if (names == nullptr || count == nullptr)
-        return nullArgument(error, "the names or count pointer");
+    if (!outputsGiven)
+        return nullArgument(error, "an output pointer or the visit");
     if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr)
         return report(error, noSensorDirectory(sensorId));
     return guarded(error, [&]() -> zoracat_status {
@@ -770,7 +891,7 @@ zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const
             try {
                 listProductNames(*root, sensorId, slot);
             } catch (...) {
-                slot.names.clear(); // a later call starts afresh
+                slot.listed.clear(); // a later call starts afresh
                 slot.pointers.clear();
                 slot.failure = Failure();
                 throw;
@@ -778,8 +899,53 @@ zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const
         });
         if (slot.failure.status != ZORACAT_OK)
             return report(error, slot.failure);
-        *names = slot.pointers.data();
-        *count = slot.pointers.size();
+        return deliver(slot);
+    });
+}
+
+} // namespace
+
+zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names, size_t *count,
+                                     zoracat_error *error) {
+    return withNames(root, sensorId, names != nullptr && count != nullptr, error,
+                     [&](const zoracat_root::NamesSlot &slot) {
+                         *names = slot.pointers.data();
+                         *count = slot.pointers.size();
+                         return ZORACAT_OK;
+                     });
+}
+
+zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int withNumbers,
+                                      zoracat_product_visit visit, void *context, zoracat_error *error) {
+    return withNames(root, sensorId, visit != nullptr, error, [&](const zoracat_root::NamesSlot &slot) {
+        // Each record read into a borrowed one, used for the one visit: a
+        // record made for an alias only, to carry its prefix and suffix.
+        catalog::PairReader reader;
+        const catalog::PairIndex &index = *root->index;
+        size_t readPosition = SIZE_MAX;
+        int32_t readNumber = -1;
+        for (const zoracat::ListedName &listed : slot.listed) {
+            const catalog::PairIndex::Pair &pair = index.pairs()[listed.position];
+            const int32_t number = withNumbers != 0 ? listed.number : -1;
+            if (listed.position != readPosition || number != readNumber) {
+                catalog::Problems problems = reader.read(pair.nodes.productNode, pair.nodes.algorithmNode, number);
+                if (!problems.empty())
+                    return report(error, catalogueFailure(*root, catalog::describeProblem(problems.front()),
+                                                          problems.front().node));
+                readPosition = listed.position;
+                readNumber = number;
+            }
+            const productInfo_str *record = &reader.record();
+            OwnedRecord aliased;
+            if (listed.alias != nullptr) {
+                aliased.reset(allocateProductInfo());
+                copyProductInfo(aliased.get(), record);
+                zoracat::applyAliasNames(*aliased, listed.alias->alias);
+                record = aliased.get();
+            }
+            if (visit(listed.name.c_str(), record, listed.isTemplate ? 1 : 0, context) != 0)
+                break;
+        }
         return ZORACAT_OK;
     });
 }

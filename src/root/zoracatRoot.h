@@ -5,7 +5,9 @@
 //
 // A root's data is read on first need, once (std::call_once per file or per
 // sensor), and published immutable: after that, lookups, walks, band and
-// keyword reads take no lock.  Nothing here prints, exits or touches the
+// keyword reads take no lock.  What a root reads is kept by the file, so
+// that sensors that share a file (the shared alias file, a band file of two
+// sensor IDs) see one reading of it.  Nothing here prints, exits or touches the
 // process-wide state of the process-wide calls.
 #pragma once
 
@@ -21,9 +23,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +72,18 @@ struct Failure {
 struct BandFilesTried {
     std::vector<std::string> paths;
     std::vector<const char *> texts; // into paths
+};
+
+// One name a run for a sensor can ask for (zoracat_product_names), with
+// the pair whose record stands for it: the pair the lookup gives, read with
+// the number it matched (and the alias applied), or for a template, which
+// no lookup gives, the first pair of that template read without a number.
+struct ListedName {
+    std::string name;
+    std::size_t position = 0;
+    int32_t number = -1;
+    bool isTemplate = false;
+    const SourcedAlias *alias = nullptr; // the alias applied, owned by the root
 };
 
 // What a lookup applied, for a tool that explains its answer: set once the
@@ -116,18 +132,41 @@ struct zoracat_root {
     std::unique_ptr<std::atomic<NumberedRecord *>[]> records;
     std::unique_ptr<std::atomic<int32_t>[]> recordCounts; // per pair: records kept (bounded)
 
+    // ---- the alias and band files read, by path as opened: each read once
+    // per root, whichever sensors ask for it ----
+    struct AliasFile {
+        std::once_flag once;
+        std::optional<zoracat::AliasFileContents> contents; // none: skipped, as a missing file
+    };
+    struct BandFile {
+        std::once_flag once;
+        bool absent = false;                  // nothing at the path: a subsensor's falls back
+        std::unique_ptr<zoracat_bands> bands; // null after a failure
+        zoracat::Failure failure;
+    };
+    std::mutex filesMutex; // held only to find or add an entry of the two maps
+    std::map<std::string, std::unique_ptr<AliasFile>> aliasFiles;
+    std::map<std::string, std::unique_ptr<BandFile>> bandFiles;
+
     // ---- aliases per sensor ID: slots 0..37, then "outside the registry"
     // (shared file only), then -1 (none: a fresh process reads nothing) ----
     struct AliasSlot {
         std::once_flag once;
         zoracat::SensorAliases aliases;
+        // The same as zoracat_sensor_aliases and zoracat_alias_files give
+        // them, made on first need.
+        std::once_flag shownOnce;
+        std::vector<zoracat_alias> shown;
+        std::vector<const char *> files;
+        std::vector<std::string> problemTexts;
+        std::vector<zoracat_alias_problem> problems;
     };
     std::array<AliasSlot, zoracat::registrySensorSlots + 2> aliasSlots;
 
-    // ---- band sets per (sensor ID, evaluation bit) ----
+    // ---- band sets per (sensor ID, evaluation bit): the band file's ----
     struct BandSlot {
         std::once_flag once;
-        std::unique_ptr<zoracat_bands> bands; // null after a failure
+        const zoracat_bands *bands = nullptr; // in bandFiles; null after a failure
         zoracat::Failure failure;
         zoracat::BandFilesTried tried;
     };
@@ -143,15 +182,23 @@ struct zoracat_root {
     };
     std::unordered_map<std::string, Suite> suites; // suites with keywords, first of a name
     std::vector<std::string> suiteNames;            // every suite a call can find, in file order
+    std::once_flag suitePointersOnce;
+    std::vector<const char *> suitePointers;        // into suiteNames, for zoracat_keyword_suites
 
     // ---- product names per sensor ----
     struct NamesSlot {
         std::once_flag once;
         zoracat::Failure failure;
-        std::vector<std::string> names;
-        std::vector<const char *> pointers;
+        std::vector<zoracat::ListedName> listed;
+        std::vector<const char *> pointers; // the names of listed
     };
     std::array<NamesSlot, zoracat::registrySensorSlots> nameSlots;
+
+    // ---- the walk's names (numbered pairs as templates), for suggestions
+    // where a sensor's names cannot be listed ----
+    std::once_flag templateNamesOnce;
+    zoracat::Failure templateNamesFailure;
+    std::vector<std::string> templateNames;
 
     ~zoracat_root();
 };
@@ -199,5 +246,20 @@ zoracat_status keywordSuiteNames(zoracat_root *root, const std::vector<std::stri
 // the subsensor's is there (readable or not); empty for a sensor ID without
 // a data directory.  Storage exhaustion throws std::bad_alloc.
 std::vector<std::string> bandFilePaths(zoracat_root &root, int32_t sensorId, int32_t flags);
+
+// The slot of root.aliasSlots that holds sensorId's aliases.
+std::size_t aliasSlotIndex(int32_t sensorId);
+
+// The data root a call names: dataRoot, or for NULL the value of
+// ZORADATAROOT; false with refused set (ZORACAT_ERROR_ARGUMENT) for "" and
+// for NULL with the variable unset or empty.
+bool dataRootOf(const char *dataRoot, std::string &root, Failure &refused);
+
+// For the calls of the handle interface kept in files of their own: a
+// failure into error (NULL: none), returning its status; and body run with
+// storage exhaustion (and any other exception) turned into
+// ZORACAT_ERROR_MEMORY, as every call of the interface runs.
+zoracat_status reportFailure(zoracat_error *error, const Failure &failure);
+zoracat_status runGuarded(zoracat_error *error, const std::function<zoracat_status()> &body);
 
 } // namespace zoracat

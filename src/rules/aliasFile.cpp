@@ -2,6 +2,7 @@
 #include "rules/aliasFile.h"
 
 #include "rules/productRecord.h"
+#include "rules/textEscape.h"
 #include "rules/textPosition.h"
 
 #include <rapidjson/document.h>
@@ -10,6 +11,8 @@
 #include <rapidjson/reader.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <istream>
 #include <iterator>
 #include <unistd.h>
@@ -18,13 +21,50 @@ namespace zoracat {
 
 namespace {
 
+// RapidJSON's base allocator for alias files: the C heap's, except that
+// storage that cannot be had throws std::bad_alloc.  RapidJSON does not
+// check what its allocator returns (it would write through the null
+// pointer); a throw unwinds it, its buffers released by their owners, to
+// the caller (the handle interface makes it ZORACAT_ERROR_MEMORY).
+class ThrowingAllocator {
+public:
+    [[maybe_unused]] static const bool kNeedFree = true; // RapidJSON's allocator concept
+    void *Malloc(size_t size) {
+        if (size == 0)
+            return nullptr;
+        return checked(std::malloc(size));
+    }
+    void *Realloc(void *original, size_t, size_t newSize) {
+        if (newSize == 0) {
+            std::free(original);
+            return nullptr;
+        }
+        return checked(std::realloc(original, newSize));
+    }
+    static void Free(void *block) { std::free(block); }
+    bool operator==(const ThrowingAllocator &) const { return true; }
+    bool operator!=(const ThrowingAllocator &) const { return false; }
+
+private:
+    static void *checked(void *block) {
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return block;
+    }
+};
+
+using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<ThrowingAllocator>,
+                                            ThrowingAllocator>;
+using Value = Document::ValueType;
+using Reader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, ThrowingAllocator>;
+
 // Passes the parser's events on to the document, refusing to open a level
 // deeper than maxAliasNesting.  The parser is the default recursive one, so
 // its stack use grows with the nesting.  On the way it notes where each
 // member name of the top-level object ends, for the entries' lines.
 class NestingLimit {
 public:
-    NestingLimit(rapidjson::Document &doc, rapidjson::MemoryStream &in, std::vector<std::size_t> &entryOffsets)
+    NestingLimit(Document &doc, rapidjson::MemoryStream &in, std::vector<std::size_t> &entryOffsets)
         : doc_(doc), in_(in), entryOffsets_(entryOffsets) {}
 
     bool tooDeep() const { return tooDeep_; }
@@ -60,7 +100,7 @@ private:
         return true;
     }
 
-    rapidjson::Document &doc_;
+    Document &doc_;
     rapidjson::MemoryStream &in_;
     std::vector<std::size_t> &entryOffsets_;
     unsigned depth_ = 0;
@@ -76,9 +116,9 @@ struct TextParse {
     bool tooDeep = false;
     std::vector<std::size_t> entryOffsets;
 
-    bool operator()(rapidjson::Document &doc) {
+    bool operator()(Document &doc) {
         NestingLimit limit(doc, in, entryOffsets);
-        rapidjson::Reader reader;
+        Reader reader;
         result = reader.Parse<rapidjson::kParseDefaultFlags>(in, limit);
         tooDeep = limit.tooDeep();
         return !result.IsError();
@@ -105,7 +145,7 @@ void locate(std::string_view text, AliasFileProblem &problem) {
 }
 
 // A string of the file as the alias form takes it: up to its first NUL.
-std::string textOf(const rapidjson::Value &string) { return std::string(string.GetString()); }
+std::string textOf(const Value &string) { return std::string(string.GetString()); }
 
 // The three strings of an entry, in the order they are taken.
 const struct {
@@ -117,7 +157,7 @@ const struct {
 
 // Takes the entry's three strings into alias, or describes the entry's first
 // problem in problem.
-bool readEntry(const rapidjson::Value &value, ProductAlias &alias, AliasFileProblem &problem) {
+bool readEntry(const Value &value, ProductAlias &alias, AliasFileProblem &problem) {
     if (!value.IsObject()) {
         problem.kind = AliasFileProblem::Kind::EntryNotAnObject;
         return false;
@@ -125,7 +165,7 @@ bool readEntry(const rapidjson::Value &value, ProductAlias &alias, AliasFileProb
     for (const auto &string : entryStrings) {
         // FindMember gives the first member of the name, compared with its
         // length, so a key with an escaped NUL inside never matches.
-        rapidjson::Value::ConstMemberIterator member = value.FindMember(string.member);
+        Value::ConstMemberIterator member = value.FindMember(string.member);
         if (member == value.MemberEnd() || !member->value.IsString()) {
             problem.kind = member == value.MemberEnd() ? AliasFileProblem::Kind::MemberMissing
                                                        : AliasFileProblem::Kind::MemberNotAString;
@@ -139,12 +179,12 @@ bool readEntry(const rapidjson::Value &value, ProductAlias &alias, AliasFileProb
 
 // The members of an entry object that readEntry never takes: names other
 // than the three, and every later occurrence of one of them.
-std::vector<std::string> unreadMembersOf(const rapidjson::Value &value) {
+std::vector<std::string> unreadMembersOf(const Value &value) {
     std::vector<std::string> unread;
     if (!value.IsObject())
         return unread;
     bool seen[std::size(entryStrings)] = {};
-    for (rapidjson::Value::ConstMemberIterator member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
+    for (Value::ConstMemberIterator member = value.MemberBegin(); member != value.MemberEnd(); ++member) {
         const std::string name(member->name.GetString(), member->name.GetStringLength());
         std::size_t read = 0;
         while (read < std::size(entryStrings) && name != entryStrings[read].member)
@@ -173,24 +213,6 @@ std::string decimal(std::size_t value) {
 }
 
 } // namespace
-
-std::string quotedText(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 bool isWholeFileProblem(const AliasFileProblem &problem) {
     switch (problem.kind) {
@@ -230,7 +252,7 @@ std::string describeAliasFileProblem(const AliasFileProblem &problem) {
 
 AliasFileContents readAliasText(std::string_view text, EntryLines entryLines) {
     AliasFileContents contents;
-    rapidjson::Document doc;
+    Document doc;
     std::vector<std::size_t> entryOffsets;
     {
         rapidjson::MemoryStream in(text.data(), text.size());
@@ -261,7 +283,7 @@ AliasFileContents readAliasText(std::string_view text, EntryLines entryLines) {
         positions = locate(text, entryOffsets);
     }
     std::size_t index = 0;
-    for (rapidjson::Value::ConstMemberIterator member = doc.MemberBegin(); member != doc.MemberEnd();
+    for (Value::ConstMemberIterator member = doc.MemberBegin(); member != doc.MemberEnd();
          ++member, ++index) {
         AliasEntry entry{textOf(member->name), {}, 0, unreadMembersOf(member->value)};
         if (index < positions.size())

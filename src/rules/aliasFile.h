@@ -75,11 +75,6 @@ struct AliasFileProblem {
     std::vector<std::string> unreadMembers; // entry problems: as for AliasEntry
 };
 
-// text between double quotes, with JSON escapes for quotation marks,
-// backslashes and control characters, so that no text of a file can break a
-// one-line report.
-std::string quotedText(std::string_view text);
-
 // Whether the problem leaves the whole file out.
 bool isWholeFileProblem(const AliasFileProblem &problem);
 

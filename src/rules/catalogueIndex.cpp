@@ -36,9 +36,11 @@ void PairIndex::buildTables() {
     }
     unnumberedNames_.reserve(namesSize); // never grows past this: the views stay
     firstUnnumbered_.reserve(pairs_.size() - numberedCount);
-    firstNumbered_.reserve(numberedCount);
+    numberedPrefixes_.reserve(numberedCount);
     nextNumbered_.assign(pairs_.size(), noPosition);
-    std::unordered_map<std::string_view, std::uint32_t> lastNumbered;
+    // The last pair of each (prefix, suffix) so far, keyed by the prefix's
+    // length and the two joined.
+    std::unordered_map<std::string, std::uint32_t> lastNumbered;
     for (std::uint32_t position = 0; position < pairs_.size(); position++) {
         const Pair &pair = pairs_[position];
         if (pair.numbering == Numbering::none) {
@@ -49,20 +51,30 @@ void PairIndex::buildTables() {
             firstUnnumbered_.emplace(name, position); // keeps an earlier pair of the name
             continue;
         }
-        std::string_view prefix(pair.prefix);
-        auto last = lastNumbered.find(prefix);
+        auto group = numberedPrefixes_.try_emplace(pair.prefix, static_cast<std::uint32_t>(numberedGroups_.size()));
+        if (group.second) {
+            numberedGroups_.emplace_back();
+            numberedPrefixLengths_.push_back(pair.prefix.size());
+        }
+        PrefixGroup &ofPrefix = numberedGroups_[group.first->second];
+        std::string key = std::to_string(pair.prefix.size()) + ":" + pair.prefix + pair.suffix;
+        auto last = lastNumbered.find(key);
         if (last == lastNumbered.end()) {
-            firstNumbered_.emplace(prefix, position);
-            lastNumbered.emplace(prefix, position);
-            numberedPrefixLengths_.push_back(prefix.size());
+            ofPrefix.firstBySuffix.emplace(pair.suffix, position);
+            ofPrefix.suffixLengths.push_back(pair.suffix.size());
+            lastNumbered.emplace(std::move(key), position);
         } else {
             nextNumbered_[last->second] = position;
             last->second = position;
         }
     }
-    std::sort(numberedPrefixLengths_.begin(), numberedPrefixLengths_.end());
-    numberedPrefixLengths_.erase(std::unique(numberedPrefixLengths_.begin(), numberedPrefixLengths_.end()),
-                                 numberedPrefixLengths_.end());
+    auto ascendingOnce = [](std::vector<std::size_t> &lengths) {
+        std::sort(lengths.begin(), lengths.end());
+        lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    };
+    ascendingOnce(numberedPrefixLengths_);
+    for (PrefixGroup &group : numberedGroups_)
+        ascendingOnce(group.suffixLengths);
 }
 
 std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) const {
@@ -75,19 +87,27 @@ std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) c
         found.push_back({exact->second, {NameTest::Outcome::match, -1}});
     }
     for (std::size_t length : numberedPrefixLengths_) {
-        if (length > name.size())
-            break;
-        auto first = firstNumbered_.find(name.substr(0, length));
-        if (first == firstNumbered_.end())
+        if (length >= name.size())
+            break; // a numbered name holds at least one character between prefix and suffix
+        auto group = numberedPrefixes_.find(name.substr(0, length));
+        if (group == numberedPrefixes_.end())
             continue;
-        for (std::uint32_t position = first->second; position != noPosition && position < end;
-             position = nextNumbered_[position]) {
-            NameTest test = testFullName(name, pairs_[position].header());
-            if (test.outcome == NameTest::Outcome::noMatch)
+        const PrefixGroup &ofPrefix = numberedGroups_[group->second];
+        for (std::size_t suffixLength : ofPrefix.suffixLengths) {
+            if (length + suffixLength >= name.size())
+                break;
+            auto first = ofPrefix.firstBySuffix.find(name.substr(name.size() - suffixLength));
+            if (first == ofPrefix.firstBySuffix.end())
                 continue;
-            found.push_back({position, test});
-            if (test.outcome == NameTest::Outcome::match)
-                end = position;
+            for (std::uint32_t position = first->second; position != noPosition && position < end;
+                 position = nextNumbered_[position]) {
+                NameTest test = testFullName(name, pairs_[position].header());
+                if (test.outcome == NameTest::Outcome::noMatch)
+                    continue;
+                found.push_back({position, test});
+                if (test.outcome == NameTest::Outcome::match)
+                    end = position;
+            }
         }
     }
     std::sort(found.begin(), found.end(),

@@ -9,7 +9,8 @@
 // records (no heap copy per text).  Unnumbered pairs are found by their
 // full name in a hash map (the first pair of a name only: it always wins);
 // numbered pairs by their prefix in a hash map of the prefixes, asked for
-// each length that a numbered prefix has.
+// each length that a numbered prefix has, and then by their suffix among
+// the pairs of that prefix.
 //
 // Stateless apart from what it was built from: no printing, no exits, no
 // questions to the sensor.  The library's facade (productInfo.cpp) asks the
@@ -83,9 +84,17 @@ private:
     std::string unnumberedNames_;
     // Full name of an unnumbered pair -> position of the first such pair.
     std::unordered_map<std::string_view, std::uint32_t> firstUnnumbered_;
-    // Prefix of numbered pairs -> position of the first; nextNumbered_[p] is
-    // the next numbered pair after p with the same prefix.
-    std::unordered_map<std::string_view, std::uint32_t> firstNumbered_;
+    // The numbered pairs of one prefix, by suffix (many pairs may share a
+    // prefix: a name is tested only against those whose suffix it ends with).
+    struct PrefixGroup {
+        // Suffix -> position of the first pair with the prefix and suffix;
+        // nextNumbered_[p] is the next numbered pair after p with both.
+        std::unordered_map<std::string_view, std::uint32_t> firstBySuffix;
+        std::vector<std::size_t> suffixLengths; // ascending, each once
+    };
+    // Prefix of numbered pairs -> its group in numberedGroups_.
+    std::unordered_map<std::string_view, std::uint32_t> numberedPrefixes_;
+    std::vector<PrefixGroup> numberedGroups_;
     std::vector<std::uint32_t> nextNumbered_;
     std::vector<std::size_t> numberedPrefixLengths_; // ascending, each once
 };

@@ -422,12 +422,15 @@ std::vector<std::string> wavelengthProductNames(const productInfo_str &record, c
         int32_t wavelength = wavelengths[band];
         if (wavelength < record.paramWaveMin || wavelength > record.paramWaveMax)
             continue;
-        std::string name = std::string(record.prefix ? record.prefix : "") + decimalText(wavelength) +
-                           (record.suffix ? record.suffix : "");
+        std::string name = numberedProductName(record, wavelength);
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(std::move(name));
     }
     return names;
+}
+
+std::string numberedProductName(const productInfo_str &record, int32_t number) {
+    return std::string(record.prefix ? record.prefix : "") + decimalText(number) + (record.suffix ? record.suffix : "");
 }
 
 std::string fullProductName(const productInfo_str &record) {

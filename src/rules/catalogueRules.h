@@ -230,6 +230,10 @@ std::string templateProductName(const productInfo_str &record);
 std::vector<std::string> wavelengthProductNames(const productInfo_str &record, const int32_t *wavelengths,
                                                 std::size_t count);
 
+// The full name of a numbered record's pair with number: prefix + number +
+// suffix (not cut: the lookup matches the whole name).
+std::string numberedProductName(const productInfo_str &record, int32_t number);
+
 // ---- matching a full name -------------------------------------------------
 
 // How a pair is numbered, as far as its full names go.

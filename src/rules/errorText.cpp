@@ -1,5 +1,7 @@
 #include "rules/errorText.h"
 
+#include "rules/textEscape.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -49,27 +51,7 @@ std::size_t copyBounded(char *out, std::size_t size, std::string_view text, bool
     return length;
 }
 
-std::string controlsEscaped(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (char c : text) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            shown += "\\n";
-        } else if (c == '\t') {
-            shown += "\\t";
-        } else if (c == '\r') {
-            shown += "\\r";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            shown += escape;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
+std::string controlsEscaped(std::string_view text) { return escapedText(text, TextForm::line); }
 
 std::string errorLine(std::string_view path, int line, std::string_view message) {
     std::string text;

@@ -20,8 +20,8 @@ std::size_t utf8CutLength(std::string_view text, std::size_t limit);
 // (0x00..0x1f, 0x7f) becomes a blank, so that a message stays one line.
 std::size_t copyBounded(char *out, std::size_t size, std::string_view text, bool blankControls);
 
-// text with its control characters written as escapes: "\n", "\t", "\r",
-// and "\xNN" for the others (0x00..0x1f, 0x7f); every other byte as it is.
+// text escaped as a line (textEscape.h): control characters as "\n", "\t",
+// "\r" and "\xNN", C1 controls and bidirectional marks as "\uNNNN".
 std::string controlsEscaped(std::string_view text);
 
 // The line "PATH:LINE: MESSAGE" ("PATH: MESSAGE" for line 0, "MESSAGE" for

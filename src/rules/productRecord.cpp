@@ -8,8 +8,11 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 namespace productrecord {
 
@@ -130,6 +133,61 @@ void releaseTexts(productInfo_str *info) {
 // Set while an ExhaustionThrows lives on this thread.
 thread_local bool exhaustionThrows = false;
 
+// The empty descriptions that copyProductInfo allocated and handed to a
+// record.  copyProductInfo leaves an empty old description unreleased,
+// because hosts may point it at a literal "" of their own; the ones this
+// library allocated are remembered here so that copyProductInfo releases
+// those, and a record reused for every lookup does not lose one per call.
+// A host's literal is never here: only heap blocks that are still this
+// library's are.  Every release of an empty text through the record
+// operations forgets it; the lock is taken only while any is remembered.
+class AllocatedEmptyTexts {
+public:
+    // Remembers text.  Under ExhaustionThrows a full table throws
+    // std::bad_alloc; otherwise the text is simply not remembered (and would
+    // be left unreleased, as before).
+    void remember(const char *text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        try {
+            texts_.insert(text);
+        } catch (const std::bad_alloc &) {
+            if (exhaustionThrows)
+                throw;
+        }
+        count_.store(texts_.size(), std::memory_order_relaxed);
+    }
+
+    // Forgets text; true when it was remembered.
+    bool forget(const char *text) {
+        if (count_.load(std::memory_order_relaxed) == 0)
+            return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        bool known = texts_.erase(text) != 0;
+        count_.store(texts_.size(), std::memory_order_relaxed);
+        return known;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<const char *> texts_;
+    std::atomic<size_t> count_{0};
+};
+
+// Never destroyed: a host may release records from its own static
+// destructors or atexit handlers.
+AllocatedEmptyTexts &allocatedEmptyTexts() {
+    static AllocatedEmptyTexts *texts = new AllocatedEmptyTexts;
+    return *texts;
+}
+
+// Frees text, a record's own, forgetting it if it was an empty text that
+// copyProductInfo handed out.
+void freeRecordText(char *text) {
+    if (text != nullptr && text[0] == '\0')
+        allocatedEmptyTexts().forget(text);
+    free(text);
+}
+
 } // namespace
 
 void *recordStorage(size_t size, const char *label) {
@@ -164,13 +222,13 @@ char *duplicateText(std::string_view first, std::string_view second) {
 }
 
 void releaseText(char *&field) {
-    free(field);
+    freeRecordText(field);
     field = nullptr;
 }
 
 void replaceText(char *&field, const char *text) {
     char *copy = duplicateText(text); // before the release: text may be field itself
-    free(field);
+    freeRecordText(field);
     field = copy;
 }
 
@@ -233,22 +291,28 @@ void copyProductInfo(productInfo_str *dest, const productInfo_str *src) {
     // texts first would read them after they are freed).
     if (dest == nullptr || src == nullptr || dest == src)
         return;
-    // Every copy is made before dest changes, so that a copy that throws
-    // (under ExhaustionThrows) leaves dest as it was.
+    // Every copy is made (and an empty description remembered) before dest
+    // changes, so that a copy that throws (under ExhaustionThrows) leaves
+    // dest as it was.
     char *copies[productrecord::fieldCount] = {};
     try {
-        for (size_t i = 0; i < fields.size(); i++)
-            if (fields[i].type == Field::Type::text)
-                copies[i] = duplicateText(src->*fields[i].text);
+        for (size_t i = 0; i < fields.size(); i++) {
+            if (fields[i].type != Field::Type::text)
+                continue;
+            copies[i] = duplicateText(src->*fields[i].text);
+            if (fields[i].text == &productInfo_str::description && copies[i] != nullptr && copies[i][0] == '\0')
+                allocatedEmptyTexts().remember(copies[i]);
+        }
     } catch (...) {
         for (char *copy : copies)
-            free(copy);
+            freeRecordText(copy);
         throw;
     }
-    // An empty old description is left unreleased: callers have long been
-    // allowed to point it at a literal "" of their own.
+    // An empty old description is left unreleased, unless this library
+    // allocated it: callers have long been allowed to point it at a literal
+    // "" of their own.
     char *oldDescription = dest->description;
-    if (oldDescription != nullptr && oldDescription[0] == '\0')
+    if (oldDescription != nullptr && oldDescription[0] == '\0' && !allocatedEmptyTexts().forget(oldDescription))
         dest->description = nullptr;
     releaseTexts(dest);
     // Numbers by value, then the fresh copies of the texts.

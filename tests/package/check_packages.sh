@@ -9,14 +9,21 @@ set -eu
 source=$1 work=$2 version=$3
 major=${version%%.*}
 rm -rf "$work"
-mkdir -p "$work"
-ZORACAT_PACKAGE_BUILD=$work/build "$source/scripts/package" "$work/debs" >/dev/null
-cd "$work/debs"
+mkdir -p "$work/debs"
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 lib=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 release=$version-1
 status=0
 problem() { echo "check_packages: $*" >&2; status=1; }
+# The directory already holds an older build of two of the packages, which
+# are replaced, and another project's package, which stays.
+: >"$work/debs/libzoracat${major}_0.0.1-1_$arch.deb"
+: >"$work/debs/zoracat-tools_0.0.1-1_$arch.deb"
+: >"$work/debs/libzoracat-extra_1.0-1_$arch.deb"
+ZORACAT_PACKAGE_BUILD=$work/build "$source/scripts/package" "$work/debs" >/dev/null
+cd "$work/debs"
+[ -f "libzoracat-extra_1.0-1_$arch.deb" ] || problem "another project's package in the directory was removed"
+rm -f "libzoracat-extra_1.0-1_$arch.deb"
 
 expected="libzoracat${major}_${release}_$arch.deb libzoracat-dev_${release}_$arch.deb zoracat-tools_${release}_$arch.deb
 python3-zoracat_${release}_$arch.deb"
@@ -36,7 +43,7 @@ check_files() {
 check_files "libzoracat$major" "$lib/libzoracat.so.$major" "$lib/libzoracat.so.$version" \
   "$lib/libtamrix.so.$major" "$lib/libtamrix.so.$version"
 check_files libzoracat-dev usr/include/zoracat.h usr/include/zoracat_root.h usr/include/zoracat_process.h \
-  usr/include/zoracat.hpp usr/include/zoracat_version.h usr/include/tamrix.h \
+  usr/include/zoracat.hpp usr/include/zoracat_cf.h usr/include/zoracat_version.h usr/include/tamrix.h usr/share/man/man5/zoracat-data.5.gz \
   "$lib/libzoracat.so" "$lib/libtamrix.so" "$lib/pkgconfig/zoracat.pc" \
   "$lib/cmake/zoracat/zoracatConfig.cmake" "$lib/cmake/zoracat/zoracatConfigVersion.cmake" \
   "$lib/cmake/zoracat/zoracatTargets.cmake" "$lib/cmake/zoracat/zoracatTargets-relwithdebinfo.cmake"
@@ -64,9 +71,13 @@ for package in libzoracat-dev zoracat-tools python3-zoracat; do
 done
 for needed in libc6 libstdc++6 libpugixml1v5; do
   depends "libzoracat$major" | grep -q "^$needed " || problem "libzoracat$major does not depend on $needed"
+done
+for needed in libc6 libstdc++6 libudunits2-0; do
   depends zoracat-tools | grep -q "^$needed " || problem "zoracat-tools does not depend on $needed"
 done
-depends zoracat-tools | grep -q '^libudunits2-0 ' || problem "zoracat-tools does not depend on libudunits2-0"
+# The tool reads the data root only through the shared library.
+depends zoracat-tools | grep -q '^libpugixml' && problem "zoracat-tools depends on pugixml itself"
+depends "libzoracat$major" | grep -q '^libudunits' && problem "libzoracat$major depends on UDUNITS-2"
 for needed in python3 python3-numpy libstdc++6; do
   depends python3-zoracat | grep -q "^$needed\( \|\$\)" || problem "python3-zoracat does not depend on $needed"
 done

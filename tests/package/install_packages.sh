@@ -53,7 +53,9 @@ env -i PATH=/usr/bin:/bin zoracat check
 env -i /usr/bin/python3 -c "import zoracat; print(zoracat.open('$root').product('chlor_a', 'SeaWiFS').units)"
 if command -v man >/dev/null 2>&1; then
   man -w zoracat
+  man -w 5 zoracat-data
 else
   test -f /usr/share/man/man1/zoracat.1.gz
+  test -f /usr/share/man/man5/zoracat-data.5.gz
 fi
 echo "install_packages: installed, used and removed: $(echo $packages)"

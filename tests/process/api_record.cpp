@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
@@ -183,6 +184,55 @@ TEST(ProductRecord, CopyLeavesAnEmptyOldDescriptionUnreleased) {
     free(emptyText);
     freeProductInfo(dest);
     freeProductInfo(src);
+}
+
+// An empty description that a copy handed out and a record operation then
+// released is forgotten with it: a caller's own heap "" that the allocator
+// puts at the same address later is still left alone by the next copy.
+TEST(ProductRecord, AnEmptyDescriptionReleasedByTheRecordOperationsIsForgotten) {
+    productInfo_str *empty = allocateProductInfo();
+    free(empty->description);
+    empty->description = strdup("");
+    productInfo_str *full = allocateProductInfo();
+    void (*const releases[])(productInfo_str *, productInfo_str *) = {
+        [](productInfo_str *filled, productInfo_str *) { freeProductInfo(filled); },
+        [](productInfo_str *filled, productInfo_str *) {
+            clearProductInfo(filled);
+            freeProductInfo(filled);
+        },
+        [](productInfo_str *filled, productInfo_str *other) {
+            copyProductInfo(filled, other);
+            freeProductInfo(filled);
+        },
+    };
+    for (auto release : releases) {
+        productInfo_str *filled = allocateProductInfo();
+        copyProductInfo(filled, empty); // the library's own empty description
+        const char *handedOut = filled->description;
+        release(filled, full);
+        // A "" of the caller's own where the released one was, when the
+        // allocator gives that place again soon (an allocator that holds
+        // freed blocks back, as AddressSanitizer's, never does).
+        std::vector<char *> others;
+        char *mine = nullptr;
+        for (int i = 0; i < 64 && mine == nullptr; i++) {
+            char *text = strdup("");
+            (text == handedOut ? mine : others.emplace_back()) = text;
+        }
+        for (char *other : others)
+            free(other);
+        if (mine == nullptr)
+            continue;
+        productInfo_str *dest = allocateProductInfo();
+        free(dest->description);
+        dest->description = mine;
+        copyProductInfo(dest, full);
+        EXPECT_STREQ(mine, ""); // still the caller's, and readable
+        free(mine);
+        freeProductInfo(dest);
+    }
+    freeProductInfo(full);
+    freeProductInfo(empty);
 }
 
 TEST(ProductRecord, HeaderCopyChangesOnlyTheHeader) {

@@ -67,3 +67,21 @@ TEST(WorkRecords, EachLookupLeavesThePairFoundOrTheLastPairsHeaders) {
         EXPECT_EQ(compareAlgorithmHeader("Q_2", 7, nullptr), 1);
     }
 }
+
+// One record reused for every kind of pair of tests/data/records by the
+// process-wide lookup and walk, thousands of times: the empty descriptions
+// they copied in are released by the next fill, so the heap stays flat.
+TEST(WorkRecords, OneRecordReusedOverEveryKindOfPairLosesNothing) {
+    setenv("ZORADATAROOT", testsupport::testData("records").c_str(), 1);
+    const char *const names[] = {"plain",        "plain_full",  "Rrs_443",        "Rrs_555_text", "7_band",
+                                 "count_3_step", "empty_alias", "numbered_alias", "no_such_product"};
+    Record record;
+    auto round = [&] {
+        for (const char *name : names)
+            ASSERT_EQ(findProductInfo(name, 0, record.info), std::string(name) == "no_such_product" ? 0 : 1) << name;
+        getFirstProductInfo(record.info);
+        while (getNextProductInfo(record.info) == 1) {
+        }
+    };
+    EXPECT_LE(testsupport::heapGrowth(3000, round), 4096u);
+}

@@ -191,6 +191,10 @@ TEST(HandleRootErrors, NullAndUnsetArguments) {
     zoracat_error error{};
     EXPECT_EQ(zoracat_open(nullptr, &error), nullptr);
     EXPECT_EQ(error.status, ZORACAT_ERROR_ARGUMENT);
+    setenv("ZORADATAROOT", "", 1); // set, but empty: no data root either
+    error = zoracat_error{};
+    EXPECT_EQ(zoracat_open(nullptr, &error), nullptr);
+    EXPECT_EQ(error.status, ZORACAT_ERROR_ARGUMENT);
     EXPECT_EQ(zoracat_open("", &error), nullptr);
     EXPECT_EQ(error.status, ZORACAT_ERROR_ARGUMENT);
     EXPECT_EQ(zoracat_open(std::string(5000, 'x').c_str(), nullptr), nullptr);
@@ -204,6 +208,84 @@ TEST(HandleRootErrors, NullAndUnsetArguments) {
     EXPECT_EQ(zoracat_keywords(root.get(), nullptr, nullptr, &error), ZORACAT_ERROR_ARGUMENT);
     zoracat_close(nullptr);
     EXPECT_EQ(zoracat_bands_count(nullptr, "Nbands"), -1);
+}
+
+// Two sensor IDs that use the same directory, without subsensor files of
+// their own in the root below: both read dir/zelta_sensor_info.dat.
+std::vector<int32_t> sensorsOfDirectory(const std::string &dir) {
+    std::vector<int32_t> ids;
+    for (int32_t id = 0; id < ZORACAT_SENSOR_COUNT; id++)
+        if (sensorId2SensorDir(id) != nullptr && dir == sensorId2SensorDir(id))
+            ids.push_back(id);
+    return ids;
+}
+
+// A root reads each file once, whichever sensors share it: a file rewritten
+// between two sensors' first uses is seen as first read by both.
+TEST(HandleRoot, GivesOneViewOfEachFileItShares) {
+    const std::vector<int32_t> viirs = sensorsOfDirectory("viirs");
+    ASSERT_GE(viirs.size(), 2u);
+    const std::string aliasTo = R"({"chlorophyll": {"name": "@", "prefix": "chlorophyll", "suffix": ""}})";
+    auto aliasFile = [&](const char *name) { return testsupport::withPath(aliasTo, name); };
+    struct Case {
+        const char *file;
+        std::string before, after;
+        int32_t first, second;
+        bool bands; // ask for the band count, else look the alias up
+    } cases[] = {
+        {"common/product_alias.json", aliasFile("chl"), aliasFile("Rrs_443"), seawifs, modisa, false},
+        {"modis/product_alias.json", aliasFile("chl"), aliasFile("Rrs_443"), modist, modisa, false},
+        {"viirs/zelta_sensor_info.dat", "Nbands = 2\nLambda(1) = 443\nLambda(2) = 555\n",
+         "Nbands = 3\nLambda(1) = 443\nLambda(2) = 555\nLambda(3) = 670\n", viirs[0], viirs[1], true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        dir.write("common/product.xml", goodCatalogue);
+        dir.write(c.file, c.before);
+        Root root = openRoot(dir.path());
+        ASSERT_NE(root, nullptr);
+        Record record;
+        const zoracat_bands *bands = nullptr;
+        auto answer = [&](int32_t sensorId) -> std::string {
+            if (c.bands)
+                return zoracat_load_bands(root.get(), sensorId, 0, &bands, nullptr) == ZORACAT_OK
+                           ? std::to_string(zoracat_bands_count(bands, "Nbands"))
+                           : "no bands";
+            return zoracat_find_product(root.get(), "chlorophyll", sensorId, record.info, nullptr) == ZORACAT_OK
+                       ? record->productName
+                       : "not found";
+        };
+        const std::string first = answer(c.first);
+        EXPECT_EQ(first, c.bands ? "2" : "chl");
+        dir.write(c.file, c.after);
+        EXPECT_EQ(answer(c.second), first);
+    }
+}
+
+// Every control byte in a name, through each message that echoes the name:
+// the message stays one line, with no control byte in it.
+TEST(HandleRootErrors, ControlBytesOfANameStayOutOfTheMessage) {
+    Root root = openRoot(sampleRoot);
+    ASSERT_NE(root, nullptr);
+    const zoracat_bands *bands = nullptr;
+    ASSERT_EQ(zoracat_load_bands(root.get(), seawifs, 0, &bands, nullptr), ZORACAT_OK);
+    Record record;
+    for (int byte = 1; byte <= 0x7f; byte = byte == 0x1f ? 0x7f : byte + 1) {
+        const std::string name = std::string("a") + static_cast<char>(byte) + "b";
+        zoracat_error errors[3] = {};
+        const char *keywords = nullptr;
+        const void *data = nullptr;
+        EXPECT_EQ(zoracat_find_product(root.get(), name.c_str(), seawifs, record.info, &errors[0]), ZORACAT_NOT_FOUND);
+        EXPECT_EQ(zoracat_keywords(root.get(), name.c_str(), &keywords, &errors[1]), ZORACAT_NOT_FOUND);
+        EXPECT_EQ(zoracat_bands_array(bands, name.c_str(), &data, nullptr, &errors[2]), ZORACAT_NOT_FOUND);
+        for (const zoracat_error &error : errors) {
+            std::string message = error.message;
+            EXPECT_NE(message.find('a'), std::string::npos) << "byte " << byte << ": " << message;
+            for (unsigned char c : message)
+                EXPECT_TRUE(c >= 0x20 && c != 0x7f) << "byte " << byte << " left in: " << message;
+        }
+    }
 }
 
 TEST(HandleRootErrors, LookupFailures) {
@@ -444,6 +526,65 @@ TEST(HandleRootErrors, ExhaustionIsAStatusAndALaterCallTriesAgain) {
             exit(starvedAsExpected && openStarved && fedAsExpected && walkStarved && walkFed ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+const std::string recordsRoot = testsupport::testData("records");
+
+// The names of tests/data/records that a lookup finds (an empty description
+// for plain, Rrs_443 and 7_band; empty prefixes and suffixes through the
+// aliases), and one it does not.
+const char *const everyKindOfName[] = {"plain",     "plain_full", "Rrs_443",     "Rrs_555_text",   "7_band",
+                                       "count_3_step", "empty_alias", "numbered_alias", "no_such_product"};
+
+// A numbered pair asked for ever new numbers keeps a bounded number of
+// records: the root does not grow with the numbers a host asks for.
+TEST(HandleRootRecords, ANumberedPairKeepsABoundedNumberOfRecords) {
+    Root root = openRoot(recordsRoot);
+    ASSERT_NE(root, nullptr);
+    Record record;
+    int number = 0;
+    auto hundredNumbers = [&] {
+        for (int i = 0; i < 100; i++) {
+            const std::string name = "count_" + std::to_string(number++) + "_step";
+            ASSERT_EQ(zoracat_find_product(root.get(), name.c_str(), 0, record.info, nullptr), ZORACAT_OK) << name;
+        }
+    };
+    EXPECT_LE(testsupport::heapGrowth(50, hundredNumbers), 4096u);
+    EXPECT_EQ(record->prod_ix, number - 1);
+}
+
+// One record reused for every kind of pair, thousands of times, by lookup
+// and by walk: whatever empty texts the library handed out before are
+// released, so the heap stays flat (and LSan finds nothing at exit).  A
+// literal "" of the caller's own in description is still never released.
+TEST(HandleRootRecords, OneRecordReusedOverEveryKindOfPairLosesNothing) {
+    Root root = openRoot(recordsRoot);
+    ASSERT_NE(root, nullptr);
+    size_t pairs = 0;
+    ASSERT_EQ(zoracat_pair_count(root.get(), &pairs, nullptr), ZORACAT_OK);
+    Record record;
+    productInfo_str own;
+    initProductInfo(&own);
+    auto round = [&] {
+        for (const char *name : everyKindOfName) {
+            zoracat_status status = zoracat_find_product(root.get(), name, 0, record.info, nullptr);
+            ASSERT_EQ(status, std::string(name) == "no_such_product" ? ZORACAT_NOT_FOUND : ZORACAT_OK) << name;
+            ASSERT_EQ(zoracat_find_product(root.get(), name, 0, &own, nullptr), status) << name;
+        }
+        for (size_t i = 0; i < pairs; i++)
+            ASSERT_EQ(zoracat_get_pair(root.get(), i, record.info, nullptr), ZORACAT_OK);
+        copyProductInfo(&own, record.info);
+        free(own.description);
+        own.description = const_cast<char *>(""); // the caller's literal: left alone by the next fill
+    };
+    EXPECT_LE(testsupport::heapGrowth(3000, round), 4096u);
+    ASSERT_EQ(zoracat_find_product(root.get(), "plain", 0, &own, nullptr), ZORACAT_OK);
+    EXPECT_STREQ(own.description, "");
+    testsupport::releaseTexts(own);
 }
 
 } // namespace

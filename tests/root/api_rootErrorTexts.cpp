@@ -159,11 +159,11 @@ TEST(HandleErrorTexts, ThePathKeepsItsBytes) {
     char line[ZORACAT_ERROR_PATH_SIZE + ZORACAT_ERROR_MESSAGE_SIZE];
     zoracat_error_text(&error, line, sizeof line);
     EXPECT_EQ(std::string(line), dir.path() + "/ctl\\x01\\t\\nroot/common/product.xml: No such file or directory");
-    // A message echoes a name on one line.
+    // A message echoes a name on one line, escaped.
     Root sample(zoracat_open(sampleRoot.c_str(), nullptr));
     Record record;
     EXPECT_EQ(zoracat_find_product(sample.get(), "a\nb\x7f", seawifs, record.info, &error), ZORACAT_NOT_FOUND);
-    EXPECT_STREQ(error.message, "no product \"a b \" for sensor ID 0");
+    EXPECT_STREQ(error.message, "no product \"a\\nb\\x7f\" for sensor ID 0");
     EXPECT_STREQ(error.path, "");
 }
 
@@ -206,6 +206,7 @@ TEST(HandleErrorTexts, TheOneLineSaysWhenItIsCut) {
         }
     }
     EXPECT_EQ(zoracat_error_text(&error, nullptr, 0), std::strlen("why \xc3\xa9"));
+    EXPECT_EQ(zoracat_error_text(&error, nullptr, 64), std::strlen("why \xc3\xa9"));
     char text[4] = "abc";
     EXPECT_EQ(zoracat_error_text(nullptr, text, sizeof text), 0u);
     EXPECT_STREQ(text, "");

@@ -131,3 +131,31 @@ TEST(CatalogIndex, CandidatesInFileOrderUpToTheFirstOutrightMatch) {
     expectCandidates("W_", {});
     expectCandidates("nothing", {});
 }
+
+// Pairs that share a prefix are told apart by their suffixes, a suffix that
+// ends another one included, and still come in file order.
+TEST(CatalogIndex, PairsSharingAPrefixByTheirSuffixes) {
+    auto numbered = [](const char *product, const char *designator, const char *suffix) {
+        return pair(product, std::string("<paramDesignator>") + designator + "</paramDesignator>" +
+                                 algorithm(std::string("<prefix>x_</prefix><suffix>") + suffix + "</suffix>"));
+    };
+    pugi::xml_document document;
+    catalog::PairIndex index(productsOf(document, "<products>" + numbered("A", "band", "_a") +
+                                                      numbered("B", "visible", "a") + numbered("C", "band", "") +
+                                                      numbered("D", "int", "_a") + numbered("E", "band", "_b") +
+                                                      "</products>"));
+    ASSERT_EQ(index.pairs().size(), 5u);
+    auto positions = [&](const char *name) {
+        std::vector<std::pair<size_t, int32_t>> got;
+        for (const catalog::PairIndex::Candidate &candidate : index.candidates(name))
+            got.push_back({candidate.position, candidate.test.number});
+        return got;
+    };
+    using Found = std::vector<std::pair<size_t, int32_t>>;
+    EXPECT_EQ(positions("x_7_a"), (Found{{0, 7}})); // the first outright match ends the candidates
+    EXPECT_EQ(positions("x_443a"), (Found{{1, 443}}));
+    EXPECT_EQ(positions("x_9"), (Found{{2, 9}}));
+    EXPECT_EQ(positions("x_9_b"), (Found{{4, 9}}));
+    EXPECT_EQ(positions("x__a"), Found{});
+    EXPECT_EQ(positions("x_a"), Found{});
+}

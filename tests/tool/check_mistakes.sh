@@ -62,6 +62,24 @@ mistake count_too_high $seawifs '^Nbands' 's|= 8|= 88|' 'bands 9 to 88 have no "
 [ "$(grep -c "^$seawifs:" "$out/count_too_high.stdout")" = 1 ] ||
   { echo "count_too_high: more than one finding"; cat "$out/count_too_high.stdout"; failed=1; }
 
+# What the readers cut short: a NUL byte ends the XML text, nested markup
+# cuts a value to its first piece, a line of 100 KB arrives in pieces (one
+# finding for it), a later band count below 1 loses every band, a band file
+# cut after its "Lambda" lines has no value of a family every other file sets.
+mistake nul_after_product $catalogue '</product>' 's|$|</products>\x00|' 'a NUL byte, where the XML parser stops'
+mistake nul_after_suite common/GCMDKeywords.xml '</suite>' 's|$|</GCMDKeywords>\x00|' 'a NUL byte'
+mistake nested_markup $catalogue '<description>' 's|</description>|<b>bold</b> text</description>|' \
+  'nested markup cuts off "bold text"'
+mistake long_line $seawifs '^F0(1)' "s|\$| $(head -c 100000 /dev/zero | tr '\0' x)|" 'is read in pieces'
+[ "$(grep -c "^$seawifs:" "$out/long_line.stdout")" = 1 ] ||
+  { echo "long_line: more than one finding"; head -c 2000 "$out/long_line.stdout"; failed=1; }
+fresh later_count_below_one
+echo 'Nbands = -1' >>"$root/$seawifs"
+expect later_count_below_one $seawifs "$(wc -l <"$root/$seawifs" | awk '{ print $1 }')" 'is below 1: every band is lost'
+fresh cut_after_lambda
+sed -i "$(grep -n '^Lambda' "$root/$seawifs" | tail -n 1 | cut -d: -f1)q" "$root/$seawifs"
+expect cut_after_lambda $seawifs "$(lineOf $seawifs '^Nbands')" 'none of the 8 reflective bands has a F0, Tau_r'
+
 fresh missing_closing_tag
 line=$(lineOf $catalogue '<algorithm')
 closing=$(awk -v from="$line" 'NR > from && /<\/algorithm>/ { print NR; exit }' "$root/$catalogue")

@@ -2,8 +2,6 @@
 // the file whose entry wins, through the data root's handle.
 #include "commands.h"
 
-#include "root/zoracatRoot.h"
-
 #include <cstdio>
 #include <memory>
 
@@ -22,29 +20,38 @@ struct AliasesOptions {
 
 int listAliases(Tool &tool, const AliasesOptions &options) {
     int32_t sensorId = options.sensor.empty() ? noSensor : resolveSensor(options.sensor);
-    const zoracat::SensorAliases &aliases = zoracat::aliasesOf(*tool.root(), sensorId);
+    zoracat_error error;
+    const zoracat_alias *aliases = nullptr;
+    size_t count = 0;
+    const char *const *files = nullptr;
+    size_t fileCount = 0;
+    const zoracat_alias_problem *problems = nullptr;
+    size_t problemCount = 0;
+    if (zoracat_sensor_aliases(tool.root(), sensorId, &aliases, &count, &error) != ZORACAT_OK ||
+        zoracat_alias_files(tool.root(), sensorId, &files, &fileCount, &problems, &problemCount, &error) !=
+            ZORACAT_OK)
+        tool.fail(error);
     // The library skips what it cannot use in an alias file; say so.
-    for (const zoracat::AliasFileRead &file : aliases.files) {
-        tool.note("alias file " + tool.relative(file.path));
-        for (const zoracat::AliasFileProblem &problem : file.problems) {
-            // A problem with the whole file says its line and column itself.
-            std::string line = problem.line > 0 && !zoracat::isWholeFileProblem(problem)
-                                   ? ":" + std::to_string(problem.line)
-                                   : "";
-            std::fprintf(stderr, "zoracat: %s%s: %s\n", printable(tool.relative(file.path)).c_str(), line.c_str(),
-                         printable(zoracat::describeAliasFileProblem(problem)).c_str());
+    for (size_t f = 0; f < fileCount; f++) {
+        tool.note("alias file " + tool.relative(files[f]));
+        for (size_t p = 0; p < problemCount; p++) {
+            if (std::string(problems[p].file) != files[f])
+                continue;
+            std::string line = problems[p].line > 0 ? ":" + std::to_string(problems[p].line) : "";
+            std::fprintf(stderr, "zoracat: %s%s: %s\n", printable(tool.relative(files[f])).c_str(), line.c_str(),
+                         printable(problems[p].message).c_str());
         }
     }
     if (options.json) {
         Json json;
         json.writer().StartArray();
-        for (const auto &[name, sourced] : aliases.byName) {
+        for (const zoracat_alias &alias : std::vector<zoracat_alias>(aliases, aliases + count)) {
             json.writer().StartObject();
-            json.key("alias"), json.text(name);
-            json.key("fullName"), json.text(sourced.alias.name);
-            json.key("prefix"), json.text(sourced.alias.prefix);
-            json.key("suffix"), json.text(sourced.alias.suffix);
-            json.key("file"), json.text(tool.relative(sourced.file));
+            json.key("alias"), json.text(alias.alias);
+            json.key("fullName"), json.text(alias.fullName);
+            json.key("prefix"), json.text(alias.prefix);
+            json.key("suffix"), json.text(alias.suffix);
+            json.key("file"), json.text(tool.relative(alias.file));
             json.writer().EndObject();
         }
         json.writer().EndArray();
@@ -52,8 +59,9 @@ int listAliases(Tool &tool, const AliasesOptions &options) {
         return exitOk;
     }
     Table table({"ALIAS", "FULL_NAME", "PREFIX", "SUFFIX", "FILE"});
-    for (const auto &[name, sourced] : aliases.byName)
-        table.add({name, sourced.alias.name, sourced.alias.prefix, sourced.alias.suffix, tool.relative(sourced.file)});
+    for (size_t i = 0; i < count; i++)
+        table.add({aliases[i].alias, aliases[i].fullName, aliases[i].prefix, aliases[i].suffix,
+                   tool.relative(aliases[i].file)});
     table.print();
     return exitOk;
 }

@@ -1,5 +1,5 @@
 #include "bandChart.h"
-#include "markupText.h"
+#include "tool.h"
 #include "regions.h"
 
 #include <algorithm>
@@ -126,7 +126,7 @@ std::string bandChartSvgElement(const std::string &title, const std::vector<Char
     const Axis axis = fittedAxis(bands);
 
     // Regions, shaded where they meet the axis.
-    for (const auto &region : spectralRegions) {
+    for (const auto &region : spectralRegions()) {
         double from = std::max<double>(region.lowest, axis.lowest), to = std::min<double>(region.highest, axis.highest);
         if (from >= to)
             continue;

@@ -3,8 +3,6 @@
 #include "commands.h"
 #include "regions.h"
 
-#include "rules/sensorFile.h"
-#include "root/zoracatRoot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +13,7 @@ namespace zoracat_tool {
 
 namespace {
 
-using sensorfile::evaluationFlag; // reads the characteristics file of the eval/ tree
+constexpr int32_t evaluationFlag = ZORACAT_BANDS_EVAL; // reads the characteristics file of the eval/ tree
 
 struct BandsOptions {
     std::string sensor;
@@ -29,7 +27,11 @@ struct Characteristics {
     const zoracat_bands *bands = nullptr;
     int32_t reflective = 0, visible = 0, emissive = 0;
     // The bands the lookup and the arrays see (none when the count is below 1).
-    int32_t total() const { return sensorfile::lookupBandCount({reflective, emissive, visible}); }
+    int32_t total() const {
+        int32_t length = 0;
+        array<int32_t>("iwave", length);
+        return length;
+    }
 
     // The array of that name and its element count.
     template <typename T> const T *array(const char *name, int32_t &length) const {
@@ -57,7 +59,11 @@ Characteristics readCharacteristics(Tool &tool, int32_t sensorId, int32_t flags)
         tool.failWithoutBands(error, sensorId, flags);
     if (status != ZORACAT_OK)
         tool.fail(error);
-    tool.note("band file " + tool.relative(store.bands->path));
+    // The file loaded is the last one the load tried.
+    const char *const *files = nullptr;
+    size_t count = 0;
+    if (zoracat_band_files_tried(tool.root(), sensorId, flags, &files, &count, &error) == ZORACAT_OK && count > 0)
+        tool.note("band file " + tool.relative(files[count - 1]));
     store.reflective = zoracat_bands_count(store.bands, "Nbands");
     store.visible = zoracat_bands_count(store.bands, "NbandsVIS");
     store.emissive = zoracat_bands_count(store.bands, "NbandsIR");
@@ -115,7 +121,7 @@ void printJson(const std::string &sensor, int32_t sensorId, bool evaluation, con
         json.key(name);
         json.writer().StartArray();
         int32_t length = 0;
-        if (sensorfile::findBandQuery(name)->isInteger()) {
+        if (zoracat_bands_array_type(name) == ZORACAT_ELEMENT_INT32) {
             const int32_t *values = store.array<int32_t>(name, length);
             for (int32_t band = 0; band < length; ++band)
                 json.number(values[band]);

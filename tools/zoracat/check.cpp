@@ -1,40 +1,42 @@
-// zoracat check [--strict]: the data-root checker (see check.h).  Each part
-// of the data root has its own file: checkCatalogue, checkCharacteristics,
-// checkAliases, checkKeywords; checkReport holds the report they share.
+// zoracat check [--strict]: the library's data-root check (see check.h),
+// printed.
 #include "check.h"
+#include "units.h"
 
-#include "rules/aliasFile.h"
-#include "rules/check/checkAliases.h"
-#include "rules/check/checkCatalogue.h"
-#include "rules/check/checkCharacteristics.h"
-#include "rules/check/checkKeywords.h"
-#include "rules/check/checkReport.h"
-
+#include <cstdio>
 #include <memory>
 
 namespace zoracat_tool {
 
-void checkWholeDataRoot(const std::string &dataRoot, Report &report) {
-    report.declare(catalogueFile);
-    report.declare(zoracat::aliasFilesOfSensor(-1).front());
-    report.declare(keywordFileName());
-    for (int32_t sensorId = 0; sensorId < ZORACAT_SENSOR_COUNT; ++sensorId)
-        for (const std::string &aliasFile : zoracat::aliasFilesOfSensor(sensorId))
-            report.declare(aliasFile);
-
-    std::unique_ptr<CheckedCatalogue> catalogue = checkCatalogue(dataRoot, report);
-    std::vector<SensorWavelengths> bands = checkCharacteristics(dataRoot, report);
-    checkAliases(dataRoot, catalogue->index.get(), bands, report);
-    checkKeywords(dataRoot, report);
-}
-
 namespace {
 
+std::string counted(size_t count, const char *noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 int checkDataRoot(Tool &tool, bool strict) {
-    Report report;
-    checkWholeDataRoot(tool.useDataRoot(), report);
-    report.print();
-    return report.errors() > 0 || (strict && report.warnings() > 0) ? exitNotFound : exitOk;
+    const std::string &dataRoot = tool.useDataRoot();
+    Udunits udunits;
+    zoracat_check *found = nullptr;
+    zoracat_error error;
+    if (zoracat_check_root(dataRoot.c_str(), udunits.test(), &found, &error) != ZORACAT_OK)
+        tool.fail(error);
+    std::unique_ptr<zoracat_check, void (*)(zoracat_check *)> check(found, zoracat_check_free);
+    static const char *const severityNames[] = {"note", "warning", "error"};
+    for (size_t i = 0; i < zoracat_check_count(check.get()); i++) {
+        const zoracat_finding &finding = *zoracat_check_finding(check.get(), i);
+        std::string file = printable(finding.file), message = printable(finding.message);
+        const char *severity = severityNames[finding.severity];
+        if (finding.line == 0)
+            std::printf("%s: %s: %s\n", file.c_str(), severity, message.c_str());
+        else
+            std::printf("%s:%d: %s: %s\n", file.c_str(), static_cast<int>(finding.line), severity, message.c_str());
+    }
+    size_t errors = 0, warnings = 0, files = 0;
+    zoracat_check_totals(check.get(), &errors, &warnings, &files);
+    std::printf("zoracat check: %s, %s, %s checked\n", counted(errors, "error").c_str(),
+                counted(warnings, "warning").c_str(), counted(files, "file").c_str());
+    return errors > 0 || (strict && warnings > 0) ? exitNotFound : exitOk;
 }
 
 } // namespace

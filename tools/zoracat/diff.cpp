@@ -5,6 +5,7 @@
 // the size of the roots, not their product (bench/bench_diff.cpp).
 #include "commands.h"
 #include "rootFacts.h"
+#include "units.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,7 +41,7 @@ struct Side {
     CatalogueWalk walk;
     std::map<int32_t, SensorFacts> sensors;
     KeywordFacts keywords;
-    std::vector<CheckFinding> findings;
+    CheckFacts check;
 
     // The first thing that could not be read, "" when all could.
     std::string trouble() const {
@@ -51,7 +52,7 @@ struct Side {
         for (const auto &[id, sensor] : sensors)
             if (!sensor.error.empty())
                 return sensor.error;
-        return keywords.error;
+        return keywords.error.empty() ? check.error : keywords.error;
     }
 };
 
@@ -66,7 +67,7 @@ struct NameChange {
     const AskableName *before, *after;
     Record oldRecord, newRecord; // what fields point into
     std::vector<FieldChange> fields;
-    std::vector<std::string> problemsAppear, problemsGo;
+    std::vector<const CfProblem *> problemsAppear, problemsGo; // by problem name
 };
 
 struct AliasChange {
@@ -154,8 +155,8 @@ void compareNames(SensorDiff &diff) {
         auto found = before.find(after.name);
         if (found == before.end())
             continue;
-        if (found->second->fingerprint == after.fingerprint && found->second->cfProblems == after.cfProblems)
-            continue;
+        if (found->second->fingerprint == after.fingerprint)
+            continue; // the same record: the same CF problems too
         NameChange change{found->second, &after, recordOf(*diff.oldRoot, diff.after->sensorId, *found->second),
                           recordOf(*diff.newRoot, diff.after->sensorId, after), {}, {}, {}};
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -163,13 +164,17 @@ void compareNames(SensorDiff &diff) {
             if (!sameValue(old, now))
                 change.fields.push_back({fields[i].name, old, now});
         }
-        const std::vector<std::string> &oldProblems = change.before->cfProblems, &newProblems = after.cfProblems;
-        for (const std::string &problem : newProblems)
-            if (std::find(oldProblems.begin(), oldProblems.end(), problem) == oldProblems.end())
-                change.problemsAppear.push_back(problem);
-        for (const std::string &problem : oldProblems)
-            if (std::find(newProblems.begin(), newProblems.end(), problem) == newProblems.end())
-                change.problemsGo.push_back(problem);
+        // A record has each problem once, and few of them.
+        auto without = [](const std::vector<CfProblem> &these, const std::vector<CfProblem> &those) {
+            std::vector<const CfProblem *> missing;
+            for (const CfProblem &problem : these)
+                if (std::none_of(those.begin(), those.end(),
+                                 [&](const CfProblem &other) { return other.name == problem.name; }))
+                    missing.push_back(&problem);
+            return missing;
+        };
+        change.problemsAppear = without(after.cfProblems, change.before->cfProblems);
+        change.problemsGo = without(change.before->cfProblems, after.cfProblems);
         if (!change.fields.empty() || !change.problemsAppear.empty() || !change.problemsGo.empty())
             diff.changed.push_back(std::move(change));
     }
@@ -421,10 +426,10 @@ void printChangedRecords(const SensorDiff &diff) {
         for (const FieldChange &field : change.fields)
             add(*change.after, std::string(field.field) + " " + shownValue(field.before) + " -> " +
                                    shownValue(field.after));
-        for (const std::string &problem : change.problemsAppear)
-            add(*change.after, "CF problem appears: " + problem);
-        for (const std::string &problem : change.problemsGo)
-            add(*change.after, "CF problem goes: " + problem);
+        for (const CfProblem *problem : change.problemsAppear)
+            add(*change.after, "CF problem appears: " + problem->name + " (" + problem->text + ")");
+        for (const CfProblem *problem : change.problemsGo)
+            add(*change.after, "CF problem goes: " + problem->name);
     }
     // The template's numbers in both roots, to tell "all of them" apart.
     std::map<std::string, std::vector<int32_t>> common;
@@ -461,9 +466,9 @@ void printAliases(const SensorDiff &diff) {
             if (old.fullName != now.fullName)
                 parts.push_back(old.fullName + " -> " + now.fullName);
             if (old.prefix != now.prefix)
-                parts.push_back("prefix " + quoted(old.prefix) + " -> " + quoted(now.prefix));
+                parts.push_back("prefix " + quotedText(old.prefix) + " -> " + quotedText(now.prefix));
             if (old.suffix != now.suffix)
-                parts.push_back("suffix " + quoted(old.suffix) + " -> " + quoted(now.suffix));
+                parts.push_back("suffix " + quotedText(old.suffix) + " -> " + quotedText(now.suffix));
             std::string files = old.file == now.file ? now.file : old.file + " -> " + now.file;
             line("alias " + now.alias + ": " + (parts.empty() ? "" : joined(parts, "; ") + " ") + "(" + files + ")");
         }
@@ -532,7 +537,7 @@ void printSuites(const RootDiff &diff) {
             auto quotedList = [](const std::vector<std::string> &keywords) {
                 std::vector<std::string> texts;
                 for (const std::string &keyword : keywords)
-                    texts.push_back(quoted(keyword));
+                    texts.push_back(quotedText(keyword));
                 return joined(texts);
             };
             line("suite " + change.after->name + ":" +
@@ -578,6 +583,18 @@ void writeTexts(Json &json, const std::vector<std::string> &texts) {
     json.writer().StartArray();
     for (const std::string &text : texts)
         json.text(text);
+    json.writer().EndArray();
+}
+
+// As zoracat cdl --json writes a variable's problems.
+void writeProblems(Json &json, const std::vector<const CfProblem *> &problems) {
+    json.writer().StartArray();
+    for (const CfProblem *problem : problems) {
+        json.writer().StartObject();
+        json.key("problem"), json.text(problem->name);
+        json.key("finding"), json.text(problem->text);
+        json.writer().EndObject();
+    }
     json.writer().EndArray();
 }
 
@@ -642,8 +659,8 @@ void writeSensor(Json &json, const SensorDiff &diff) {
         json.writer().EndArray();
         json.key("cfProblems");
         json.writer().StartObject();
-        json.key("appear"), writeTexts(json, change.problemsAppear);
-        json.key("go"), writeTexts(json, change.problemsGo);
+        json.key("appear"), writeProblems(json, change.problemsAppear);
+        json.key("go"), writeProblems(json, change.problemsGo);
         json.writer().EndObject();
         json.writer().EndObject();
     }
@@ -812,10 +829,11 @@ void runTogether(const std::vector<std::function<void()>> &jobs) {
 
 // A root that cannot be read as a whole: what failed and the check's
 // findings, on standard error.
-int trouble(const std::string &label, const Side &side) {
+int trouble(const std::string &label, const Side &side, const Udunits &units) {
     std::fprintf(stderr, "zoracat: cannot compare: %s: %s\n", printable(label).c_str(),
                  printable(side.trouble()).c_str());
-    std::vector<CheckFinding> findings = side.root.opened() ? side.findings : checkFindings(side.root.path());
+    std::vector<CheckFinding> findings =
+        side.root.opened() ? side.check.findings : checkFindings(side.root.path(), units.test()).findings;
     for (const CheckFinding &finding : findings)
         std::fprintf(stderr, "zoracat: %s: %s\n", printable(label).c_str(), printable(findingText(finding)).c_str());
     return exitTrouble;
@@ -828,9 +846,10 @@ int diffRoots(Tool &tool, const DiffOptions &options) {
     for (const std::string &sensor : options.sensors)
         sensorIds.push_back(resolveSensor(sensor));
     Side before(options.oldRoot), after(options.newRoot);
+    Udunits units; // one for both checks: its calls take turns
     for (auto [label, side] : {std::pair{&options.oldRoot, &before}, std::pair{&options.newRoot, &after}})
         if (!side->root.opened())
-            return trouble(*label, *side);
+            return trouble(*label, *side, units);
     if (sensorIds.empty()) {
         std::set<int32_t> withBands;
         for (Side *side : {&before, &after})
@@ -854,12 +873,12 @@ int diffRoots(Tool &tool, const DiffOptions &options) {
                 side->sensors.emplace(id, sensorFacts(side->root, id, walk, false));
             side->keywords = keywordFacts(side->root);
         });
-        reads.push_back([side] { side->findings = checkFindings(side->root.path()); });
+        reads.push_back([side, &units] { side->check = checkFindings(side->root.path(), units.test()); });
     }
     runTogether(reads);
     for (auto [label, side] : {std::pair{&options.oldRoot, &before}, std::pair{&options.newRoot, &after}})
         if (!side->trouble().empty())
-            return trouble(*label, *side);
+            return trouble(*label, *side, units);
 
     RootDiff diff;
     for (int32_t id : sensorIds) {
@@ -876,7 +895,7 @@ int diffRoots(Tool &tool, const DiffOptions &options) {
             diff.sensors.push_back(std::move(sensor));
     }
     compareSuites(before.keywords, after.keywords, diff);
-    diff.newFindings = newFindings(before.findings, after.findings);
+    diff.newFindings = newFindings(before.check.findings, after.check.findings);
 
     if (options.json)
         printJson(diff, options);

@@ -2,8 +2,6 @@
 // one suite, through the data root's handle.
 #include "commands.h"
 
-#include "rules/keywordFile.h"
-#include "root/zoracatRoot.h"
 
 #include <cstdio>
 #include <memory>
@@ -34,12 +32,13 @@ bool suiteKeywords(Tool &tool, const std::string &suite, std::vector<std::string
 }
 
 // Every suite a call can find, in file order.
-const std::vector<std::string> &findableSuites(Tool &tool) {
-    const std::vector<std::string> *names = nullptr;
+std::vector<std::string> findableSuites(Tool &tool) {
+    const char *const *names = nullptr;
+    size_t count = 0;
     zoracat_error error;
-    if (zoracat::keywordSuiteNames(tool.root(), &names, &error) != ZORACAT_OK)
+    if (zoracat_keyword_suites(tool.root(), &names, &count, &error) != ZORACAT_OK)
         tool.fail(error);
-    return *names;
+    return std::vector<std::string>(names, names + count);
 }
 
 // Why the library found nothing for suite: a suite without keywords, or
@@ -51,7 +50,7 @@ std::string whyNoKeywords(Tool &tool, const std::string &suite) {
             return "keyword suite \"" + suite + "\" holds no keyword";
         names.push_back(name);
     }
-    return "no keyword suite \"" + suite + "\" in " + std::string(zoracat::keywordFileRelativePath + 1) +
+    return "no keyword suite \"" + suite + "\" in " + std::string(zoracat_data_file_name(ZORACAT_FILE_KEYWORDS)) +
            closestSuffix(closestNames(suite, names));
 }
 
@@ -89,12 +88,21 @@ int listSuites(Tool &tool, bool asJson) {
     return exitOk;
 }
 
+} // namespace
+
+std::vector<std::string> suiteKeywordsOrFail(Tool &tool, const std::string &suite) {
+    std::vector<std::string> keywords;
+    if (!suiteKeywords(tool, suite, keywords))
+        fail(exitNotFound, whyNoKeywords(tool, suite));
+    return keywords;
+}
+
+namespace {
+
 int showKeywords(Tool &tool, const KeywordsOptions &options) {
     if (options.suite.empty())
         return listSuites(tool, options.json);
-    std::vector<std::string> keywords;
-    if (!suiteKeywords(tool, options.suite, keywords))
-        fail(exitNotFound, whyNoKeywords(tool, options.suite));
+    std::vector<std::string> keywords = suiteKeywordsOrFail(tool, options.suite);
     if (options.json) {
         Json json;
         writeSuiteJson(json, options.suite, keywords);

@@ -14,9 +14,9 @@ using namespace zoracat_tool;
 namespace {
 
 using CommandGroup = void (*)(CLI::App &, Tool &);
-const CommandGroup commandGroups[] = {addProductCommands, addSensorCommands, addBandCommands,
-                                      addKeywordCommands, addAliasCommands,  addCheckCommands,
-                                      addDiffCommands,    addReportCommands};
+const CommandGroup commandGroups[] = {addProductCommands, addSensorCommands, addBandCommands, addKeywordCommands,
+                                      addAliasCommands,   addCdlCommands,    addCheckCommands,  addDiffCommands,
+                                      addReportCommands};
 
 // The options every command takes, on the application and on each command
 // (so that they may come before or after the command, and each command's

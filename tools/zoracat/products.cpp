@@ -3,13 +3,9 @@
 #include "commands.h"
 #include "regions.h"
 
-#include "rules/catalogueRules.h"
-#include "rules/productRecord.h"
-#include "root/zoracatRoot.h"
-
+#include <cstddef>
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 
 namespace zoracat_tool {
 
@@ -17,80 +13,55 @@ namespace {
 
 std::string text(const char *value) { return value ? value : ""; }
 
-// One line of a listing: the name under which it is asked for and the
-// record it stands for; withNumber false for a numbered pair read without
-// a number (shown as a template: "Rrs_<wave>").
-struct Listed {
-    std::string name;
-    Record record;
-    bool withNumber;
-};
-
 // The description a listing shows: a template's with its placeholder.
 std::string shownDescription(const productInfo_str &info, bool withNumber) {
-    return withNumber ? text(info.description) : catalog::descriptionTemplate(info);
+    return withNumber ? text(info.description) : descriptionTemplateOf(info);
 }
 
 std::string numbering(const productInfo_str &info) {
-    if (catalog::numberingOf(info.paramDesignator) != catalog::Numbering::wavelength)
+    if (zoracat_numbering(&info) != 1)
         return text(info.paramDesignator);
     std::string span = regionSpan(info.paramWaveMin, info.paramWaveMax);
     return "wave " + (span.empty() ? "" : span + " ") + std::to_string(info.paramWaveMin) + "-" +
            std::to_string(info.paramWaveMax);
 }
 
-// Every pair of the walk, in file order, read without a number.  A walk
-// that ends on a faulty entry fails with it (nothing is listed).
-std::vector<Record> walkCatalogue(Tool &tool) {
-    zoracat_root *root = tool.root();
-    zoracat_error error;
-    size_t count = 0;
-    if (zoracat_pair_count(root, &count, &error) != ZORACAT_OK)
-        tool.fail(error);
-    std::vector<Record> pairs(count);
-    for (size_t i = 0; i < count; ++i)
-        if (zoracat_get_pair(root, i, pairs[i].get(), &error) != ZORACAT_OK)
-            tool.fail(error);
-    return pairs;
-}
-
-// The names a run for the sensor can ask for, as the library lists them.
-std::vector<std::string> productNames(Tool &tool, int32_t sensorId, zoracat_error &error, bool &listed) {
-    const char *const *names = nullptr;
-    size_t count = 0;
-    listed = zoracat_product_names(tool.root(), sensorId, &names, &count, &error) == ZORACAT_OK;
-    return listed ? std::vector<std::string>(names, names + count) : std::vector<std::string>();
-}
+// What the JSON of a looked-up record says of the alias applied.
+struct AppliedAlias {
+    std::string alias, fullName, file;
+};
 
 // One record as a JSON object: "fullName", then every field of the record
-// under its own name; a template has its description template
-// ("Reflectance at <wave> nm") as its description.
+// under its own name (as the library describes the fields); a template has
+// its description template ("Reflectance at <wave> nm") as its description.
+// With alias given, the alias applied follows ("alias": null for none).
 void writeRecordJson(Json &json, const std::string &fullName, const productInfo_str &info, bool withNumber,
-                     const zoracat::LookupDetails *details = nullptr) {
-    using productrecord::Field;
+                     const AppliedAlias *alias = nullptr, bool withAlias = false) {
     json.writer().StartObject();
     json.key("fullName"), json.text(fullName);
-    for (const Field &field : productrecord::fields) {
-        json.key(field.name);
-        if (field.text == &productInfo_str::description) {
+    const char *const start = reinterpret_cast<const char *>(&info);
+    for (size_t i = 0; const zoracat_field *field = zoracat_record_field(i); i++) {
+        json.key(field->name);
+        const char *member = start + field->offset;
+        if (member == reinterpret_cast<const char *>(&info.description)) {
             json.text(shownDescription(info, withNumber));
             continue;
         }
-        switch (field.type) {
-        case Field::Type::text: json.text(info.*field.text); break;
-        case Field::Type::integer: json.number(info.*field.integer); break;
-        case Field::Type::real: json.number(info.*field.real); break;
+        switch (field->kind) {
+        case ZORACAT_FIELD_TEXT: json.text(*reinterpret_cast<char *const *>(member)); break;
+        case ZORACAT_FIELD_INTEGER: json.number(*reinterpret_cast<const int32_t *>(member)); break;
+        case ZORACAT_FIELD_REAL: json.number(*reinterpret_cast<const double *>(member)); break;
         }
     }
-    if (details != nullptr) {
+    if (withAlias) {
         json.key("alias");
-        if (!details->viaAlias) {
+        if (alias == nullptr) {
             json.writer().Null();
         } else {
             json.writer().StartObject();
-            json.key("alias"), json.text(details->aliasName);
-            json.key("fullName"), json.text(details->alias.alias.name);
-            json.key("file"), json.text(details->alias.file);
+            json.key("alias"), json.text(alias->alias);
+            json.key("fullName"), json.text(alias->fullName);
+            json.key("file"), json.text(alias->file);
             json.writer().EndObject();
         }
     }
@@ -102,56 +73,94 @@ struct ProductsOptions {
     bool json = false;
 };
 
+// One listed record as the listing shows it: a table row, or a JSON
+// object written out at once, so that no row is kept.
+struct ListingOutput {
+    Table *table = nullptr;
+    bool measuring = false; // the table's first pass: widths only
+    Json *json = nullptr;
+    bool streamJson = false; // written out object by object
+
+    void show(const std::string &name, const productInfo_str &info, bool withNumber) {
+        if (json != nullptr) {
+            writeRecordJson(*json, name, info, withNumber);
+            if (streamJson)
+                json->flush();
+            return;
+        }
+        std::vector<std::string> row = {name, numbering(info), text(info.units), text(info.dataType),
+                                         shownDescription(info, withNumber)};
+        if (measuring)
+            table->measure(std::move(row));
+        else
+            table->printRow(std::move(row));
+    }
+};
+
+// Every pair of the walk, in file order, read without a number and shown
+// as a template.  A walk that ends on a faulty entry fails with it before
+// anything is shown.
+void showWalk(Tool &tool, ListingOutput &output) {
+    zoracat_root *root = tool.root();
+    zoracat_error error;
+    size_t count = 0;
+    if (zoracat_pair_count(root, &count, &error) != ZORACAT_OK)
+        tool.fail(error);
+    Record pair;
+    for (size_t i = 0; i < count; ++i) {
+        if (zoracat_get_pair(root, i, pair.get(), &error) != ZORACAT_OK)
+            tool.fail(error);
+        output.show(templateNameOf(*pair.get()), *pair.get(), false);
+    }
+}
+
+// The names a run for the sensor can ask for, each with its record, as the
+// library streams them.
+void showSensorNames(Tool &tool, int32_t sensorId, ListingOutput &output) {
+    auto visit = [](const char *name, const productInfo_str *record, int isTemplate, void *context) {
+        static_cast<ListingOutput *>(context)->show(name, *record, isTemplate == 0);
+        return 0;
+    };
+    zoracat_error error;
+    // A table's first pass measures the columns, which the number never
+    // changes: the pairs' records without numbers do.
+    zoracat_status status =
+        zoracat_visit_products(tool.root(), sensorId, output.measuring ? 0 : 1, visit, &output, &error);
+    if (status == ZORACAT_ERROR_FILE)
+        tool.failWithoutBands(error, sensorId, 0);
+    if (status != ZORACAT_OK)
+        tool.fail(error);
+}
+
 int listProducts(Tool &tool, const ProductsOptions &options) {
     int32_t sensorId = options.sensor.empty() ? -1 : resolveSensor(options.sensor);
-    std::vector<Record> pairs = walkCatalogue(tool);
-    std::vector<Listed> listed;
-    if (sensorId < 0) {
-        for (Record &pair : pairs)
-            listed.push_back({catalog::templateProductName(*pair.get()), std::move(pair), false});
-    } else {
-        zoracat_error error;
-        bool ok;
-        std::vector<std::string> names = productNames(tool, sensorId, error, ok);
-        if (!ok && error.status == ZORACAT_ERROR_FILE)
-            tool.failWithoutBands(error, sensorId, 0);
-        if (!ok)
-            tool.fail(error);
-        // The names a lookup does not give (a band- or integer-numbered
-        // pair's template) stand for the first pair of that template.
-        std::unordered_map<std::string, size_t> templates;
-        for (size_t i = pairs.size(); i-- > 0;)
-            templates[catalog::templateProductName(*pairs[i].get())] = i;
-        for (const std::string &name : names) {
-            Record found;
-            zoracat_status status = zoracat_find_product(tool.root(), name.c_str(), sensorId, found.get(), &error);
-            if (status == ZORACAT_OK) {
-                listed.push_back({name, std::move(found), true});
-                continue;
-            }
-            auto pair = templates.find(name);
-            if (status != ZORACAT_NOT_FOUND || pair == templates.end())
-                tool.fail(error);
-            listed.push_back({name, pairs[pair->second], false});
-        }
-    }
-
+    auto showAll = [&](ListingOutput &output) {
+        if (sensorId < 0)
+            showWalk(tool, output);
+        else
+            showSensorNames(tool, sensorId, output);
+    };
+    ListingOutput output;
     if (options.json) {
+        // A failure prints no JSON: the walk's records are all read before
+        // the array is written; a sensor's names fail, if at all, before the
+        // first is visited, so they are streamed.
         Json json;
+        output.json = &json;
+        output.streamJson = sensorId >= 0;
         json.writer().StartArray();
-        for (const Listed &entry : listed)
-            writeRecordJson(json, entry.name, *entry.record.get(), entry.withNumber);
+        showAll(output);
         json.writer().EndArray();
         json.print();
         return exitOk;
     }
     Table table({"NAME", "NUMBERING", "UNITS", "TYPE", "DESCRIPTION"});
-    for (const Listed &entry : listed) {
-        const productInfo_str &info = *entry.record.get();
-        table.add({entry.name, numbering(info), text(info.units), text(info.dataType),
-                   shownDescription(info, entry.withNumber)});
-    }
-    table.print();
+    output.table = &table;
+    output.measuring = true;
+    showAll(output);
+    output.measuring = false;
+    table.printHeader();
+    showAll(output);
     return exitOk;
 }
 
@@ -161,62 +170,72 @@ struct ProductOptions {
     bool json = false;
 };
 
-// The names that a near miss is compared with: those a run for the sensor
-// can ask for and the sensor's aliases; where the sensor's bands cannot be
-// read, the walk's names (wavelength-numbered pairs as templates).
-std::vector<std::string> knownNames(Tool &tool, int32_t sensorId) {
+// The closest names to a near miss, as the library suggests them.
+std::vector<std::string> suggestedNames(Tool &tool, const std::string &name, int32_t sensorId) {
+    const char *suggestions[3];
+    size_t count = 0;
     zoracat_error error;
-    bool listed;
-    std::vector<std::string> names = productNames(tool, sensorId, error, listed);
-    if (!listed)
-        for (const Record &pair : walkCatalogue(tool))
-            names.push_back(catalog::templateProductName(*pair.get()));
-    for (const auto &entry : zoracat::aliasesOf(*tool.root(), sensorId).byName)
-        names.push_back(entry.first);
-    return names;
+    if (zoracat_product_suggestions(tool.root(), name.c_str(), sensorId, suggestions, 3, &count, &error) !=
+        ZORACAT_OK)
+        tool.fail(error);
+    return std::vector<std::string>(suggestions, suggestions + count);
 }
 
 // Where an alias comes from, as a person says it.
-std::string aliasOrigin(Tool &tool, const zoracat::SourcedAlias &alias, int32_t sensorId) {
-    if (tool.relative(alias.file) == zoracat::aliasFilesOfSensor(sensorId).front())
+std::string aliasOrigin(Tool &tool, const char *file, int32_t sensorId) {
+    if (tool.relative(file) == zoracat_data_file_name(ZORACAT_FILE_SHARED_ALIASES))
         return "shared alias";
     return "alias of " + std::string(sensorId2SensorName(sensorId));
 }
 
-int showProduct(Tool &tool, const ProductOptions &options) {
-    int32_t sensorId = resolveSensor(options.sensor);
-    zoracat_root *root = tool.root();
-    Record record;
+} // namespace
+
+void findProductOrFail(Tool &tool, const std::string &name, int32_t sensorId, productInfo_str *record,
+                       zoracat_lookup_details *details) {
     zoracat_error error;
-    zoracat::LookupDetails details;
-    switch (zoracat::findProduct(root, options.name.c_str(), sensorId, record.get(), &error, &details)) {
+    switch (zoracat_find_product_details(tool.root(), name.c_str(), sensorId, record, details, &error)) {
     case ZORACAT_OK:
-        break;
+        return;
     case ZORACAT_NOT_FOUND:
-        fail(exitNotFound, "no product \"" + options.name + "\" for " + sensorId2SensorName(sensorId) +
-                               closestSuffix(closestNames(options.name, knownNames(tool, sensorId))));
+        fail(exitNotFound, "no product \"" + name + "\" for " + sensorId2SensorName(sensorId) +
+                               closestSuffix(suggestedNames(tool, name, sensorId)));
     case ZORACAT_ERROR_FILE:
         tool.failWithoutBands(error, sensorId, 0);
     default:
         tool.fail(error);
     }
-    if (details.viaAlias) {
+}
+
+namespace {
+
+int showProduct(Tool &tool, const ProductOptions &options) {
+    int32_t sensorId = resolveSensor(options.sensor);
+    Record record;
+    zoracat_lookup_details details;
+    findProductOrFail(tool, options.name, sensorId, record.get(), &details);
+    if (details.alias != nullptr) {
         std::fprintf(stderr, "zoracat: %s -> %s (%s)\n", printable(options.name).c_str(),
-                     printable(details.alias.alias.name).c_str(),
-                     aliasOrigin(tool, details.alias, sensorId).c_str());
-        tool.note("alias from " + tool.relative(details.alias.file));
+                     printable(details.aliasTarget).c_str(), aliasOrigin(tool, details.aliasFile, sensorId).c_str());
+        tool.note("alias from " + tool.relative(details.aliasFile));
     }
-    std::string fullName = catalog::fullProductName(*record.get());
+    char name[512];
+    zoracat_full_name(record.get(), name, sizeof name);
+    std::string fullName = name;
     if (options.json) {
         Json json;
-        details.alias.file = tool.relative(details.alias.file);
-        writeRecordJson(json, fullName, *record.get(), true, &details);
+        AppliedAlias applied;
+        if (details.alias != nullptr)
+            applied = {details.alias, details.aliasTarget, tool.relative(details.aliasFile)};
+        writeRecordJson(json, fullName, *record.get(), true, details.alias != nullptr ? &applied : nullptr, true);
         json.print();
         return exitOk;
     }
     std::printf("fullProductName=%s\n", printable(fullName).c_str());
-    for (const productrecord::Field &field : productrecord::fields)
-        std::printf("%s=%s\n", field.name, printable(productrecord::fieldText(*record.get(), field)).c_str());
+    for (size_t i = 0; const zoracat_field *field = zoracat_record_field(i); i++) {
+        std::string value =
+            writtenText([&](char *out, size_t size) { return zoracat_field_text(record.get(), i, out, size); });
+        std::printf("%s=%s\n", field->name, printable(value).c_str());
+    }
     return exitOk;
 }
 

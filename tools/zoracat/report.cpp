@@ -10,8 +10,8 @@
 // script and that style run (a random nonce), and fetches nothing.
 #include "bandChart.h"
 #include "commands.h"
-#include "markupText.h"
 #include "rootFacts.h"
+#include "units.h"
 
 #include <cstdio>
 #include <fstream>
@@ -160,7 +160,7 @@ struct Row {
     std::string description;
     bool isTemplate;                   // a wavelength-numbered pair: its names are rows of their own
     std::vector<std::string> sensors;  // who can ask for it
-    std::vector<std::string> problems; // CF problems
+    std::vector<CfProblem> problems;   // CF problems
     std::vector<int32_t> sensorIds;
 };
 
@@ -277,9 +277,11 @@ void writeCatalogue(Page &page, const CatalogueWalk &walk, const std::vector<Sen
         cell(page, orEmpty(row.record->dataType));
         page.add("<td>");
         page.text(row.description);
-        for (const std::string &problem : row.problems) {
-            page.add("<p class=\"problem\">CF problem: ");
-            page.text(problem);
+        for (const CfProblem &problem : row.problems) {
+            page.add("<p class=\"problem\">CF problem ");
+            page.text(problem.name);
+            page.add(": ");
+            page.text(problem.text);
             page.add("</p>");
         }
         page.add("</td>");
@@ -394,9 +396,15 @@ void writeKeywords(Page &page, const KeywordFacts &keywords) {
     page.add("</section>\n");
 }
 
-void writeFindings(Page &page, const std::vector<CheckFinding> &findings) {
+void writeFindings(Page &page, const CheckFacts &check) {
     page.add("<section id=\"findings\" aria-labelledby=\"findings-title\">\n<h2 id=\"findings-title\">Check "
              "findings</h2>\n");
+    if (!check.error.empty()) {
+        page.add("<p class=\"error\">The data root cannot be checked: ");
+        page.text(check.error);
+        page.add("</p>\n");
+    }
+    const std::vector<CheckFinding> &findings = check.findings;
     size_t errors = 0, warnings = 0;
     for (const CheckFinding &finding : findings)
         errors += finding.severity == "error", warnings += finding.severity == "warning";
@@ -422,7 +430,8 @@ void writeFindings(Page &page, const std::vector<CheckFinding> &findings) {
 int writeReport(Tool &tool, const ReportOptions &options) {
     const std::string &dataRoot = tool.useDataRoot();
     OpenedRoot root(dataRoot);
-    std::vector<CheckFinding> findings = checkFindings(dataRoot);
+    Udunits units;
+    CheckFacts check = checkFindings(dataRoot, units.test());
     std::string token = nonce();
 
     Page page;
@@ -467,7 +476,9 @@ int writeReport(Tool &tool, const ReportOptions &options) {
         page.add("</section>\n");
         writeKeywords(page, keywords);
     }
-    writeFindings(page, findings);
+    if (unread.empty())
+        unread = check.error;
+    writeFindings(page, check);
     page.add("</main>\n<script nonce=\"" + token + "\">" + script + "</script>\n</body>\n</html>\n");
 
     if (options.output.empty()) {

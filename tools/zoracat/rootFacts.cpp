@@ -1,13 +1,6 @@
 // The facts of a data root for zoracat diff and zoracat report (see
-// rootFacts.h): the library's exported calls, and its internal ones where
-// it exports nothing yet for the question.
+// rootFacts.h), through the library's exported calls.
 #include "rootFacts.h"
-
-#include "check.h"
-
-#include "rules/catalogueRules.h"
-#include "rules/check/checkReport.h"
-#include "root/zoracatRoot.h"
 
 #include <charconv>
 #include <cmath>
@@ -57,7 +50,7 @@ bool sameValue(const FieldValue &a, const FieldValue &b) {
 
 std::string shownValue(const FieldValue &value) {
     switch (value.kind) {
-    case FieldKind::text: return value.text == nullptr ? "(null)" : quoted(value.text);
+    case FieldKind::text: return value.text == nullptr ? "(null)" : quotedText(value.text);
     case FieldKind::integer: return std::to_string(value.integer);
     case FieldKind::real: break;
     }
@@ -66,11 +59,17 @@ std::string shownValue(const FieldValue &value) {
     return std::string(text, result.ptr);
 }
 
-std::string quoted(const std::string &text) { return zoracat::quotedText(text); }
-
-std::vector<std::string> cfProblems(const productInfo_str &) {
-    // The CF step of the library is not there yet: no record has a problem.
-    return {};
+std::vector<CfProblem> cfProblems(const productInfo_str &record) {
+    std::vector<CfProblem> problems;
+    zoracat_cf_variable *variable = nullptr;
+    zoracat_error error;
+    if (zoracat_cf_variable_of(&record, &variable, &error) != ZORACAT_OK)
+        return problems;
+    for (uint32_t bit = 1; bit != 0; bit <<= 1)
+        if (const char *text = zoracat_cf_problem_text(variable, bit))
+            problems.push_back({zoracat_cf_problem_name(bit), text});
+    zoracat_cf_variable_free(variable);
+    return problems;
 }
 
 // ---- an opened data root --------------------------------------------------------
@@ -99,9 +98,9 @@ CatalogueWalk walkCatalogue(const OpenedRoot &root) {
             walk.error = root.errorLine(error);
             break;
         }
-        std::string name = catalog::templateProductName(*record.get());
-        std::string description = catalog::descriptionTemplate(*record.get());
-        bool byWavelength = catalog::numberingOf(record->paramDesignator) == catalog::Numbering::wavelength;
+        std::string name = templateNameOf(*record.get());
+        std::string description = descriptionTemplateOf(*record.get());
+        bool byWavelength = zoracat_numbering(record.get()) == 1;
         walk.pairs.push_back({std::move(name), std::move(description), byWavelength, std::move(record)});
     }
     return walk;
@@ -172,17 +171,6 @@ std::string readBands(const OpenedRoot &root, int32_t sensorId, SensorBands &ban
     return "";
 }
 
-// The names a run for a sensor without a band file can ask for: those of
-// the pairs that need no band (every wavelength-numbered name needs one),
-// as zoracat_product_names lists them.
-std::vector<std::string> namesWithoutBands(const CatalogueWalk &walk) {
-    std::vector<std::string> names;
-    for (const CataloguePair &pair : walk.pairs)
-        if (!pair.byWavelength)
-            names.push_back(pair.templateName);
-    return names;
-}
-
 } // namespace
 
 std::vector<int32_t> sensorsWithBandFile(const OpenedRoot &root) {
@@ -233,6 +221,53 @@ Record recordOf(const OpenedRoot &root, int32_t sensorId, const AskableName &nam
     return record;
 }
 
+namespace {
+
+// A copy of a record the library lends.
+Record copied(const productInfo_str &source) {
+    Record record;
+    copyProductInfo(record.get(), &source);
+    return record;
+}
+
+// One name of the visit as an askable name; a template (band- or
+// integer-numbered, which no lookup gives) keeps its pair's record with its
+// description as the listings show a template's ("... band <band>").
+AskableName askableName(const char *name, const productInfo_str &record, bool isTemplate, bool keepRecord) {
+    AskableName askable{name, name, -1, {}, std::nullopt, {}};
+    if (isTemplate) {
+        askable.record.emplace(copied(record));
+        productInfo_str *kept = askable.record->get();
+        std::string description = descriptionTemplateOf(record);
+        std::free(kept->description);
+        kept->description = strdup(description.c_str());
+        askable.fingerprint = fingerprintOf(*kept);
+        return askable;
+    }
+    if (zoracat_numbering(&record) == 1) {
+        askable.templateName = templateNameOf(record);
+        askable.wavelength = record.prod_ix;
+    }
+    askable.cfProblems = cfProblems(record);
+    askable.fingerprint = fingerprintOf(record);
+    if (keepRecord)
+        askable.record.emplace(copied(record));
+    return askable;
+}
+
+struct NameVisit {
+    std::vector<AskableName> *names;
+    bool keepRecords;
+};
+
+int visitName(const char *name, const productInfo_str *record, int isTemplate, void *context) {
+    auto &visit = *static_cast<NameVisit *>(context);
+    visit.names->push_back(askableName(name, *record, isTemplate != 0, visit.keepRecords));
+    return 0;
+}
+
+} // namespace
+
 SensorFacts sensorFacts(const OpenedRoot &root, int32_t sensorId,
                         const std::function<const CatalogueWalk &()> &walk, bool keepRecords) {
     SensorFacts facts;
@@ -240,60 +275,43 @@ SensorFacts sensorFacts(const OpenedRoot &root, int32_t sensorId,
     facts.sensor = sensorId2SensorName(sensorId);
     facts.error = readBands(root, sensorId, facts.bands);
 
-    std::vector<std::string> names;
     zoracat_error error;
-    const char *const *listed = nullptr;
-    size_t count = 0;
-    if (zoracat_product_names(root.handle(), sensorId, &listed, &count, &error) == ZORACAT_OK)
-        names.assign(listed, listed + count);
-    else if (facts.bands.file.empty() && error.status == ZORACAT_ERROR_FILE)
-        names = namesWithoutBands(walk());
-    else if (facts.error.empty())
-        facts.error = root.errorLine(error);
-
-    // A template that no lookup gives (band- or integer-numbered) stands for
-    // the first pair of that template.
-    std::unordered_map<std::string, size_t> templates;
-    auto firstPairOf = [&](const std::string &name) -> const CataloguePair * {
-        if (templates.empty())
-            for (size_t i = walk().pairs.size(); i-- > 0;)
-                templates[walk().pairs[i].templateName] = i;
-        auto found = templates.find(name);
-        return found == templates.end() ? nullptr : &walk().pairs[found->second];
-    };
-    std::set<std::string> seen;
-    Record found; // one record for every lookup, copied where kept
-    for (const std::string &name : names) {
-        if (!seen.insert(name).second)
-            continue;
-        AskableName askable{name, name, -1, {}, std::nullopt, {}};
-        zoracat_status status = zoracat_find_product(root.handle(), name.c_str(), sensorId, found.get(), &error);
-        if (status == ZORACAT_OK) {
-            if (catalog::numberingOf(found->paramDesignator) == catalog::Numbering::wavelength) {
-                askable.templateName = catalog::templateProductName(*found.get());
-                askable.wavelength = found->prod_ix;
-            }
-            askable.cfProblems = cfProblems(*found.get());
-            if (keepRecords)
-                askable.record.emplace(found);
-        } else if (const CataloguePair *first = status == ZORACAT_NOT_FOUND ? firstPairOf(name) : nullptr) {
-            // Its description as the listings show a template's: "... band <band>".
-            askable.record.emplace(first->record);
-            productInfo_str *record = askable.record->get();
-            std::free(record->description);
-            record->description = strdup(first->descriptionTemplate.c_str());
-        } else {
-            if (facts.error.empty())
-                facts.error = root.errorLine(error);
-            continue;
+    NameVisit visit{&facts.names, keepRecords};
+    if (zoracat_visit_products(root.handle(), sensorId, 1, visitName, &visit, &error) != ZORACAT_OK) {
+        facts.names.clear();
+        if (facts.bands.file.empty() && error.status == ZORACAT_ERROR_FILE) {
+            // No band file: the names that need no band, each with what the
+            // lookup gives (a template: its first pair).
+            Record found;
+            std::unordered_map<std::string, const CataloguePair *> firstPair;
+            for (const CataloguePair &pair : walk().pairs)
+                if (!pair.byWavelength && firstPair.emplace(pair.templateName, &pair).second) {
+                    bool isTemplate = zoracat_numbering(pair.record.get()) != 0;
+                    if (!isTemplate && zoracat_find_product(root.handle(), pair.templateName.c_str(), sensorId,
+                                                            found.get(), &error) != ZORACAT_OK) {
+                        if (facts.error.empty())
+                            facts.error = root.errorLine(error);
+                        continue;
+                    }
+                    facts.names.push_back(askableName(pair.templateName.c_str(),
+                                                      isTemplate ? *pair.record.get() : *found.get(), isTemplate,
+                                                      keepRecords));
+                }
+        } else if (facts.error.empty()) {
+            facts.error = root.errorLine(error);
         }
-        askable.fingerprint = fingerprintOf(askable.record ? *askable.record->get() : *found.get());
-        facts.names.push_back(std::move(askable));
     }
 
-    for (const auto &[name, sourced] : zoracat::aliasesOf(*root.handle(), sensorId).byName)
-        facts.aliases.push_back({name, sourced.alias.name, sourced.alias.prefix, sourced.alias.suffix,
-                                 root.relative(sourced.file)});
+    const zoracat_alias *aliases = nullptr;
+    size_t count = 0;
+    if (zoracat_sensor_aliases(root.handle(), sensorId, &aliases, &count, &error) != ZORACAT_OK) {
+        if (facts.error.empty())
+            facts.error = root.errorLine(error);
+        count = 0;
+    }
+    for (size_t i = 0; i < count; ++i)
+        facts.aliases.push_back({aliases[i].alias, aliases[i].fullName, aliases[i].prefix, aliases[i].suffix,
+                                 root.relative(aliases[i].file)});
     return facts;
 }
 
@@ -301,21 +319,22 @@ SensorFacts sensorFacts(const OpenedRoot &root, int32_t sensorId,
 
 KeywordFacts keywordFacts(const OpenedRoot &root) {
     KeywordFacts facts;
-    const std::vector<std::string> *names = nullptr;
+    const char *const *names = nullptr;
+    size_t count = 0;
     zoracat_error error;
-    if (zoracat::keywordSuiteNames(root.handle(), &names, &error) != ZORACAT_OK) {
+    if (zoracat_keyword_suites(root.handle(), &names, &count, &error) != ZORACAT_OK) {
         facts.fileFound = !(error.status == ZORACAT_ERROR_FILE && !fileExists(error.path));
         if (facts.fileFound)
             facts.error = root.errorLine(error);
         return facts;
     }
     facts.fileFound = true;
-    for (const std::string &name : *names) {
-        KeywordSuite suite{name, {}};
+    for (size_t i = 0; i < count; ++i) {
+        KeywordSuite suite{names[i], {}};
         const char *const *keywords = nullptr;
-        size_t count = 0;
-        if (zoracat_keyword_list(root.handle(), name.c_str(), &keywords, &count, &error) == ZORACAT_OK)
-            suite.keywords.assign(keywords, keywords + count);
+        size_t keywordCount = 0;
+        if (zoracat_keyword_list(root.handle(), names[i], &keywords, &keywordCount, &error) == ZORACAT_OK)
+            suite.keywords.assign(keywords, keywords + keywordCount);
         facts.suites.push_back(std::move(suite));
     }
     return facts;
@@ -323,16 +342,22 @@ KeywordFacts keywordFacts(const OpenedRoot &root) {
 
 // ---- the check ------------------------------------------------------------------
 
-std::vector<CheckFinding> checkFindings(const std::string &dataRoot) {
+CheckFacts checkFindings(const std::string &dataRoot, const zoracat_units_test *units) {
     static const char *const severityNames[] = {"note", "warning", "error"};
-    Report report;
-    checkWholeDataRoot(dataRoot, report);
-    std::vector<CheckFinding> findings;
-    for (Report::FiledFinding &filed : report.findings())
-        findings.push_back({std::move(filed.file), filed.finding.line,
-                            severityNames[static_cast<int>(filed.finding.severity)],
-                            std::move(filed.finding.message)});
-    return findings;
+    CheckFacts facts;
+    zoracat_check *check = nullptr;
+    zoracat_error error;
+    if (zoracat_check_root(dataRoot.c_str(), units, &check, &error) != ZORACAT_OK) {
+        facts.error = rootErrorLine(dataRoot, error);
+        return facts;
+    }
+    for (size_t i = 0; i < zoracat_check_count(check); ++i) {
+        const zoracat_finding &finding = *zoracat_check_finding(check, i);
+        facts.findings.push_back({finding.file, static_cast<size_t>(std::max(finding.line, 0)),
+                                  severityNames[finding.severity], finding.message});
+    }
+    zoracat_check_free(check);
+    return facts;
 }
 
 } // namespace zoracat_tool

@@ -1,13 +1,8 @@
 // What zoracat diff and zoracat report learn of a data root: its pairs, the
-// names each sensor's runs can ask for with their records, aliases with
-// their files, band characteristics, keyword suites and the check's
-// findings, gathered through the data root's handle.
-//
-// This file and rootFacts.cpp are the only place where those two commands
-// reach past the library's exported calls (for what it does not export yet:
-// template names and numbering, the aliases a sensor sees with their files,
-// the keyword suites' names, the data-root check); the commands themselves
-// use only what is declared here.
+// names each sensor's runs can ask for with their records and CF problems,
+// aliases with their files, band characteristics, keyword suites and the
+// check's findings, gathered through the data root's handle and the
+// library's check and CF calls.
 #pragma once
 
 #include "tool.h"
@@ -50,12 +45,16 @@ bool sameValue(const FieldValue &a, const FieldValue &b);
 // number in the shortest form that reads back the same.
 std::string shownValue(const FieldValue &value);
 
-// text in double quotes, as the library's messages quote names.
-std::string quoted(const std::string &text);
+// One thing the CF call finds a record cannot say right.
+struct CfProblem {
+    std::string name; // "fill_in_range" (zoracat_cf_problem_name)
+    std::string text; // worded with the record's numbers (zoracat_cf_problem_text)
+};
 
-// What the CF step finds a record cannot say right (its problem names), for
-// a record read with its number; none for a numbered pair read without one.
-std::vector<std::string> cfProblems(const productInfo_str &record);
+// The CF problems of a record read with its number, in the order of their
+// bits; none for a numbered pair read without one, nor for a type the CF
+// call does not know (the check reports that).
+std::vector<CfProblem> cfProblems(const productInfo_str &record);
 
 // ---- an opened data root --------------------------------------------------------
 
@@ -110,7 +109,7 @@ struct AskableName {
     // The record, when kept (a band- or integer-numbered template's is its
     // first pair's, read without a number, with its description template).
     std::optional<Record> record;
-    std::vector<std::string> cfProblems;
+    std::vector<CfProblem> cfProblems;
 };
 
 struct AliasFact {
@@ -148,9 +147,8 @@ struct SensorFacts {
 std::vector<int32_t> sensorsWithBandFile(const OpenedRoot &root);
 
 // Everything about one sensor.  walk: gives the root's walk, asked only
-// when needed (for the records of band- and integer-numbered templates, and
 // for a sensor without a band file, which asks for the names that need no
-// band).
+// band.
 // keepRecords: keep every name's record (else only the templates').
 SensorFacts sensorFacts(const OpenedRoot &root, int32_t sensorId, const std::function<const CatalogueWalk &()> &walk,
                         bool keepRecords);
@@ -182,7 +180,13 @@ struct CheckFinding {
     std::string message;
 };
 
-// What zoracat check finds in the data root, in the order it prints them.
-std::vector<CheckFinding> checkFindings(const std::string &dataRoot);
+struct CheckFacts {
+    std::vector<CheckFinding> findings; // in the order zoracat check prints them
+    std::string error;                  // a root the check cannot read at all ("" when it could)
+};
+
+// What zoracat check finds in the data root, with units tested by units (a
+// test that may be shared by checks on several threads, units.h).
+CheckFacts checkFindings(const std::string &dataRoot, const zoracat_units_test *units);
 
 } // namespace zoracat_tool

@@ -1,8 +1,5 @@
 #include "tool.h"
 
-#include "rules/catalogueRules.h"
-#include "rules/errorText.h"
-#include "root/zoracatRoot.h"
 
 #include <algorithm>
 #include <charconv>
@@ -77,7 +74,7 @@ zoracat_root *Tool::root() {
     root_ = zoracat_open(dataRoot.c_str(), &error);
     if (root_ == nullptr)
         fail(error);
-    note("catalogue " + relative(dataRoot + catalog::catalogueRelativePath));
+    note(std::string("catalogue ") + zoracat_data_file_name(ZORACAT_FILE_CATALOGUE));
     return root_;
 }
 
@@ -112,8 +109,13 @@ std::string rootErrorLine(const std::string &dataRoot, const zoracat_error &erro
 
 void Tool::failWithoutBands(zoracat_error error, int32_t sensorId, int32_t flags) {
     std::string tried;
-    for (const std::string &path : zoracat::bandFilePaths(*root(), sensorId, flags))
-        tried += (tried.empty() ? "" : ", ") + relative(path);
+    const char *const *files = nullptr;
+    size_t count = 0;
+    zoracat_error unlisted;
+    if (zoracat_band_files_tried(root(), sensorId, flags, &files, &count, &unlisted) != ZORACAT_OK)
+        count = 0;
+    for (size_t i = 0; i < count; i++)
+        tried += (tried.empty() ? "" : ", ") + relative(files[i]);
     std::string message = std::string(error.message) + " (band files tried: " + tried + ")";
     std::snprintf(error.message, sizeof error.message, "%s", message.c_str());
     fail(error);
@@ -153,6 +155,19 @@ int32_t resolveSensor(const std::string &text) {
                         " (\"zoracat sensors\" lists them all)");
 }
 
+std::vector<std::string> closestNames(const std::string &name, const std::vector<std::string> &candidates,
+                                      size_t count) {
+    std::vector<const char *> texts;
+    for (const std::string &candidate : candidates)
+        texts.push_back(candidate.c_str());
+    std::vector<size_t> positions(count);
+    positions.resize(zoracat_closest_names(name.c_str(), texts.data(), texts.size(), positions.data(), count));
+    std::vector<std::string> closest;
+    for (size_t position : positions)
+        closest.push_back(candidates[position]);
+    return closest;
+}
+
 std::string closestSuffix(const std::vector<std::string> &closest) {
     if (closest.empty())
         return "";
@@ -162,32 +177,32 @@ std::string closestSuffix(const std::vector<std::string> &closest) {
     return text;
 }
 
-std::string printable(std::string_view text) { return zoracat::controlsEscaped(text); }
+std::string escaped(std::string_view text, zoracat_text_form form) {
+    std::string shown(text.size() + 2, '\0');
+    size_t length = zoracat_escape_text(text.data(), text.size(), form, shown.data(), shown.size() + 1);
+    if (length > shown.size()) {
+        shown.resize(length);
+        zoracat_escape_text(text.data(), text.size(), form, shown.data(), shown.size() + 1);
+    }
+    shown.resize(length);
+    return shown;
+}
+
+std::string printable(std::string_view text) { return escaped(text, ZORACAT_TEXT_LINE); }
+
+std::string quotedText(std::string_view text) { return escaped(text, ZORACAT_TEXT_QUOTED); }
+
+std::string markupText(std::string_view text) { return escaped(text, ZORACAT_TEXT_MARKUP); }
+
+std::string templateNameOf(const productInfo_str &record) {
+    return writtenText([&](char *out, size_t size) { return zoracat_template_name(&record, out, size); });
+}
+
+std::string descriptionTemplateOf(const productInfo_str &record) {
+    return writtenText([&](char *out, size_t size) { return zoracat_description_template(&record, out, size); });
+}
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of text, 0 when
-// there is none.
-size_t utf8SequenceLength(std::string_view text) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    auto continuation = [&](size_t i, unsigned char lowest = 0x80, unsigned char highest = 0xbf) {
-        return i < text.size() && byte(i) >= lowest && byte(i) <= highest;
-    };
-    unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xc2 && lead <= 0xdf)
-        return continuation(1) ? 2 : 0;
-    if (lead >= 0xe0 && lead <= 0xef) {
-        unsigned char lowest = lead == 0xe0 ? 0xa0 : 0x80, highest = lead == 0xed ? 0x9f : 0xbf;
-        return continuation(1, lowest, highest) && continuation(2) ? 3 : 0;
-    }
-    if (lead >= 0xf0 && lead <= 0xf4) {
-        unsigned char lowest = lead == 0xf0 ? 0x90 : 0x80, highest = lead == 0xf4 ? 0x8f : 0xbf;
-        return continuation(1, lowest, highest) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
-}
 
 // The columns a text takes on a terminal, taking each UTF-8 character as one.
 size_t displayWidth(const std::string &text) {
@@ -199,60 +214,55 @@ size_t displayWidth(const std::string &text) {
 
 } // namespace
 
-std::string validUtf8(std::string_view text) {
-    std::string valid;
-    valid.reserve(text.size());
-    while (!text.empty()) {
-        size_t length = utf8SequenceLength(text);
-        if (length == 0) {
-            valid += "\xef\xbf\xbd"; // U+FFFD REPLACEMENT CHARACTER
-            length = 1;
-        } else {
-            valid.append(text.data(), length);
-        }
-        text.remove_prefix(length);
-    }
-    return valid;
-}
-
 Table::Table(std::vector<std::string> header, std::vector<Align> align)
     : header_(std::move(header)), align_(std::move(align)) {
     align_.resize(header_.size(), left);
+    width_.assign(header_.size(), 0);
+    widen(header_);
 }
 
-void Table::add(std::vector<std::string> row) {
+std::vector<std::string> Table::shown(std::vector<std::string> row) const {
     row.resize(header_.size());
     for (std::string &cell : row)
         cell = printable(cell);
-    rows_.push_back(std::move(row));
+    return row;
+}
+
+void Table::widen(const std::vector<std::string> &cells) {
+    for (size_t c = 0; c < cells.size(); ++c)
+        width_[c] = std::max(width_[c], displayWidth(cells[c]));
+}
+
+void Table::add(std::vector<std::string> row) {
+    rows_.push_back(shown(std::move(row)));
+    widen(rows_.back());
+}
+
+void Table::measure(std::vector<std::string> row) { widen(shown(std::move(row))); }
+
+void Table::printRow(std::vector<std::string> row) const { printCells(shown(std::move(row))); }
+
+void Table::printCells(const std::vector<std::string> &cells) const {
+    std::string line;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        bool last = c + 1 == cells.size();
+        std::string padding(width_[c] - std::min(width_[c], displayWidth(cells[c])), ' ');
+        if (align_[c] == right)
+            line += padding + cells[c];
+        else
+            line += last ? cells[c] : cells[c] + padding;
+        if (!last)
+            line += "  ";
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    std::printf("%s\n", line.c_str());
 }
 
 void Table::print() const {
-    std::vector<size_t> width(header_.size());
-    for (size_t c = 0; c < header_.size(); ++c) {
-        width[c] = displayWidth(header_[c]);
-        for (const auto &row : rows_)
-            width[c] = std::max(width[c], displayWidth(row[c]));
-    }
-    auto printRow = [&](const std::vector<std::string> &row) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c) {
-            bool last = c + 1 == row.size();
-            std::string padding(width[c] - displayWidth(row[c]), ' ');
-            if (align_[c] == right)
-                line += padding + row[c];
-            else
-                line += last ? row[c] : row[c] + padding;
-            if (!last)
-                line += "  ";
-        }
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        std::printf("%s\n", line.c_str());
-    };
-    printRow(header_);
+    printHeader();
     for (const auto &row : rows_)
-        printRow(row);
+        printCells(row);
 }
 
 Json::Json(ArrayLayout arrays) : writer_(buffer_) {
@@ -269,8 +279,8 @@ void Json::text(const char *value) {
 }
 
 void Json::text(std::string_view value) {
-    std::string valid = validUtf8(value);
-    writer_.String(valid.c_str(), static_cast<rapidjson::SizeType>(valid.size()));
+    std::string literal = escaped(value, ZORACAT_TEXT_JSON);
+    writer_.RawValue(literal.c_str(), literal.size(), rapidjson::kStringType);
 }
 
 void Json::number(double value) {
@@ -290,8 +300,13 @@ void Json::number(float value) {
     writer_.RawValue(text, static_cast<size_t>(result.ptr - text), rapidjson::kNumberType);
 }
 
-void Json::print() {
+void Json::flush() {
     std::fwrite(buffer_.GetString(), 1, buffer_.GetSize(), stdout);
+    buffer_.Clear();
+}
+
+void Json::print() {
+    flush();
     std::fputc('\n', stdout);
 }
 

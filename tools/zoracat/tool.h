@@ -3,8 +3,6 @@
 // that is safe to print, tables and JSON output.
 #pragma once
 
-#include "suggestions.h"
-
 #include "zoracat.h"
 
 #include <CLI/CLI.hpp>
@@ -108,21 +106,53 @@ int32_t resolveSensor(const std::string &text);
 // Every sensor name of the registry, by sensor ID.
 std::vector<std::string> registrySensorNames();
 
+// Up to count of candidates closest to name, closest first, as the
+// library's zoracat_closest_names chooses them.
+std::vector<std::string> closestNames(const std::string &name, const std::vector<std::string> &candidates,
+                                      size_t count = 3);
+
 // "; closest: a, b, c" or the empty text when there are none.
 std::string closestSuffix(const std::vector<std::string> &closest);
 
-// text for a line of table or message output: each control character
-// written as an escape ("\n", "\t", "\r", else "\x1b" and the like), so
-// that no text can break a row or reach the terminal as a command.
+// text as the library's escaper writes it in form (zoracat_escape_text).
+std::string escaped(std::string_view text, zoracat_text_form form);
+
+// text for a line of table or message output, escaped as the library's
+// ZORACAT_TEXT_LINE says, so that no text can break a row, reach the
+// terminal as a command or turn the reading order.
 std::string printable(std::string_view text);
 
-// text as valid UTF-8: each byte that begins no well-formed sequence (a
-// stray continuation byte, a cut or overlong sequence, a surrogate, a code
-// point beyond U+10FFFF) becomes U+FFFD.
-std::string validUtf8(std::string_view text);
+// text in double quotes inside a message, as the library's messages quote
+// names (ZORACAT_TEXT_QUOTED).
+std::string quotedText(std::string_view text);
+
+// text as character data or a quoted attribute value of HTML or SVG
+// (ZORACAT_TEXT_MARKUP), so that no text of a data root is ever parsed as
+// markup.
+std::string markupText(std::string_view text);
+
+// A text that the library writes into a caller's buffer as snprintf does,
+// whole: write(buffer, size) returns the whole length.
+template <typename Write> std::string writtenText(Write write) {
+    char buffer[512];
+    size_t length = write(buffer, sizeof buffer);
+    if (length < sizeof buffer)
+        return std::string(buffer, length);
+    std::string whole(length, '\0');
+    write(whole.data(), length + 1);
+    return whole;
+}
+
+// A record's full name with its number shown as its designator
+// ("Rrs_<wave>"), and its description with that placeholder
+// (zoracat_template_name, zoracat_description_template).
+std::string templateNameOf(const productInfo_str &record);
+std::string descriptionTemplateOf(const productInfo_str &record);
 
 // A plain text table (cells shown printable()): columns separated by two blanks, each as wide as its
 // widest cell; the last column is not padded.
+// A table of many rows can be streamed instead: measure() every row, then
+// printHeader() and printRow() each row again, so that no row is kept.
 class Table {
 public:
     enum Align { left, right };
@@ -130,14 +160,24 @@ public:
     void add(std::vector<std::string> row);
     void print() const;
 
+    void measure(std::vector<std::string> row);
+    void printHeader() const { printCells(header_); }
+    void printRow(std::vector<std::string> row) const;
+
 private:
+    std::vector<std::string> shown(std::vector<std::string> row) const; // cells printable(), as many as columns
+    void widen(const std::vector<std::string> &cells);
+    void printCells(const std::vector<std::string> &cells) const;
+
     std::vector<std::string> header_;
     std::vector<Align> align_;
+    std::vector<size_t> width_;
     std::vector<std::vector<std::string>> rows_;
 };
 
 // JSON output, indented, written to standard output when complete.  Texts
-// are written as valid UTF-8 (validUtf8), control characters escaped.
+// are written as the library's ZORACAT_TEXT_JSON says (valid UTF-8, control
+// characters escaped).
 // Arrays of numbers read best on one line; arrays of objects do not.
 class Json {
 public:
@@ -153,6 +193,9 @@ public:
     void number(float value);         // shortest text that reads back as the float
     void flag(bool value) { writer_.Bool(value); }
     void print();
+    // Writes what is complete so far to standard output (a long array is
+    // streamed, not kept); print() writes the rest.
+    void flush();
 
 private:
     rapidjson::StringBuffer buffer_;

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <set>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 namespace {
 
@@ -121,6 +121,9 @@ void checkAliases(const std::string &dataRoot, const catalog::PairIndex *index,
         }
         file.present = true;
         report.fileChecked();
+        std::string text;
+        if (zoracat::readDataFile(path, text).isOpen())
+            reportNulBytes(report, file.name, text, NulStop::wholeText, "the JSON parser");
         for (const zoracat::AliasFileProblem &problem : file.contents.problems)
             reportAliasProblem(file.name, problem, report);
         for (const zoracat::AliasEntry &entry : file.contents.entries)
@@ -188,4 +191,4 @@ void checkAliases(const std::string &dataRoot, const catalog::PairIndex *index,
     }
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 // index: the catalogue's pairs (null when it has none: aliases are then not
 // resolved); bands: each sensor's band wavelengths, by sensor ID.
 void checkAliases(const std::string &dataRoot, const catalog::PairIndex *index,
                   const std::vector<SensorWavelengths> &bands, Report &report);
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 namespace {
 
@@ -44,7 +44,8 @@ bool isRepeatable(const std::string &name) {
 
 class CatalogueChecker {
 public:
-    CatalogueChecker(Report &report, CheckedCatalogue &catalogue) : report_(report), catalogue_(catalogue) {}
+    CatalogueChecker(Report &report, CheckedCatalogue &catalogue, UnitsCheck &units)
+        : report_(report), catalogue_(catalogue), units_(units) {}
 
     void run(const std::string &dataRoot) {
         if (dataRoot.size() > catalog::maxDataRootLength) {
@@ -68,6 +69,8 @@ public:
         lines_ = std::make_unique<XmlLines>(content_, parsed);
         if (std::string note = convertedEncodingNote(parsed); !note.empty())
             report_.add(catalogueFile, 0, Severity::note, note);
+        else
+            reportNulBytes(report_, catalogueFile, content_, NulStop::wholeText, "the XML parser");
         if (!parsed) {
             XmlParseFinding finding = describeXmlParseFailure(content_, parsed);
             error(finding.line, finding.message);
@@ -101,7 +104,7 @@ public:
         catalogue_.index = std::make_unique<catalog::PairIndex>(products);
         checkUnreachablePairs();
         if (unitsUnchecked_)
-            report_.add(catalogueFile, 0, Severity::note, "units not checked: UDUNITS-2 finds no unit database");
+            report_.add(catalogueFile, 0, Severity::note, units_.uncheckedNote());
     }
 
 private:
@@ -159,6 +162,22 @@ private:
         }
     }
 
+    // The text values of node that nested markup cuts: the first child of
+    // each name the reader takes as text (every one of a repeated name).
+    template <typename Names> void checkCutTexts(pugi::xml_node node, const Names &names) {
+        for (const char *name : names) {
+            const bool structural = std::string(name) == "range" || std::string(name) == "algorithm";
+            if (structural)
+                continue;
+            for (pugi::xml_node child = node.child(name); child;
+                 child = isRepeatable(name) ? child.next_sibling(name) : pugi::xml_node()) {
+                std::string problem = cutTextProblem(quotedText(name), child);
+                if (!problem.empty())
+                    warning(lineOf(child), problem);
+            }
+        }
+    }
+
     void checkNumber(pugi::xml_node element, zoracat::NumberForm form) {
         std::string problem = numberProblem(quotedText(element.name()), element.child_value(), form);
         if (!problem.empty())
@@ -180,8 +199,11 @@ private:
                     error(lineOf(range, attribute), problem);
             }
         for (const catalog::RangeValue &value : catalog::rangeValues)
-            if (pugi::xml_node child = range.child(value.element))
+            if (pugi::xml_node child = range.child(value.element)) {
                 checkNumber(child, zoracat::NumberForm::real);
+                if (std::string problem = cutTextProblem(quotedText(value.element), child); !problem.empty())
+                    warning(lineOf(child), problem);
+            }
     }
 
     void reportProblems(const catalog::Problems &problems, const std::string &pair) {
@@ -208,6 +230,7 @@ private:
         const std::string productLabel = "product " + quotedText(text(product->productName));
         checkNames(productNode, namesOf(catalog::productAttributeNames), namesOf(catalog::productElementNames),
                    "in " + productLabel);
+        checkCutTexts(productNode, catalog::productElementNames);
         for (pugi::xml_node range = productNode.child("range"); range; range = range.next_sibling("range"))
             checkRangeElement(range, productLabel);
         if (!catalog::firstAlgorithmNode(productNode))
@@ -237,6 +260,7 @@ private:
         const std::string label = "pair " + quotedText(name);
         checkNames(algorithmNode, namesOf(catalog::algorithmAttributeNames), namesOf(catalog::algorithmElementNames),
                    "in " + label);
+        checkCutTexts(algorithmNode, catalog::algorithmElementNames);
         for (const catalog::NumberElement &number : catalog::algorithmNumberElements) {
             pugi::xml_node element = algorithmNode.child(number.element);
             if (!element)
@@ -286,7 +310,7 @@ private:
             unitsUnchecked_ = true;
         else if (!*unitsParse)
             finding(sameText(pair.units, product.units),
-                    "units " + quotedText(text(pair.units)) + " do not parse as UDUNITS-2 units");
+                    "units " + quotedText(text(pair.units)) + " do not parse as " + units_.system() + " units");
 
         const bool flagsFromProduct =
             sameText(pair.flag_values, product.flag_values) && sameText(pair.flag_meanings, product.flag_meanings);
@@ -341,8 +365,8 @@ private:
             if (!(algorithm->validMin > algorithm->validMax) ||
                 !reported.insert({algorithm->validMin, algorithm->validMax}).second)
                 continue;
-            std::string message = "validMin " + zoracat_tool::number(algorithm->validMin) + " is above validMax " +
-                                  zoracat_tool::number(algorithm->validMax);
+            std::string message = "validMin " + check::number(algorithm->validMin) + " is above validMax " +
+                                  check::number(algorithm->validMax);
             if (numbering != catalog::Numbering::none)
                 message += number == -1 ? " when read without a number (-1, as the walk reads it)"
                                         : " when read with number " + std::to_string(number);
@@ -457,7 +481,7 @@ private:
 
     Report &report_;
     CheckedCatalogue &catalogue_;
-    UnitsParser units_;
+    UnitsCheck &units_;
     std::string content_;
     std::unique_ptr<XmlLines> lines_;
     std::map<pugi::xml_node, PairLabel> labels_;
@@ -468,10 +492,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<CheckedCatalogue> checkCatalogue(const std::string &dataRoot, Report &report) {
+std::unique_ptr<CheckedCatalogue> checkCatalogue(const std::string &dataRoot, Report &report, UnitsCheck &units) {
     auto catalogue = std::make_unique<CheckedCatalogue>();
-    CatalogueChecker(report, *catalogue).run(dataRoot);
+    CatalogueChecker(report, *catalogue, units).run(dataRoot);
     return catalogue;
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

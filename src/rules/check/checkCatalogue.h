@@ -6,6 +6,7 @@
 #pragma once
 
 #include "rules/catalogueIndex.h"
+#include "rules/check/checkConventions.h"
 #include "rules/check/checkReport.h"
 
 #include <pugixml.hpp>
@@ -13,7 +14,7 @@
 #include <memory>
 #include <string>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 // The catalogue as checked: the parsed document and, when the catalogue has
 // pairs, the lookup's index of them (which refers into the document).
@@ -25,6 +26,7 @@ struct CheckedCatalogue {
 // The catalogue's name in reports, relative to the data root.
 inline constexpr const char *catalogueFile = catalog::catalogueRelativePath + 1; // "common/product.xml"
 
-std::unique_ptr<CheckedCatalogue> checkCatalogue(const std::string &dataRoot, Report &report);
+// units: the test of the records' units (checkConventions.h).
+std::unique_ptr<CheckedCatalogue> checkCatalogue(const std::string &dataRoot, Report &report, UnitsCheck &units);
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

@@ -5,10 +5,11 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 namespace {
 
@@ -42,7 +43,10 @@ class CharacteristicsChecker {
 public:
     CharacteristicsChecker(const std::string &file, Report &report) : file_(file), report_(report) {}
 
-    std::optional<SensorWavelengths> run(FILE *opened) {
+    // text: the file's bytes, for what the line reader cannot tell (NUL bytes).
+    std::optional<SensorWavelengths> run(FILE *opened, std::string_view text) {
+        for (std::size_t line : linesWithNulBytes(text))
+            add(line, Severity::error, nulByteProblem(NulStop::line, "the characteristics reader"), true);
         sensorfile::BandSetLoad load = sensorfile::loadBandSet(
             opened,
             [&](const sensorfile::Finding &f) {
@@ -69,17 +73,71 @@ public:
         checkWavelengthLines();
         checkOrder();
         checkFamilies();
+        loaded_ = true;
         SensorWavelengths bands;
         for (int32_t band = 0; band < sensorfile::lookupBandCount(classes_); ++band)
             bands.wavelengths.push_back(iwave_[static_cast<std::size_t>(band)]);
         return bands;
     }
 
-private:
-    void error(std::size_t line, const std::string &message) { report_.add(file_, line, Severity::error, message); }
-    void warning(std::size_t line, const std::string &message) {
-        report_.add(file_, line, Severity::warning, message);
+    // The key families that the file sets for at least one of its
+    // reflective bands (by BandArray), once it loaded with some.
+    bool hasReflectiveBands() const { return loaded_ && classes_.reflective > 0; }
+    const std::vector<bool> &reflectiveFamilies() const { return reflectiveFamilies_; }
+
+    // Families that every other band file of the data root sets for its
+    // reflective bands and this one sets for none.
+    void reportFamiliesMissingEverywhere(const std::vector<std::string> &families, std::size_t otherFiles) {
+        warning(countLine(), "none of the " + counted(static_cast<std::size_t>(classes_.reflective), "reflective band") +
+                                " has a " + joinedList(families, " or ") + " line, which " +
+                                (otherFiles == 1 ? std::string("the other band file") : "every other band file") +
+                                " of the data root sets for its reflective bands: every value of " +
+                                (families.size() == 1 ? "that family" : "those families") +
+                                " stays the initial one, as in a file cut short");
     }
+
+    // Hands the findings to the report: one per line (a line that misleads
+    // the reader in one way gives one finding), the cause of the others
+    // first (a line read in pieces, a NUL byte), else the first of the most
+    // severe, at the most severe level, with how many more the line had.
+    void flush() {
+        std::map<std::size_t, std::vector<const Pending *>> byLine;
+        for (const Pending &finding : pending_)
+            byLine[finding.line].push_back(&finding);
+        for (const auto &[line, findings] : byLine) {
+            if (line == 0) {
+                for (const Pending *finding : findings)
+                    report_.add(file_, 0, finding->severity, finding->message);
+                continue;
+            }
+            const Pending *primary = findings.front();
+            Severity severity = primary->severity;
+            for (const Pending *finding : findings) {
+                severity = std::max(severity, finding->severity);
+                if (finding->cause != primary->cause ? finding->cause : finding->severity > primary->severity)
+                    primary = finding;
+            }
+            std::string message = primary->message;
+            if (findings.size() > 1)
+                message += " (" + counted(findings.size() - 1, "more finding") + " on this line)";
+            report_.add(file_, line, severity, message);
+        }
+        pending_.clear();
+    }
+
+private:
+    struct Pending {
+        std::size_t line;
+        Severity severity;
+        std::string message;
+        bool cause; // what makes the line read wrongly
+    };
+
+    void add(std::size_t line, Severity severity, std::string message, bool cause = false) {
+        pending_.push_back({line, severity, std::move(message), cause});
+    }
+    void error(std::size_t line, const std::string &message) { add(line, Severity::error, message); }
+    void warning(std::size_t line, const std::string &message) { add(line, Severity::warning, message); }
 
     void takeBands(const sensorfile::BandSet &bands) {
         bandCount_ = bands.bandCount;
@@ -149,10 +207,11 @@ private:
                 warning(f.line, "line without \"=\" is ignored");
                 break;
             case Kind::LongLineInPieces:
-                warning(f.line, "line longer than 78 characters is read in pieces, each taken as a line of its own");
+                add(f.line, Severity::warning,
+                    "line longer than 78 characters is read in pieces, each taken as a line of its own", true);
                 break;
             case Kind::LastLineWithoutLineEnd:
-                warning(f.line, "the last line has no line end, as a file cut short ends");
+                add(f.line, Severity::warning, "the last line has no line end, as a file cut short ends", true);
                 break;
             case Kind::KeyBeforeNbands:
                 warning(f.line, key + " comes before the first \"Nbands\" and is not applied");
@@ -183,9 +242,14 @@ private:
                                     ") nor the wavelength of a band read so far, and is ignored");
                 break;
             case Kind::NbandsChanged:
-                warning(f.line, "a later \"Nbands\" of " + std::to_string(f.number) + " differs from the first, " +
-                                    std::to_string(firstCount) + ": the band count becomes " +
-                                    std::to_string(f.number));
+                if (f.number < 1)
+                    error(f.line, "a later \"Nbands\" of " + std::to_string(f.number) +
+                                      " is below 1: every band is lost (rdsensorinfo gives \"Nbands\" 0 and "
+                                      "\"NbandsIR\" " + std::to_string(f.number) + ")");
+                else
+                    warning(f.line, "a later \"Nbands\" of " + std::to_string(f.number) +
+                                        " differs from the first, " + std::to_string(firstCount) +
+                                        ": the band count becomes " + std::to_string(f.number));
                 bandCount = f.number;
                 break;
             case Kind::NbandsBeyondArrays:
@@ -336,6 +400,7 @@ private:
                 for (std::size_t family = 0; family < families; family++)
                     anywhere[family] = anywhere[family] || set[static_cast<std::size_t>(band)][family];
             }
+        reflectiveFamilies_ = anywhere;
         // A band's family that a line meant to set but that the load did not
         // apply (reported at that line) is not reported again.
         std::set<std::pair<std::size_t, int64_t>> meant; // family, number
@@ -370,7 +435,7 @@ private:
         }
     }
 
-    const std::string &file_;
+    const std::string file_;
     Report &report_;
     std::vector<LoadFinding> findings_;
     std::vector<LoadLine> lines_;
@@ -381,6 +446,9 @@ private:
     std::vector<std::size_t> lambdaLine_;     // by band: the first "Lambda" line, 0 when none
     std::vector<std::size_t> firstValueLine_; // by band: the first line of a per-band key, 0 when none
     std::size_t countLine_ = 0;
+    bool loaded_ = false;
+    std::vector<bool> reflectiveFamilies_;    // by BandArray: set for some reflective band
+    std::vector<Pending> pending_;
 };
 
 } // namespace
@@ -389,6 +457,7 @@ std::vector<SensorWavelengths> checkCharacteristics(const std::string &dataRoot,
     const int32_t sensorCount = ZORACAT_SENSOR_COUNT;
     std::vector<SensorWavelengths> bySensor(static_cast<std::size_t>(sensorCount));
     std::map<std::string, std::optional<SensorWavelengths>> checked; // by file name
+    std::vector<std::unique_ptr<CharacteristicsChecker>> checkers;   // one per file, in the order checked
     std::set<std::string> unreadable;
     auto nameOf = [&](const std::string &path) { return path.substr(dataRoot.size() + 1); };
     for (int32_t flags : {0, sensorfile::evaluationFlag}) {
@@ -412,14 +481,40 @@ std::vector<SensorWavelengths> checkCharacteristics(const std::string &dataRoot,
             if (known == checked.end()) {
                 report.declare(name);
                 report.fileChecked();
-                known = checked.emplace(name, CharacteristicsChecker(name, report).run(opened.file)).first;
+                std::string text;
+                zoracat::readDataFile(opened.path, text);
+                checkers.push_back(std::make_unique<CharacteristicsChecker>(name, report));
+                known = checked.emplace(name, checkers.back()->run(opened.file, text)).first;
             }
             std::fclose(opened.file);
             if (flags == 0 && known->second)
                 bySensor[static_cast<std::size_t>(sensorId)] = *known->second;
         }
     }
+    // A key family that every other file sets for its reflective bands and
+    // one file sets for none: that file is cut short, or lost a family.
+    std::vector<const CharacteristicsChecker *> withBands;
+    for (const auto &checker : checkers)
+        if (checker->hasReflectiveBands())
+            withBands.push_back(checker.get());
+    if (withBands.size() >= 2)
+        for (const auto &checker : checkers) {
+            if (!checker->hasReflectiveBands())
+                continue;
+            std::vector<std::string> missing;
+            for (std::size_t family = 0; family < sensorfile::perBandFamilyCount; family++) {
+                bool everyOther = true;
+                for (const CharacteristicsChecker *other : withBands)
+                    everyOther = everyOther && (other == checker.get() || other->reflectiveFamilies()[family]);
+                if (everyOther && !checker->reflectiveFamilies()[family])
+                    missing.emplace_back(sensorfile::keyFamilies[family].familyName);
+            }
+            if (!missing.empty())
+                checker->reportFamiliesMissingEverywhere(missing, withBands.size() - 1);
+        }
+    for (const auto &checker : checkers)
+        checker->flush();
     return bySensor;
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

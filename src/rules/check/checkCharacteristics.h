@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 // What the lookup learns of a sensor's bands: the wavelengths of its
 // reflective bands, then its emissive ones; none when its file does not
@@ -33,4 +33,4 @@ struct SensorWavelengths {
 // tree, by sensor ID, as the lookup reads them.
 std::vector<SensorWavelengths> checkCharacteristics(const std::string &dataRoot, Report &report);
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

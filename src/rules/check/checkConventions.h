@@ -1,34 +1,40 @@
-// The conventions that zoracat check holds a catalogue's records to, after
-// the CF conventions of the attributes that products become: units that
-// UDUNITS-2 parses, fill values that the data type holds, flag values and
-// meanings that pair up.  These are no rules of the library (it takes any
-// text), so they live here.
+// The conventions that the data-root check holds a catalogue's records to,
+// after the CF conventions of the attributes that products become: units
+// that a units system parses, fill values that the data type holds, flag
+// values and meanings that pair up.  These are no rules of the library's
+// readers (they take any text), so they live here.
 #pragma once
+
+#include "zoracat_root.h"
 
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct ut_system;
+namespace zoracat::check {
 
-namespace zoracat_tool {
-
-// Units as UDUNITS-2 reads them, from its own unit database; "" and
-// "dimensionless" stand for 1.
-class UnitsParser {
+// Units as the caller's units test reads them (the library holds no units
+// system of its own); "" and "dimensionless" stand for 1 and are never
+// asked, and each text is asked once.
+class UnitsCheck {
 public:
-    UnitsParser() = default;
-    UnitsParser(const UnitsParser &) = delete;
-    UnitsParser &operator=(const UnitsParser &) = delete;
-    ~UnitsParser();
+    explicit UnitsCheck(const zoracat_units_test *test) : test_(test) {}
+    UnitsCheck(const UnitsCheck &) = delete;
+    UnitsCheck &operator=(const UnitsCheck &) = delete;
 
-    // Whether units parse; nothing when there is no unit database to ask.
+    // Whether units parse; nothing when there is no test, or it cannot tell.
     std::optional<bool> parses(const std::string &units);
 
+    // The units system as findings name it ("UDUNITS-2").
+    std::string system() const;
+
+    // The note for units that were not checked.
+    std::string uncheckedNote() const;
+
 private:
-    bool loaded_ = false;
-    ut_system *system_ = nullptr;
+    const zoracat_units_test *test_;
+    bool unavailable_ = false;
     std::map<std::string, bool> parsed_;
 };
 
@@ -46,4 +52,4 @@ std::string fillValueProblem(const std::string &typeName, double fillValue);
 // What is wrong with flag values and meanings (NULL: none), one text each.
 std::vector<std::string> flagProblems(const char *flagValues, const char *flagMeanings);
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

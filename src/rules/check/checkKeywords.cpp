@@ -12,7 +12,7 @@
 #include <cstring>
 #include <set>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 const char *keywordFileName() { return zoracat::keywordFileRelativePath + 1; }
 
@@ -45,10 +45,15 @@ public:
                     notRead(child, attribute.name(), "attribute " + quotedText(attribute.name()) + " of a suite",
                             {zoracat::suiteNameAttribute});
                 }
-            for (pugi::xml_node keyword : child.children())
-                if (keyword.type() == pugi::node_element && std::strcmp(keyword.name(), zoracat::keywordElement) != 0)
+            for (pugi::xml_node keyword : child.children()) {
+                if (keyword.type() != pugi::node_element)
+                    continue;
+                if (std::strcmp(keyword.name(), zoracat::keywordElement) != 0)
                     notRead(keyword, keyword.name(), quotedText(keyword.name()) + " in a suite",
                             {zoracat::keywordElement});
+                else if (std::string problem = cutTextProblem("keyword", keyword); !problem.empty())
+                    report_.add(keywordFileName(), lines_.lineOf(keyword), Severity::warning, problem);
+            }
         }
     }
 
@@ -90,6 +95,8 @@ void checkKeywords(const std::string &dataRoot, Report &report) {
     const pugi::xml_parse_result &parsed = load.parse;
     if (std::string note = convertedEncodingNote(parsed); !note.empty())
         report.add(file, 0, Severity::note, note);
+    else
+        reportNulBytes(report, file, content, NulStop::wholeText, "the XML parser");
     if (!parsed) {
         XmlParseFinding finding = describeXmlParseFailure(content, parsed);
         report.add(file, finding.line, Severity::error, finding.message + "; getGCMDKeywords ends the process");
@@ -122,4 +129,4 @@ void checkKeywords(const std::string &dataRoot, Report &report) {
     }
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

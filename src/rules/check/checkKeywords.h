@@ -7,11 +7,11 @@
 
 #include <string>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 // The keyword file's name in reports, relative to the data root.
 const char *keywordFileName();
 
 void checkKeywords(const std::string &dataRoot, Report &report);
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

@@ -1,13 +1,13 @@
-// The report and the shared wording of zoracat check (see checkReport.h).
+// The report and the shared wording of the data-root check (see checkReport.h).
 #include "rules/check/checkReport.h"
 
-#include "tool.h"
+#include "rules/suggestions.h"
 #include "zoracat.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 void Report::add(const std::string &file, std::size_t line, Severity severity, std::string message) {
     findingsOf(file).push_back({line, severity, std::move(message)});
@@ -17,36 +17,23 @@ void Report::add(const std::string &file, std::size_t line, Severity severity, s
         warnings_++;
 }
 
-std::vector<Report::FiledFinding> Report::findings() const {
-    std::vector<FiledFinding> all;
+std::vector<Finding> Report::findings() const {
+    std::vector<Finding> all;
     for (const auto &[file, findings] : files_) {
-        std::vector<Finding> byLine = findings;
+        std::vector<FileFinding> byLine = findings;
         std::stable_sort(byLine.begin(), byLine.end(),
-                         [](const Finding &a, const Finding &b) { return a.line < b.line; });
-        for (Finding &finding : byLine)
-            all.push_back({file, std::move(finding)});
+                         [](const FileFinding &a, const FileFinding &b) { return a.line < b.line; });
+        for (FileFinding &finding : byLine)
+            all.push_back({file, finding.line, finding.severity, std::move(finding.message)});
     }
     return all;
 }
 
-void Report::print() const {
-    static const char *const severityNames[] = {"note", "warning", "error"};
-    for (const auto &[file, finding] : findings()) {
-        const char *severity = severityNames[static_cast<int>(finding.severity)];
-        if (finding.line == 0)
-            std::printf("%s: %s: %s\n", file.c_str(), severity, finding.message.c_str());
-        else
-            std::printf("%s:%zu: %s: %s\n", file.c_str(), finding.line, severity, finding.message.c_str());
-    }
-    std::printf("zoracat check: %s, %s, %s checked\n", counted(errors_, "error").c_str(),
-                counted(warnings_, "warning").c_str(), counted(filesChecked_, "file").c_str());
-}
-
-std::vector<Report::Finding> &Report::findingsOf(const std::string &file) {
+std::vector<Report::FileFinding> &Report::findingsOf(const std::string &file) {
     for (auto &entry : files_)
         if (entry.first == file)
             return entry.second;
-    files_.emplace_back(file, std::vector<Finding>{});
+    files_.emplace_back(file, std::vector<FileFinding>{});
     return files_.back().second;
 }
 
@@ -76,13 +63,40 @@ std::string numberRange(int64_t first, int64_t last) {
 }
 
 std::string didYouMean(const std::string &name, const std::vector<std::string> &known) {
-    std::vector<std::string> closest = closestNames(name, known, 1);
+    std::vector<std::string> closest = zoracat::closestNames(name, known, 1);
     return closest.empty() ? "" : "; did you mean " + quotedText(closest.front()) + "?";
 }
 
-} // namespace zoracat_tool
+std::vector<std::size_t> linesWithNulBytes(std::string_view text) {
+    std::vector<std::size_t> lines;
+    std::size_t line = 1;
+    for (char c : text) {
+        if (c == '\n')
+            line++;
+        else if (c == '\0' && (lines.empty() || lines.back() != line))
+            lines.push_back(line);
+    }
+    return lines;
+}
 
-namespace zoracat_tool {
+std::string nulByteProblem(NulStop stop, const char *reader) {
+    return std::string("a NUL byte, where ") + reader +
+           (stop == NulStop::wholeText ? " stops: nothing after it is read"
+                                       : " stops reading the line: the rest of it is not read");
+}
+
+void reportNulBytes(Report &report, const std::string &file, std::string_view text, NulStop stop,
+                    const char *reader) {
+    for (std::size_t line : linesWithNulBytes(text)) {
+        report.add(file, line, Severity::error, nulByteProblem(stop, reader));
+        if (stop == NulStop::wholeText)
+            return;
+    }
+}
+
+} // namespace zoracat::check
+
+namespace zoracat::check {
 
 std::string numberProblem(const std::string &what, std::string_view numberText, zoracat::NumberForm form) {
     using Fault = zoracat::NumberReading::Fault;
@@ -93,7 +107,7 @@ std::string numberProblem(const std::string &what, std::string_view numberText, 
     const std::string shown = first == std::string::npos ? "" : owned.substr(first, last - first + 1);
     const bool integer = form == zoracat::NumberForm::integer32 || form == zoracat::NumberForm::xmlInteger;
     const std::string readAs =
-        integer ? std::to_string(static_cast<long long>(reading.value)) : zoracat_tool::number(reading.value);
+        integer ? std::to_string(static_cast<long long>(reading.value)) : check::number(reading.value);
     switch (reading.fault) {
     case Fault::none:
         return "";
@@ -115,4 +129,4 @@ std::string numberProblem(const std::string &what, std::string_view numberText, 
     return "";
 }
 
-} // namespace zoracat_tool
+} // namespace zoracat::check

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 namespace {
 
@@ -155,4 +155,41 @@ XmlParseFinding describeXmlParseFailure(std::string_view content, const pugi::xm
     return {at.line, message};
 }
 
-} // namespace zoracat_tool
+namespace {
+
+bool isText(pugi::xml_node node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
+
+// All the text of node and what it holds, in document order.
+void appendAllText(pugi::xml_node node, std::string &out) {
+    if (isText(node)) {
+        out += node.value();
+        return;
+    }
+    for (pugi::xml_node child : node.children())
+        appendAllText(child, out);
+}
+
+} // namespace
+
+std::string textCutByMarkup(pugi::xml_node element) {
+    std::string dropped;
+    bool readPieceSeen = false;
+    for (pugi::xml_node child : element.children()) {
+        if (isText(child) && !readPieceSeen) {
+            readPieceSeen = true; // the piece the reader takes
+            continue;
+        }
+        appendAllText(child, dropped);
+    }
+    return dropped;
+}
+
+std::string cutTextProblem(const std::string &what, pugi::xml_node element) {
+    const std::string dropped = textCutByMarkup(element);
+    if (dropped.empty())
+        return "";
+    return what + " is read as " + quotedText(element.child_value()) + ": nested markup cuts off " +
+           quotedText(dropped);
+}
+
+} // namespace zoracat::check

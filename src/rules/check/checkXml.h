@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace zoracat_tool {
+namespace zoracat::check {
 
 struct XmlParseFinding {
     std::size_t line; // where the parser stopped
@@ -39,8 +39,19 @@ private:
     zoracat::LineIndex index_;
 };
 
+// The text of element that its reader leaves out: the readers take the
+// first text or CDATA piece directly inside it (pugixml's child_value), so
+// whatever text nested markup (an element, a CDATA section after text, a
+// comment between two texts) puts after or before that piece is dropped.
+// Empty when nothing is.
+std::string textCutByMarkup(pugi::xml_node element);
+
+// The warning for such an element, or "" when nothing is dropped:
+// "what" is read as "Remote ": nested markup cuts off "bold text".
+std::string cutTextProblem(const std::string &what, pugi::xml_node element);
+
 // For a file the parser converted from another encoding, the note that says
 // so (and why its findings give no line); empty for a UTF-8 file.
 std::string convertedEncodingNote(const pugi::xml_parse_result &parsed);
 
-} // namespace zoracat_tool
+} // namespace zoracat::check
