@@ -91,6 +91,22 @@ SeaWiFS:
   chl: units "mg m^-3" -> "mg/m^3"
 END
 
+# CF problems that appear and go with a change: said once for the names of
+# a template that share them.
+copy cf_problem
+change cf_problem common/product.xml '<validMin>0<' '<validMin>-40000<'
+case_ cf_problem 1 <<'END'
+SeaWiFS:
+  Rrs_<wave> at 412..555: validMin 0 -> -40000
+  Rrs_<wave> at 412..555: CF problem appears: fill_in_range (fill value -32767 lies inside the valid range -40000..0.015, so data equal to it read back as missing)
+END
+cat >"$out/cf_problem_goes.expected" <<'END'
+SeaWiFS:
+  Rrs_<wave> at 412..555: validMin -40000 -> 0
+  Rrs_<wave> at 412..555: CF problem goes: fill_in_range
+END
+compare cf_problem_goes "$out/cf_problem" "$base" 1
+
 # A sensor named, here one without a band file in either root: the names
 # that need no band.
 cat >"$out/sensor_named.expected" <<'END'
@@ -293,6 +309,16 @@ json_case field_changed_json field_changed <<'END'
   "newFindings": []
 }
 END
+
+# The CF problems in JSON: as zoracat cdl --json writes them, one per name.
+# shellcheck disable=SC2086
+${ZORACAT_TOOL_RUNNER:-} "$tool" diff "$base" "$out/cf_problem" --json >"$out/cf_problem_json.stdout" || true
+"$wellformed" json "$out/cf_problem_json.stdout" || failed=1
+if [ "$(grep -c '"problem": "fill_in_range"' "$out/cf_problem_json.stdout")" != 3 ] ||
+  ! grep -q '"finding": "fill value -32767 lies inside the valid range -40000..0.015' "$out/cf_problem_json.stdout"; then
+  echo "cf_problem_json: the CF problems of the three Rrs names are not in the JSON"
+  failed=1
+fi
 
 # ---- trouble: a root that cannot be read, with its findings
 copy broken

@@ -7,8 +7,8 @@
 page: the page is valid HTML5 for tidy, small, and in Chromium (the DOM after
 its script ran, from --dump-dom) shows every pair of the sample root, leaves
 exactly the Rrs names MODISA can ask for at #q=Rrs&sensor=MODISA, shows a
-broken catalogue's findings with file and line, and shows hostile texts as
-text without running them.  keyboard: through chromedriver, no horizontal
+broken catalogue's findings with file and line, CF problems once beside their
+pair, and hostile texts as text without running them.  keyboard: through chromedriver, no horizontal
 scrolling at 375 px wide, and the search box and the sensor selector reached
 with Tab and used from the keyboard.  Screenshots go to OUT.
 
@@ -164,6 +164,17 @@ def page_tests(tool, sample, roots, out, chromium):
     dom = dump_dom(chromium, out, broken)
     check(any(cells[0] == "common/product.xml" and cells[1] == "4" and cells[2] == "error" for cells in dom.findings),
           "a broken catalogue's page shows its finding with file and line")
+
+    problems = os.path.join(out, "cf.html")
+    run_tool(tool, "report", "--data-root", os.path.join(roots, "report_cf"), "-o", problems)
+    dom = dump_dom(chromium, out, problems)
+    described = {row["cells"][0]: row["cells"][3] for row in dom.rows}
+    fill = "CF problem fill_in_range: fill value -32767 lies inside the valid range -40000.."
+    check(fill + "40," in described.get("sst", ""), "an unnumbered pair shows its CF problem beside it")
+    check(described.get("Rrs_<wave>", "").count(fill) == 1 and "(Rrs_412, Rrs_443 only)" in described["Rrs_<wave>"],
+          "a numbered pair shows its names' CF problem once, with the names that have it")
+    check(all(name in described and "CF problem" not in described[name] for name in ("Rrs_412", "Rrs_443", "Rrs_555")),
+          "the names' own rows do not repeat their pair's CF problems")
 
     hostile = os.path.join(out, "hostile.html")
     run_tool(tool, "report", "--data-root", os.path.join(roots, "report_hostile"), "-o", hostile)

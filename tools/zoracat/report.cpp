@@ -13,6 +13,7 @@
 #include "rootFacts.h"
 #include "units.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -153,6 +154,12 @@ const char *const script = R"(
 })();
 )";
 
+// A CF problem beside its pair, and which of the pair's names have it.
+struct PairProblem {
+    CfProblem problem;
+    std::vector<std::string> names; // for a wavelength-numbered pair
+};
+
 // One row of the catalogue table.
 struct Row {
     std::string name;
@@ -160,8 +167,11 @@ struct Row {
     std::string description;
     bool isTemplate;                   // a wavelength-numbered pair: its names are rows of their own
     std::vector<std::string> sensors;  // who can ask for it
-    std::vector<CfProblem> problems;   // CF problems
     std::vector<int32_t> sensorIds;
+    // A pair's CF problems, each once (those of its names, for a
+    // wavelength-numbered pair); none on the names' own rows.
+    std::vector<PairProblem> problems;
+    size_t namesUnder = 0;             // a wavelength-numbered pair's names
 };
 
 class Page {
@@ -194,8 +204,20 @@ std::vector<Row> catalogueRows(const CatalogueWalk &walk, const std::vector<Sens
     std::unordered_map<std::string, size_t> pairOfName; // the first pair of each name
     for (const CataloguePair &pair : walk.pairs) {
         pairOfName.emplace(pair.templateName, pairs.size());
-        pairs.push_back({pair.templateName, pair.record.get(), pair.descriptionTemplate, pair.byWavelength, {}, {}, {}});
+        pairs.push_back({pair.templateName, pair.record.get(), pair.descriptionTemplate, pair.byWavelength, {}, {}, {}, 0});
     }
+    // A problem of a name, beside its pair: once per problem and text.
+    auto addProblems = [&pairs](size_t pair, const AskableName &name) {
+        std::vector<PairProblem> &problems = pairs[pair].problems;
+        for (const CfProblem &problem : name.cfProblems) {
+            auto same = std::find_if(problems.begin(), problems.end(), [&](const PairProblem &known) {
+                return known.problem.name == problem.name && known.problem.text == problem.text;
+            });
+            if (same == problems.end())
+                same = problems.insert(problems.end(), {problem, {}});
+            same->names.push_back(name.name);
+        }
+    };
     std::vector<std::vector<Row>> namesUnder(pairs.size());
     std::unordered_map<std::string, std::pair<size_t, size_t>> expanded; // name -> (pair, index under it)
     std::map<size_t, std::map<int32_t, size_t>> countOfTemplate;        // pair -> sensor -> names
@@ -208,15 +230,17 @@ std::vector<Row> catalogueRows(const CatalogueWalk &walk, const std::vector<Sens
                 Row &row = pairs[owner->second];
                 row.sensors.push_back(sensor.sensor);
                 row.sensorIds.push_back(sensor.sensorId);
-                if (row.problems.empty())
-                    row.problems = name.cfProblems;
+                if (row.sensors.size() == 1) // an unnumbered name's record is the same for every sensor
+                    addProblems(owner->second, name);
                 continue;
             }
             countOfTemplate[owner->second][sensor.sensorId]++;
             auto [at, added] = expanded.emplace(name.name, std::make_pair(owner->second, namesUnder[owner->second].size()));
-            if (added)
-                namesUnder[owner->second].push_back({name.name, name.record->get(), orEmpty((*name.record)->description),
-                                                     false, {}, name.cfProblems, {}});
+            if (added) {
+                namesUnder[owner->second].push_back(
+                    {name.name, name.record->get(), orEmpty((*name.record)->description), false, {}, {}, {}, 0});
+                addProblems(owner->second, name);
+            }
             Row &row = namesUnder[at->second.first][at->second.second];
             row.sensors.push_back(sensor.sensor);
             row.sensorIds.push_back(sensor.sensorId);
@@ -233,6 +257,7 @@ std::vector<Row> catalogueRows(const CatalogueWalk &walk, const std::vector<Sens
         std::vector<Row> &under = namesUnder[i];
         std::stable_sort(under.begin(), under.end(),
                          [](const Row &a, const Row &b) { return a.record->prod_ix < b.record->prod_ix; });
+        pairs[i].namesUnder = under.size();
         rows.push_back(std::move(pairs[i]));
         for (Row &row : under)
             rows.push_back(std::move(row));
@@ -277,11 +302,13 @@ void writeCatalogue(Page &page, const CatalogueWalk &walk, const std::vector<Sen
         cell(page, orEmpty(row.record->dataType));
         page.add("<td>");
         page.text(row.description);
-        for (const CfProblem &problem : row.problems) {
+        for (const PairProblem &problem : row.problems) {
             page.add("<p class=\"problem\">CF problem ");
-            page.text(problem.name);
+            page.text(problem.problem.name);
             page.add(": ");
-            page.text(problem.text);
+            page.text(problem.problem.text);
+            if (row.isTemplate && problem.names.size() < row.namesUnder)
+                page.text(" (" + joined(problem.names, ", ") + " only)");
             page.add("</p>");
         }
         page.add("</td>");
