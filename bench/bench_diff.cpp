@@ -4,7 +4,8 @@
 // 20,000 pairs, and a cost that grows with the size of the roots, not their
 // product: four times the pairs may cost at most 6 times as much (a
 // comparison of every name with every name would cost 16 times).  The
-// program prints the figures and fails when a target is missed.
+// program prints the figures, with the time of one root's check alone (the
+// part diff waits for), and fails when a target is missed.
 #include "benchSupport.h"
 #include "generatedRoot.h"
 
@@ -53,10 +54,20 @@ void diffRoots(benchmark::State &state, int pairs) {
     }
     state.counters["pairs"] = pairs;
 }
+// The check of one of those roots alone, which diff runs on each root at
+// once with everything else: the floor under the diff's time.
+void checkRootOf20000Pairs(benchmark::State &state) {
+    RootPair roots(20000);
+    const std::string command = std::string("'") + ZORACAT_TOOL + "' check --data-root '" + roots.changed.path() +
+                                "' >/dev/null";
+    for (auto _ : state)
+        std::system(command.c_str()); // status 1 or 0, by its findings
+}
 void diffRootsOf5000Pairs(benchmark::State &state) { diffRoots(state, 5000); }
 void diffRootsOf20000Pairs(benchmark::State &state) { diffRoots(state, 20000); }
 BENCHMARK(diffRootsOf5000Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(diffRootsOf20000Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(checkRootOf20000Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
@@ -64,10 +75,13 @@ int main(int argc, char **argv) {
     benchsupport::TimesReporter reporter;
     benchsupport::runBenchmarks(argc, argv, reporter);
     bool ok = true;
-    double small = reporter.of("diffRootsOf5000Pairs"), large = reporter.of("diffRootsOf20000Pairs");
+    double small = reporter.of("diffRootsOf5000Pairs"), large = reporter.of("diffRootsOf20000Pairs"),
+           check = reporter.of("checkRootOf20000Pairs");
     if (large > 0) {
         double seconds = large / 1000; // the benchmark's unit is milliseconds
         printf("zoracat diff of two roots of 20,000 pairs: %.2f s (limit %.1f s)\n", seconds, secondsFor20000Pairs);
+        if (check > 0)
+            printf("  zoracat check of one of them alone: %.2f s\n", check / 1000);
         ok = seconds <= secondsFor20000Pairs;
     }
     if (small > 0 && large > 0) {

@@ -15,11 +15,13 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace zoracat_tool {
 
@@ -36,23 +38,48 @@ struct DiffOptions {
 // ---- what one root says ---------------------------------------------------------
 
 struct Side {
-    explicit Side(const std::string &path) : root(path) {}
-    OpenedRoot root;
-    CatalogueWalk walk;
+    explicit Side(std::string path) : path(std::move(path)) {}
+    std::string path;
+    std::optional<OpenedRoot> root; // opened by the thread that reads its facts
+    std::optional<CatalogueWalk> walk;
     std::map<int32_t, SensorFacts> sensors;
     KeywordFacts keywords;
     CheckFacts check;
 
-    // The first thing that could not be read, "" when all could.
-    std::string trouble() const {
-        if (!root.opened())
-            return root.openError();
-        if (!walk.error.empty())
-            return walk.error;
+    bool opened() const { return root && root->opened(); }
+
+    // Opens the root and reads the facts of sensorIds (or, when none are
+    // given, of every sensor with a band file in it) and its keyword suites.
+    void read(const std::vector<int32_t> &sensorIds) {
+        root.emplace(path);
+        if (!root->opened())
+            return;
+        readSensors(sensorIds.empty() ? sensorsWithBandFile(*root) : sensorIds);
+        keywords = keywordFacts(*root);
+    }
+
+    // The facts of each of sensorIds not read yet.
+    void readSensors(const std::vector<int32_t> &sensorIds) {
+        auto walked = [this]() -> const CatalogueWalk & {
+            if (!walk)
+                walk = walkCatalogue(*root);
+            return *walk;
+        };
+        for (int32_t id : sensorIds)
+            if (sensors.count(id) == 0)
+                sensors.emplace(id, sensorFacts(*root, id, walked, NameDetail{false, false}));
+    }
+
+    // The first of its facts that could not be read, "" when all could.
+    std::string unread() const {
+        if (!opened())
+            return root ? root->openError() : "";
+        if (walk && !walk->error.empty())
+            return walk->error;
         for (const auto &[id, sensor] : sensors)
             if (!sensor.error.empty())
                 return sensor.error;
-        return keywords.error.empty() ? check.error : keywords.error;
+        return keywords.error;
     }
 };
 
@@ -67,7 +94,7 @@ struct NameChange {
     const AskableName *before, *after;
     Record oldRecord, newRecord; // what fields point into
     std::vector<FieldChange> fields;
-    std::vector<const CfProblem *> problemsAppear, problemsGo; // by problem name
+    std::vector<CfProblem> problemsAppear, problemsGo; // by problem name
 };
 
 struct AliasChange {
@@ -96,6 +123,7 @@ struct SensorDiff {
     const OpenedRoot *oldRoot = nullptr, *newRoot = nullptr;
     const SensorFacts *before = nullptr, *after = nullptr;
     std::vector<const AskableName *> gained, lost;
+    std::vector<const AskableName *> matched; // for each of NEW's names, OLD's of that name (or null)
     std::vector<NameChange> changed;
     std::vector<AliasChange> aliases;
     bool bandFileChanged = false;
@@ -143,41 +171,53 @@ std::vector<const Item *> missingFrom(const std::vector<Item> &before, const std
 }
 
 void compareNames(SensorDiff &diff) {
-    auto byName = [](const AskableName &name) { return std::string_view(name.name); };
-    diff.gained = missingFrom(diff.before->names, diff.after->names, byName);
-    diff.lost = missingFrom(diff.after->names, diff.before->names, byName);
-    std::unordered_map<std::string_view, const AskableName *> before;
-    before.reserve(diff.before->names.size());
-    for (const AskableName &name : diff.before->names)
-        before.emplace(name.name, &name);
+    const std::vector<AskableName> &beforeNames = diff.before->names, &afterNames = diff.after->names;
+    std::unordered_map<std::string_view, size_t> before; // name -> its place in OLD's names
+    before.reserve(beforeNames.size());
+    for (size_t i = 0; i < beforeNames.size(); ++i)
+        before.emplace(beforeNames[i].name, i);
+    std::vector<bool> kept(beforeNames.size());
+    diff.matched.assign(afterNames.size(), nullptr);
     const std::vector<RecordField> &fields = recordFields();
-    for (const AskableName &after : diff.after->names) {
+    for (size_t j = 0; j < afterNames.size(); ++j) {
+        const AskableName &after = afterNames[j];
         auto found = before.find(after.name);
-        if (found == before.end())
+        if (found == before.end()) {
+            diff.gained.push_back(&after);
             continue;
-        if (found->second->fingerprint == after.fingerprint)
+        }
+        kept[found->second] = true;
+        const AskableName &old = beforeNames[found->second];
+        diff.matched[j] = &old;
+        if (diff.before->fingerprint(old) == diff.after->fingerprint(after))
             continue; // the same record: the same CF problems too
-        NameChange change{found->second, &after, recordOf(*diff.oldRoot, diff.after->sensorId, *found->second),
+        NameChange change{&old, &after, recordOf(*diff.oldRoot, diff.after->sensorId, old),
                           recordOf(*diff.newRoot, diff.after->sensorId, after), {}, {}, {}};
         for (size_t i = 0; i < fields.size(); ++i) {
             FieldValue old = fieldValue(*change.oldRecord.get(), i), now = fieldValue(*change.newRecord.get(), i);
             if (!sameValue(old, now))
                 change.fields.push_back({fields[i].name, old, now});
         }
-        // A record has each problem once, and few of them.
+        // The CF problems of the changed records only.  A record has each
+        // problem once, and few of them.
+        std::vector<CfProblem> oldProblems = cfProblems(*change.oldRecord.get()),
+                               newProblems = cfProblems(*change.newRecord.get());
         auto without = [](const std::vector<CfProblem> &these, const std::vector<CfProblem> &those) {
-            std::vector<const CfProblem *> missing;
+            std::vector<CfProblem> missing;
             for (const CfProblem &problem : these)
                 if (std::none_of(those.begin(), those.end(),
                                  [&](const CfProblem &other) { return other.name == problem.name; }))
-                    missing.push_back(&problem);
+                    missing.push_back(problem);
             return missing;
         };
-        change.problemsAppear = without(after.cfProblems, change.before->cfProblems);
-        change.problemsGo = without(change.before->cfProblems, after.cfProblems);
+        change.problemsAppear = without(newProblems, oldProblems);
+        change.problemsGo = without(oldProblems, newProblems);
         if (!change.fields.empty() || !change.problemsAppear.empty() || !change.problemsGo.empty())
             diff.changed.push_back(std::move(change));
     }
+    for (size_t i = 0; i < beforeNames.size(); ++i)
+        if (!kept[i])
+            diff.lost.push_back(&beforeNames[i]);
 }
 
 void compareAliases(SensorDiff &diff) {
@@ -351,16 +391,24 @@ std::string spanText(const std::vector<int32_t> &numbers) {
     return *lowest == *highest ? std::to_string(*lowest) : std::to_string(*lowest) + ".." + std::to_string(*highest);
 }
 
-void line(const std::string &text) { std::printf("  %s\n", printable(text).c_str()); }
+// One line of a section, indented, into out.
+void line(std::string &out, const std::string &text) {
+    out += "  ";
+    out += printable(text);
+    out += '\n';
+}
 
 // The names gained and lost: plain names in one line each way, the names
 // of a wavelength-numbered template compactly ("Rrs_<wave>: 412..865
 // gained 531"), with the span of the template's numbers in NEW (in OLD when
 // NEW has none).
-void printNames(const SensorDiff &diff) {
+void printNames(const SensorDiff &diff, std::string &out) {
     std::vector<std::string> plainGained, plainLost;
-    std::vector<std::string> templates; // in order of appearance
-    std::map<std::string, std::pair<std::vector<int32_t>, std::vector<int32_t>>> numbers; // gained, lost
+    std::vector<std::string_view> templates; // in order of appearance
+    struct Numbers {
+        std::vector<int32_t> gained, lost, inNew, inOld;
+    };
+    std::unordered_map<std::string_view, Numbers> numbers;
     for (auto [list, plain, isGained] : {std::tuple{&diff.gained, &plainGained, true},
                                          std::tuple{&diff.lost, &plainLost, false}})
         for (const AskableName *name : *list) {
@@ -368,43 +416,41 @@ void printNames(const SensorDiff &diff) {
                 plain->push_back(name->name);
                 continue;
             }
-            if (numbers.count(name->templateName) == 0)
+            auto [entry, added] = numbers.try_emplace(name->templateName);
+            if (added)
                 templates.push_back(name->templateName);
-            auto &entry = numbers[name->templateName];
-            (isGained ? entry.first : entry.second).push_back(name->wavelength);
+            (isGained ? entry->second.gained : entry->second.lost).push_back(name->wavelength);
         }
     if (!plainGained.empty())
-        line("names gained: " + joined(plainGained));
+        line(out, "names gained: " + joined(plainGained));
     if (!plainLost.empty())
-        line("names lost: " + joined(plainLost));
+        line(out, "names lost: " + joined(plainLost));
+    if (templates.empty())
+        return;
     // The numbers each of those templates has in a root.
-    auto numbersIn = [&](const SensorFacts &sensor) {
-        std::unordered_map<std::string, std::vector<int32_t>> of;
-        for (const AskableName &askable : sensor.names)
-            if (askable.wavelength >= 0 && numbers.count(askable.templateName))
-                of[askable.templateName].push_back(askable.wavelength);
-        return of;
-    };
-    std::unordered_map<std::string, std::vector<int32_t>> newNumbers = numbersIn(*diff.after),
-                                                          oldNumbers = numbersIn(*diff.before);
-    for (const std::string &name : templates) {
-        const std::vector<int32_t> &inNew = newNumbers[name], &inOld = oldNumbers[name];
-        const auto &[gained, lost] = numbers[name];
-        std::string text = name + ": " + spanText(inNew.empty() ? inOld : inNew);
-        if (inOld.empty())
-            text += " gained (all " + std::to_string(gained.size()) + ")";
-        else if (inNew.empty())
-            text += " lost (all " + std::to_string(lost.size()) + ")";
+    for (auto [sensor, inRoot] : {std::pair{diff.after, &Numbers::inNew}, std::pair{diff.before, &Numbers::inOld}})
+        for (const AskableName &askable : sensor->names)
+            if (askable.wavelength >= 0)
+                if (auto entry = numbers.find(askable.templateName); entry != numbers.end())
+                    (entry->second.*inRoot).push_back(askable.wavelength);
+    for (std::string_view name : templates) {
+        const Numbers &of = numbers[name];
+        std::string text = std::string(name) + ": " + spanText(of.inNew.empty() ? of.inOld : of.inNew);
+        if (of.inOld.empty())
+            text += " gained (all " + std::to_string(of.gained.size()) + ")";
+        else if (of.inNew.empty())
+            text += " lost (all " + std::to_string(of.lost.size()) + ")";
         else
-            text += (gained.empty() ? "" : " gained " + numbersText(gained)) + (gained.empty() || lost.empty() ? "" : ";") +
-                    (lost.empty() ? "" : " lost " + numbersText(lost));
-        line(text);
+            text += (of.gained.empty() ? "" : " gained " + numbersText(of.gained)) +
+                    (of.gained.empty() || of.lost.empty() ? "" : ";") +
+                    (of.lost.empty() ? "" : " lost " + numbersText(of.lost));
+        line(out, text);
     }
 }
 
 // The changed records, a change shared by several names of one
 // wavelength-numbered template said once ("Rrs_<wave> at 412..865: ...").
-void printChangedRecords(const SensorDiff &diff) {
+void printChangedRecords(const SensorDiff &diff, std::string &out) {
     struct Said {
         std::string subject; // the name, or the template
         std::string change;
@@ -426,27 +472,32 @@ void printChangedRecords(const SensorDiff &diff) {
         for (const FieldChange &field : change.fields)
             add(*change.after, std::string(field.field) + " " + shownValue(field.before) + " -> " +
                                    shownValue(field.after));
-        for (const CfProblem *problem : change.problemsAppear)
-            add(*change.after, "CF problem appears: " + problem->name + " (" + problem->text + ")");
-        for (const CfProblem *problem : change.problemsGo)
-            add(*change.after, "CF problem goes: " + problem->name);
+        for (const CfProblem &problem : change.problemsAppear)
+            add(*change.after, "CF problem appears: " + problem.name + " (" + problem.text + ")");
+        for (const CfProblem &problem : change.problemsGo)
+            add(*change.after, "CF problem goes: " + problem.name);
     }
-    // The template's numbers in both roots, to tell "all of them" apart.
-    std::map<std::string, std::vector<int32_t>> common;
-    std::unordered_map<std::string, const AskableName *> before;
-    for (const AskableName &name : diff.before->names)
-        before.emplace(name.name, &name);
-    for (const AskableName &name : diff.after->names)
-        if (name.wavelength >= 0 && before.count(name.name))
-            common[name.templateName].push_back(name.wavelength);
+    // How many of a template's names both roots have, to tell "all of
+    // them" apart: for the templates said of more than one name.
+    std::unordered_map<std::string_view, size_t> common;
+    for (const Said &saying : said)
+        if (saying.wavelengths.size() > 1)
+            common.emplace(saying.subject, 0);
+    if (!common.empty())
+        for (size_t j = 0; j < diff.after->names.size(); ++j) {
+            const AskableName &name = diff.after->names[j];
+            if (name.wavelength >= 0 && diff.matched[j] != nullptr)
+                if (auto count = common.find(name.templateName); count != common.end())
+                    count->second++;
+        }
     for (const Said &saying : said) {
         if (saying.wavelengths.empty()) {
-            line(saying.subject + ": " + saying.change);
+            line(out, saying.subject + ": " + saying.change);
         } else if (saying.wavelengths.size() == 1) {
-            line(saying.firstName + ": " + saying.change); // one name of the template: its full name
+            line(out, saying.firstName + ": " + saying.change); // one name of the template: its full name
         } else {
-            bool all = saying.wavelengths.size() == common[saying.subject].size();
-            line(saying.subject + " at " + (all ? spanText(saying.wavelengths) : numbersText(saying.wavelengths)) +
+            bool all = saying.wavelengths.size() == common[saying.subject];
+            line(out, saying.subject + " at " + (all ? spanText(saying.wavelengths) : numbersText(saying.wavelengths)) +
                  ": " + saying.change);
         }
     }
@@ -454,12 +505,12 @@ void printChangedRecords(const SensorDiff &diff) {
 
 std::string aliasTarget(const AliasFact &alias) { return alias.alias + " -> " + alias.fullName; }
 
-void printAliases(const SensorDiff &diff) {
+void printAliases(const SensorDiff &diff, std::string &out) {
     for (const AliasChange &change : diff.aliases) {
         if (change.before == nullptr) {
-            line("alias gained: " + aliasTarget(*change.after) + " (" + change.after->file + ")");
+            line(out, "alias gained: " + aliasTarget(*change.after) + " (" + change.after->file + ")");
         } else if (change.after == nullptr) {
-            line("alias lost: " + aliasTarget(*change.before) + " (" + change.before->file + ")");
+            line(out, "alias lost: " + aliasTarget(*change.before) + " (" + change.before->file + ")");
         } else {
             const AliasFact &old = *change.before, &now = *change.after;
             std::vector<std::string> parts;
@@ -470,7 +521,7 @@ void printAliases(const SensorDiff &diff) {
             if (old.suffix != now.suffix)
                 parts.push_back("suffix " + quotedText(old.suffix) + " -> " + quotedText(now.suffix));
             std::string files = old.file == now.file ? now.file : old.file + " -> " + now.file;
-            line("alias " + now.alias + ": " + (parts.empty() ? "" : joined(parts, "; ") + " ") + "(" + files + ")");
+            line(out, "alias " + now.alias + ": " + (parts.empty() ? "" : joined(parts, "; ") + " ") + "(" + files + ")");
         }
     }
 }
@@ -479,20 +530,20 @@ std::string bandText(const BandChange &band) {
     return "band " + std::to_string(band.band) + " (" + std::to_string(band.wavelength) + " nm)";
 }
 
-void printBands(const SensorDiff &diff) {
+void printBands(const SensorDiff &diff, std::string &out) {
     const SensorBands &before = diff.before->bands, &after = diff.after->bands;
     if (diff.bandFileChanged) {
         if (before.file.empty())
-            line("band file added: " + after.file);
+            line(out, "band file added: " + after.file);
         else if (after.file.empty())
-            line("band file removed: " + before.file);
+            line(out, "band file removed: " + before.file);
         else
-            line("band file: " + before.file + " -> " + after.file);
+            line(out, "band file: " + before.file + " -> " + after.file);
     }
     for (const CountChange &count : diff.counts)
-        line(std::string(count.count) + " " + std::to_string(count.before) + " -> " + std::to_string(count.after));
+        line(out, std::string(count.count) + " " + std::to_string(count.before) + " -> " + std::to_string(count.after));
     if (!diff.wavelengthsGained.empty() || !diff.wavelengthsLost.empty())
-        line("wavelengths" + (diff.wavelengthsGained.empty() ? "" : " gained " + numbersText(diff.wavelengthsGained)) +
+        line(out, "wavelengths" + (diff.wavelengthsGained.empty() ? "" : " gained " + numbersText(diff.wavelengthsGained)) +
              (diff.wavelengthsGained.empty() || diff.wavelengthsLost.empty() ? "" : ";") +
              (diff.wavelengthsLost.empty() ? "" : " lost " + numbersText(diff.wavelengthsLost)));
     const size_t listed = 8; // bands named before "and N more"
@@ -515,24 +566,24 @@ void printBands(const SensorDiff &diff) {
             std::snprintf(percent, sizeof percent, "%.3g%%", change.largestChange * 100);
             text += "relative change " + std::string(percent) + " at " + bandText(largest) + ": " + values;
         }
-        line(text);
+        line(out, text);
     }
 }
 
-void printSuites(const RootDiff &diff) {
+void printSuites(const RootDiff &diff, std::string &out) {
     if (!diff.keywordFileAdded && !diff.keywordFileRemoved && diff.suites.empty())
         return;
-    std::printf("keyword suites:\n");
+    out += "keyword suites:\n";
     if (diff.keywordFileAdded || diff.keywordFileRemoved)
-        line(std::string("keyword file ") + (diff.keywordFileAdded ? "added" : "removed"));
+        line(out, std::string("keyword file ") + (diff.keywordFileAdded ? "added" : "removed"));
     for (const SuiteChange &change : diff.suites) {
         if (change.before == nullptr) {
-            line("suite gained: " + change.after->name + " (" + std::to_string(change.after->keywords.size()) +
+            line(out, "suite gained: " + change.after->name + " (" + std::to_string(change.after->keywords.size()) +
                  (change.after->keywords.size() == 1 ? " keyword)" : " keywords)"));
         } else if (change.after == nullptr) {
-            line("suite lost: " + change.before->name);
+            line(out, "suite lost: " + change.before->name);
         } else if (change.reordered) {
-            line("suite " + change.after->name + ": keywords reordered");
+            line(out, "suite " + change.after->name + ": keywords reordered");
         } else {
             auto quotedList = [](const std::vector<std::string> &keywords) {
                 std::vector<std::string> texts;
@@ -540,7 +591,7 @@ void printSuites(const RootDiff &diff) {
                     texts.push_back(quotedText(keyword));
                 return joined(texts);
             };
-            line("suite " + change.after->name + ":" +
+            line(out, "suite " + change.after->name + ":" +
                  (change.keywordsGained.empty() ? "" : " gained " + quotedList(change.keywordsGained)) +
                  (change.keywordsGained.empty() || change.keywordsLost.empty() ? "" : ";") +
                  (change.keywordsLost.empty() ? "" : " lost " + quotedList(change.keywordsLost)));
@@ -553,20 +604,28 @@ std::string findingText(const CheckFinding &finding) {
            ": " + finding.message;
 }
 
-void printText(const RootDiff &diff) {
+// The text of every change but the new findings.
+std::string changesText(const RootDiff &diff) {
+    std::string out;
     for (const SensorDiff &sensor : diff.sensors) {
-        std::printf("%s:\n", printable(sensor.after->sensor).c_str());
-        printNames(sensor);
-        printChangedRecords(sensor);
-        printAliases(sensor);
-        printBands(sensor);
+        out += printable(sensor.after->sensor) + ":\n";
+        printNames(sensor, out);
+        printChangedRecords(sensor, out);
+        printAliases(sensor, out);
+        printBands(sensor, out);
     }
-    printSuites(diff);
+    printSuites(diff, out);
+    return out;
+}
+
+std::string newFindingsText(const RootDiff &diff) {
+    std::string out;
     if (!diff.newFindings.empty()) {
-        std::printf("new findings:\n");
+        out += "new findings:\n";
         for (const CheckFinding *finding : diff.newFindings)
-            line(findingText(*finding));
+            line(out, findingText(*finding));
     }
+    return out;
 }
 
 // ---- the JSON output ------------------------------------------------------------
@@ -587,12 +646,12 @@ void writeTexts(Json &json, const std::vector<std::string> &texts) {
 }
 
 // As zoracat cdl --json writes a variable's problems.
-void writeProblems(Json &json, const std::vector<const CfProblem *> &problems) {
+void writeProblems(Json &json, const std::vector<CfProblem> &problems) {
     json.writer().StartArray();
-    for (const CfProblem *problem : problems) {
+    for (const CfProblem &problem : problems) {
         json.writer().StartObject();
-        json.key("problem"), json.text(problem->name);
-        json.key("finding"), json.text(problem->text);
+        json.key("problem"), json.text(problem.name);
+        json.key("finding"), json.text(problem.text);
         json.writer().EndObject();
     }
     json.writer().EndArray();
@@ -807,84 +866,99 @@ void printJson(const RootDiff &diff, const DiffOptions &options) {
 
 // ---- the command ----------------------------------------------------------------
 
-// Runs each job in a thread of its own and waits for all; the first
-// exception a job throws is thrown again here.
-void runTogether(const std::vector<std::function<void()>> &jobs) {
-    std::vector<std::exception_ptr> failures(jobs.size());
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < jobs.size(); ++i)
-        threads.emplace_back([&, i] {
-            try {
-                jobs[i]();
-            } catch (...) {
-                failures[i] = std::current_exception();
-            }
-        });
-    for (std::thread &thread : threads)
-        thread.join();
-    for (const std::exception_ptr &failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-}
+// Work on a thread of its own, from construction on; join() waits for it
+// and throws again what it threw.  Destruction waits too.
+class Job {
+public:
+    explicit Job(std::function<void()> work)
+        : thread_([this, work = std::move(work)] {
+              try {
+                  work();
+              } catch (...) {
+                  failure_ = std::current_exception();
+              }
+          }) {}
+    Job(const Job &) = delete;
+    Job &operator=(const Job &) = delete;
+    ~Job() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    void join() {
+        if (thread_.joinable())
+            thread_.join();
+        if (failure_)
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
 
-// A root that cannot be read as a whole: what failed and the check's
+private:
+    std::exception_ptr failure_; // before thread_, which may set it at once
+    std::thread thread_;
+};
+
+// A root that cannot be read as a whole: what failed (why) and the check's
 // findings, on standard error.
-int trouble(const std::string &label, const Side &side, const Udunits &units) {
-    std::fprintf(stderr, "zoracat: cannot compare: %s: %s\n", printable(label).c_str(),
-                 printable(side.trouble()).c_str());
-    std::vector<CheckFinding> findings =
-        side.root.opened() ? side.check.findings : checkFindings(side.root.path(), units.test()).findings;
-    for (const CheckFinding &finding : findings)
+int trouble(const std::string &label, const Side &side, const std::string &why) {
+    std::fprintf(stderr, "zoracat: cannot compare: %s: %s\n", printable(label).c_str(), printable(why).c_str());
+    for (const CheckFinding &finding : side.check.findings)
         std::fprintf(stderr, "zoracat: %s: %s\n", printable(label).c_str(), printable(findingText(finding)).c_str());
     return exitTrouble;
 }
 
+// What stays the same in every run: the two roots are read at once, each
+// root's facts on one thread and its check on another (the longest part),
+// and the changes are found and written out while the checks still run;
+// only the new findings wait for them.
 int diffRoots(Tool &tool, const DiffOptions &options) {
     if (!tool.dataRootOption.empty())
         fail(exitUsage, "diff compares the two data roots it is given: --data-root does not apply");
     std::vector<int32_t> sensorIds;
     for (const std::string &sensor : options.sensors)
         sensorIds.push_back(resolveSensor(sensor));
-    Side before(options.oldRoot), after(options.newRoot);
-    Udunits units; // one for both checks: its calls take turns
-    for (auto [label, side] : {std::pair{&options.oldRoot, &before}, std::pair{&options.newRoot, &after}})
-        if (!side->root.opened())
-            return trouble(*label, *side, units);
-    if (sensorIds.empty()) {
-        std::set<int32_t> withBands;
-        for (Side *side : {&before, &after})
-            for (int32_t id : sensorsWithBandFile(side->root))
-                withBands.insert(id);
-        sensorIds.assign(withBands.begin(), withBands.end());
-    }
     std::sort(sensorIds.begin(), sensorIds.end());
     sensorIds.erase(std::unique(sensorIds.begin(), sensorIds.end()), sensorIds.end());
-    // Each root's facts and each root's check in a thread of its own.
-    std::vector<std::function<void()>> reads;
-    for (Side *side : {&before, &after}) {
-        reads.push_back([side, &sensorIds] {
-            bool walked = false;
-            auto walk = [side, &walked]() -> const CatalogueWalk & {
-                if (!walked)
-                    side->walk = walkCatalogue(side->root), walked = true;
-                return side->walk;
-            };
-            for (int32_t id : sensorIds)
-                side->sensors.emplace(id, sensorFacts(side->root, id, walk, false));
-            side->keywords = keywordFacts(side->root);
-        });
-        reads.push_back([side, &units] { side->check = checkFindings(side->root.path(), units.test()); });
+
+    Side before(options.oldRoot), after(options.newRoot);
+    const std::pair<const std::string *, Side *> sides[] = {{&options.oldRoot, &before}, {&options.newRoot, &after}};
+    Udunits units; // one for both checks: its calls take turns
+    Job checkBefore([&] { before.check = checkFindings(before.path, units.test()); });
+    Job checkAfter([&] { after.check = checkFindings(after.path, units.test()); });
+    auto checked = [&] {
+        checkBefore.join();
+        checkAfter.join();
+    };
+    {
+        Job readBefore([&] { before.read(sensorIds); });
+        Job readAfter([&] { after.read(sensorIds); });
+        readBefore.join();
+        readAfter.join();
     }
-    runTogether(reads);
-    for (auto [label, side] : {std::pair{&options.oldRoot, &before}, std::pair{&options.newRoot, &after}})
-        if (!side->trouble().empty())
-            return trouble(*label, *side, units);
+    for (auto [label, side] : sides)
+        if (!side->opened()) {
+            checked();
+            return trouble(*label, *side, side->unread());
+        }
+    if (sensorIds.empty()) {
+        // Every sensor with a band file in either root, read in both.
+        std::set<int32_t> withBands;
+        for (auto [label, side] : sides)
+            for (const auto &[id, facts] : side->sensors)
+                withBands.insert(id);
+        sensorIds.assign(withBands.begin(), withBands.end());
+        before.readSensors(sensorIds);
+        after.readSensors(sensorIds);
+    }
+    for (auto [label, side] : sides)
+        if (std::string why = side->unread(); !why.empty()) {
+            checked();
+            return trouble(*label, *side, why);
+        }
 
     RootDiff diff;
     for (int32_t id : sensorIds) {
         SensorDiff sensor;
-        sensor.oldRoot = &before.root;
-        sensor.newRoot = &after.root;
+        sensor.oldRoot = &*before.root;
+        sensor.newRoot = &*after.root;
         sensor.before = &before.sensors.at(id);
         sensor.after = &after.sensors.at(id);
         diff.sensorsCompared.push_back(sensor.after->sensor);
@@ -895,12 +969,19 @@ int diffRoots(Tool &tool, const DiffOptions &options) {
             diff.sensors.push_back(std::move(sensor));
     }
     compareSuites(before.keywords, after.keywords, diff);
-    diff.newFindings = newFindings(before.check.findings, after.check.findings);
+    std::string text = options.json ? "" : changesText(diff);
 
-    if (options.json)
+    checked();
+    for (auto [label, side] : sides)
+        if (!side->check.error.empty())
+            return trouble(*label, *side, side->check.error);
+    diff.newFindings = newFindings(before.check.findings, after.check.findings);
+    if (options.json) {
         printJson(diff, options);
-    else
-        printText(diff);
+    } else {
+        text += newFindingsText(diff);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
     return diff.empty() ? exitOk : exitChanges;
 }
 

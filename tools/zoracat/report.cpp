@@ -487,7 +487,8 @@ int writeReport(Tool &tool, const ReportOptions &options) {
         CatalogueWalk walk = walkCatalogue(root);
         std::vector<SensorFacts> sensors;
         for (int32_t id : sensorsWithBandFile(root))
-            sensors.push_back(sensorFacts(root, id, [&walk]() -> const CatalogueWalk & { return walk; }, true));
+            sensors.push_back(sensorFacts(root, id, [&walk]() -> const CatalogueWalk & { return walk; },
+                                          NameDetail{true, true}));
         KeywordFacts keywords = keywordFacts(root);
         unread = walk.error;
         for (const SensorFacts &sensor : sensors)

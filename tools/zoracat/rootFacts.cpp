@@ -65,9 +65,11 @@ std::vector<CfProblem> cfProblems(const productInfo_str &record) {
     zoracat_error error;
     if (zoracat_cf_variable_of(&record, &variable, &error) != ZORACAT_OK)
         return problems;
-    for (uint32_t bit = 1; bit != 0; bit <<= 1)
+    for (uint32_t rest = variable->problems; rest != 0; rest &= rest - 1) {
+        uint32_t bit = rest & (0u - rest); // the lowest bit left
         if (const char *text = zoracat_cf_problem_text(variable, bit))
             problems.push_back({zoracat_cf_problem_name(bit), text});
+    }
     zoracat_cf_variable_free(variable);
     return problems;
 }
@@ -183,9 +185,8 @@ std::vector<int32_t> sensorsWithBandFile(const OpenedRoot &root) {
 
 namespace {
 
-// Every field of record, each length-prefixed, in one text.
-std::string fingerprintOf(const productInfo_str &record) {
-    std::string print;
+// Every field of record, each length-prefixed, appended to print.
+void appendFingerprint(const productInfo_str &record, std::string &print) {
     auto append = [&print](const void *bytes, size_t size) {
         print.append(static_cast<const char *>(bytes), size);
     };
@@ -207,7 +208,6 @@ std::string fingerprintOf(const productInfo_str &record) {
             break;
         }
     }
-    return print;
 }
 
 } // namespace
@@ -233,52 +233,59 @@ Record copied(const productInfo_str &source) {
 // One name of the visit as an askable name; a template (band- or
 // integer-numbered, which no lookup gives) keeps its pair's record with its
 // description as the listings show a template's ("... band <band>").
-AskableName askableName(const char *name, const productInfo_str &record, bool isTemplate, bool keepRecord) {
-    AskableName askable{name, name, -1, {}, std::nullopt, {}};
+AskableName askableName(const char *name, const productInfo_str &record, bool isTemplate, NameDetail detail,
+                        std::string &fingerprints) {
+    AskableName askable{name, name, -1, fingerprints.size(), 0, std::nullopt, {}};
+    auto fingerprinted = [&](const productInfo_str &what) {
+        appendFingerprint(what, fingerprints);
+        askable.fingerprintSize = fingerprints.size() - askable.fingerprintAt;
+    };
     if (isTemplate) {
         askable.record.emplace(copied(record));
         productInfo_str *kept = askable.record->get();
         std::string description = descriptionTemplateOf(record);
         std::free(kept->description);
         kept->description = strdup(description.c_str());
-        askable.fingerprint = fingerprintOf(*kept);
+        fingerprinted(*kept);
         return askable;
     }
     if (zoracat_numbering(&record) == 1) {
         askable.templateName = templateNameOf(record);
         askable.wavelength = record.prod_ix;
     }
-    askable.cfProblems = cfProblems(record);
-    askable.fingerprint = fingerprintOf(record);
-    if (keepRecord)
+    if (detail.cfProblems)
+        askable.cfProblems = cfProblems(record);
+    fingerprinted(record);
+    if (detail.records)
         askable.record.emplace(copied(record));
     return askable;
 }
 
 struct NameVisit {
-    std::vector<AskableName> *names;
-    bool keepRecords;
+    SensorFacts *facts;
+    NameDetail detail;
 };
 
 int visitName(const char *name, const productInfo_str *record, int isTemplate, void *context) {
     auto &visit = *static_cast<NameVisit *>(context);
-    visit.names->push_back(askableName(name, *record, isTemplate != 0, visit.keepRecords));
+    visit.facts->names.push_back(askableName(name, *record, isTemplate != 0, visit.detail, visit.facts->fingerprints));
     return 0;
 }
 
 } // namespace
 
 SensorFacts sensorFacts(const OpenedRoot &root, int32_t sensorId,
-                        const std::function<const CatalogueWalk &()> &walk, bool keepRecords) {
+                        const std::function<const CatalogueWalk &()> &walk, NameDetail detail) {
     SensorFacts facts;
     facts.sensorId = sensorId;
     facts.sensor = sensorId2SensorName(sensorId);
     facts.error = readBands(root, sensorId, facts.bands);
 
     zoracat_error error;
-    NameVisit visit{&facts.names, keepRecords};
+    NameVisit visit{&facts, detail};
     if (zoracat_visit_products(root.handle(), sensorId, 1, visitName, &visit, &error) != ZORACAT_OK) {
         facts.names.clear();
+        facts.fingerprints.clear();
         if (facts.bands.file.empty() && error.status == ZORACAT_ERROR_FILE) {
             // No band file: the names that need no band, each with what the
             // lookup gives (a template: its first pair).
@@ -295,7 +302,7 @@ SensorFacts sensorFacts(const OpenedRoot &root, int32_t sensorId,
                     }
                     facts.names.push_back(askableName(pair.templateName.c_str(),
                                                       isTemplate ? *pair.record.get() : *found.get(), isTemplate,
-                                                      keepRecords));
+                                                      detail, facts.fingerprints));
                 }
         } else if (facts.error.empty()) {
             facts.error = root.errorLine(error);

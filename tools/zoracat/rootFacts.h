@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zoracat_tool {
@@ -105,11 +106,13 @@ struct AskableName {
     std::string name;
     std::string templateName; // "Rrs_<wave>" for a wavelength-numbered name, else the name
     int32_t wavelength;       // the number of a wavelength-numbered name, else -1
-    std::string fingerprint;  // every field of its record: equal records have equal fingerprints
+    // Where its fingerprint lies in its SensorFacts' fingerprints: every
+    // field of its record, so that equal records have equal fingerprints.
+    size_t fingerprintAt = 0, fingerprintSize = 0;
     // The record, when kept (a band- or integer-numbered template's is its
     // first pair's, read without a number, with its description template).
     std::optional<Record> record;
-    std::vector<CfProblem> cfProblems;
+    std::vector<CfProblem> cfProblems; // when asked for (NameDetail)
 };
 
 struct AliasFact {
@@ -139,6 +142,10 @@ struct SensorFacts {
     SensorBands bands;
     std::vector<AskableName> names; // in the order zoracat_product_names gives them, each once
     std::vector<AliasFact> aliases; // by alias name
+    std::string fingerprints;       // the names' fingerprints, one after another (one buffer, not one each)
+    std::string_view fingerprint(const AskableName &name) const {
+        return std::string_view(fingerprints).substr(name.fingerprintAt, name.fingerprintSize);
+    }
     std::string error;              // what could not be read ("" when all was): names and bands may be partial
 };
 
@@ -149,9 +156,15 @@ std::vector<int32_t> sensorsWithBandFile(const OpenedRoot &root);
 // Everything about one sensor.  walk: gives the root's walk, asked only
 // for a sensor without a band file, which asks for the names that need no
 // band.
-// keepRecords: keep every name's record (else only the templates').
+// What sensorFacts keeps of each name beyond its fingerprint: its record
+// (else only a template's), its CF problems (else none: equal fingerprints
+// say equal problems, so diff asks for those of a changed record only).
+struct NameDetail {
+    bool records;
+    bool cfProblems;
+};
 SensorFacts sensorFacts(const OpenedRoot &root, int32_t sensorId, const std::function<const CatalogueWalk &()> &walk,
-                        bool keepRecords);
+                        NameDetail detail);
 
 // The record of a name that sensorFacts gave for root and sensorId: the
 // kept one, or the lookup's again.
