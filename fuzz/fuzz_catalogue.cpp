@@ -37,13 +37,13 @@ void checkTextsSet(const productInfo_str &record) {
 // The description of a numbered pair is its format filled in as printf
 // would fill in a format of its kind, and the format itself otherwise.
 void checkDescription(const std::string &format, int32_t number) {
-    catalog::DescriptionFormatCheck check = catalog::checkDescriptionFormat(format);
-    std::string description = catalog::formatDescription(format, number);
-    if (check.kind == catalog::DescriptionFormatKind::notAFormat) {
+    catalogue::DescriptionFormatCheck check = catalogue::checkDescriptionFormat(format);
+    std::string description = catalogue::formatDescription(format, number);
+    if (check.kind == catalogue::DescriptionFormatKind::notAFormat) {
         FUZZ_CHECK(description == format);
         return;
     }
-    FUZZ_CHECK(description.size() <= format.size() + catalog::maxDescriptionWidth + 16);
+    FUZZ_CHECK(description.size() <= format.size() + catalogue::maxDescriptionWidth + 16);
     // Compared with printf itself where the widths are honoured as written.
     bool wide = false;
     for (size_t at = 0; at + 2 < format.size(); at++)
@@ -51,7 +51,7 @@ void checkDescription(const std::string &format, int32_t number) {
             format[at + 2] >= '0' && format[at + 2] <= '9')
             wide = true;
     if (!wide) {
-        std::vector<char> expected(format.size() + 2 * catalog::maxDescriptionWidth + 64);
+        std::vector<char> expected(format.size() + 2 * catalogue::maxDescriptionWidth + 64);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
         snprintf(expected.data(), expected.size(), format.c_str(), static_cast<int>(number));
@@ -91,16 +91,16 @@ void checkCfVariable(const productInfo_str &record) {
 
 void readPairWithNumber(Record &product, Record &algorithm, pugi::xml_node productNode,
                         pugi::xml_node algorithmNode, int32_t number) {
-    catalog::Problems problems = catalog::readPair(*product, *algorithm, productNode, algorithmNode, number);
+    catalogue::Problems problems = catalogue::readPair(*product, *algorithm, productNode, algorithmNode, number);
     const productInfo_str &read = *algorithm;
     checkTextsSet(read);
-    FUZZ_CHECK(catalog::fullProductName(read).size() <= catalog::maxNameLength);
-    FUZZ_CHECK(strlen(read.titleFormat) <= catalog::maxNameLength);
+    FUZZ_CHECK(catalogue::fullProductName(read).size() <= catalogue::maxNameLength);
+    FUZZ_CHECK(strlen(read.titleFormat) <= catalogue::maxNameLength);
     bool described = true;
-    for (const catalog::Problem &problem : problems)
-        if (problem.kind == catalog::ProblemKind::missingDescription)
+    for (const catalogue::Problem &problem : problems)
+        if (problem.kind == catalogue::ProblemKind::missingDescription)
             described = false;
-    if (!catalog::isUnnumbered(read)) {
+    if (!catalogue::isUnnumbered(read)) {
         FUZZ_CHECK(read.prod_ix == number);
         if (described)
             checkDescription(read.titleFormat, number);
@@ -118,9 +118,9 @@ void readPairWithNumber(Record &product, Record &algorithm, pugi::xml_node produ
 
 // The names a lookup may be asked for, made from a pair's naming items:
 // its own full names and near misses of them.
-void addNamesOf(const catalog::PairIndex::Pair &pair, std::vector<std::string> &names) {
+void addNamesOf(const catalogue::PairIndex::Pair &pair, std::vector<std::string> &names) {
     const std::string &prefix = pair.prefix, &suffix = pair.suffix;
-    if (pair.numbering == catalog::Numbering::none) {
+    if (pair.numbering == catalogue::Numbering::none) {
         const std::string full = prefix + suffix;
         names.insert(names.end(), {full, full + "x", full.substr(0, full.size() / 2)});
         return;
@@ -132,10 +132,10 @@ void addNamesOf(const catalog::PairIndex::Pair &pair, std::vector<std::string> &
 }
 
 // What testFullName promises about a name that fits a header.
-void checkNameTest(const std::string &name, const catalog::PairIndex::Pair &pair, const catalog::NameTest &test) {
-    using Outcome = catalog::NameTest::Outcome;
+void checkNameTest(const std::string &name, const catalogue::PairIndex::Pair &pair, const catalogue::NameTest &test) {
+    using Outcome = catalogue::NameTest::Outcome;
     FUZZ_CHECK(name.compare(0, pair.prefix.size(), pair.prefix) == 0);
-    if (pair.numbering == catalog::Numbering::none) {
+    if (pair.numbering == catalogue::Numbering::none) {
         FUZZ_CHECK(test.outcome == Outcome::match && test.number == -1 && name == pair.prefix + pair.suffix);
         return;
     }
@@ -143,7 +143,7 @@ void checkNameTest(const std::string &name, const catalog::PairIndex::Pair &pair
     FUZZ_CHECK(name.compare(name.size() - pair.suffix.size(), pair.suffix.size(), pair.suffix) == 0);
     std::string middle = name.substr(pair.prefix.size(), name.size() - pair.prefix.size() - pair.suffix.size());
     FUZZ_CHECK(isValidInt(middle.c_str()) && strtol(middle.c_str(), nullptr, 10) == test.number);
-    if (pair.numbering == catalog::Numbering::wavelength)
+    if (pair.numbering == catalogue::Numbering::wavelength)
         FUZZ_CHECK(test.outcome == Outcome::matchIfSensorHasBand && pair.waveMin <= test.number &&
                    test.number <= pair.waveMax);
     else
@@ -152,18 +152,18 @@ void checkNameTest(const std::string &name, const catalog::PairIndex::Pair &pair
 
 // The index's candidates for name are those of a walk from the first pair
 // that tests every pair in turn and stops at the first outright match.
-void checkLookup(const catalog::PairIndex &index, const std::string &name) {
-    std::vector<catalog::PairIndex::Candidate> walked;
+void checkLookup(const catalogue::PairIndex &index, const std::string &name) {
+    std::vector<catalogue::PairIndex::Candidate> walked;
     for (size_t position = 0; position < index.pairs().size(); position++) {
-        catalog::NameTest test = catalog::testFullName(name, index.pairs()[position].header());
-        if (test.outcome == catalog::NameTest::Outcome::noMatch)
+        catalogue::NameTest test = catalogue::testFullName(name, index.pairs()[position].header());
+        if (test.outcome == catalogue::NameTest::Outcome::noMatch)
             continue;
         checkNameTest(name, index.pairs()[position], test);
         walked.push_back({position, test});
-        if (test.outcome == catalog::NameTest::Outcome::match)
+        if (test.outcome == catalogue::NameTest::Outcome::match)
             break;
     }
-    std::vector<catalog::PairIndex::Candidate> indexed = index.candidates(name);
+    std::vector<catalogue::PairIndex::Candidate> indexed = index.candidates(name);
     FUZZ_CHECK(indexed.size() == walked.size());
     for (size_t i = 0; i < walked.size(); i++)
         FUZZ_CHECK(indexed[i].position == walked[i].position && indexed[i].test.outcome == walked[i].test.outcome &&
@@ -181,17 +181,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
 
     Record product, algorithm;
-    std::vector<catalog::PairCursor> walk;
-    for (pugi::xml_node productNode = catalog::firstProductNode(productsNode); productNode;
-         productNode = catalog::nextProductNode(productNode)) {
-        FUZZ_CHECK(catalog::isProductNode(productNode));
-        for (pugi::xml_node algorithmNode = catalog::firstAlgorithmNode(productNode); algorithmNode;
-             algorithmNode = catalog::nextAlgorithmNode(algorithmNode)) {
-            FUZZ_CHECK(catalog::isAlgorithmNode(algorithmNode));
-            catalog::readPairHeader(*product, *algorithm, productNode, algorithmNode);
+    std::vector<catalogue::PairCursor> walk;
+    for (pugi::xml_node productNode = catalogue::firstProductNode(productsNode); productNode;
+         productNode = catalogue::nextProductNode(productNode)) {
+        FUZZ_CHECK(catalogue::isProductNode(productNode));
+        for (pugi::xml_node algorithmNode = catalogue::firstAlgorithmNode(productNode); algorithmNode;
+             algorithmNode = catalogue::nextAlgorithmNode(algorithmNode)) {
+            FUZZ_CHECK(catalogue::isAlgorithmNode(algorithmNode));
+            catalogue::readPairHeader(*product, *algorithm, productNode, algorithmNode);
             const productInfo_str &header = *algorithm;
             FUZZ_CHECK(header.prefix != nullptr && header.suffix != nullptr && header.paramDesignator != nullptr);
-            const bool numbered = !catalog::isUnnumbered(header);
+            const bool numbered = !catalogue::isUnnumbered(header);
             const int32_t lowest = header.paramWaveMin, highest = header.paramWaveMax;
             if (numbered)
                 FUZZ_CHECK(lowest <= highest);
@@ -206,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     // The index reaches the pairs of the walk in its order, up to the first
     // that a cursor cannot move to.
-    catalog::PairIndex index(productsNode);
+    catalogue::PairIndex index(productsNode);
     FUZZ_CHECK(index.pairs().size() <= walk.size());
     if (!index.fault())
         FUZZ_CHECK(index.pairs().size() == walk.size());
@@ -215,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                    index.pairs()[i].nodes.algorithmNode == walk[i].algorithmNode);
 
     std::vector<std::string> names;
-    for (const catalog::PairIndex::Pair &pair : index.pairs()) {
+    for (const catalogue::PairIndex::Pair &pair : index.pairs()) {
         if (names.size() >= 64)
             break;
         addNamesOf(pair, names);

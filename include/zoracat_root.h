@@ -593,7 +593,20 @@ typedef struct zoracat_finding {
     int32_t line;                /* 1-based; 0 where no line applies */
     zoracat_severity severity;
     const char *message;         /* one line, no newline; names and values in it quoted and escaped */
+    const char *product;   /* the full name (or template, "Rrs_<wave>") of the catalogue pair the finding is about; NULL when it is about no one pair */
+    uint32_t cf_problems;  /* for a finding of the CF rule: its ZORACAT_CF_* bit; 0 for every other finding */
 } zoracat_finding;
+/* product is set for a finding of the catalogue that comes from the pair's
+ * own elements: its algorithm element and what it holds (names not read,
+ * numbers, ranges, its description, its convention findings), a pair no
+ * lookup returns, and every finding of the CF rule, which is about the
+ * variable one pair writes.  It is NULL for a finding about a product
+ * element shared by all of its pairs (reported once there), and for every
+ * finding of another file.  A numbered pair is named by its template, with
+ * "<wave>", "<band>" or "<int>" where the number goes; the name lives as
+ * long as the finding.  cf_problems holds exactly one bit of zoracat_cf.h's
+ * ZORACAT_CF_* (the bit that zoracat_cf_variable_of() sets for that pair's
+ * record) or 0; with it a client can place a CF finding beside its pair. */
 
 /* The test of a catalogue's units, which needs a units system the library
  * does not hold (UDUNITS-2 is not thread-safe and keeps process-wide

@@ -8,6 +8,7 @@
 
 #include "rules/catalogueIndex.h"
 #include "rules/catalogueRules.h"
+#include "rules/lookupEngine.h"
 #include "rules/productRecord.h"
 #include "rules/sensorFile.h"
 #include "tamrix.h"
@@ -23,6 +24,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -39,21 +41,30 @@ const char *const reportingFile = "productInfo.cpp";
 zoracat_root *processRoot = nullptr;
 pugi::xml_node productsNode;
 const char *productXMLFileName = "";
-catalog::PairCursor cursor; // productNode and algorithmNode: empty before the walk and after it
+catalogue::PairCursor cursor; // productNode and algorithmNode: empty before the walk and after it
 productInfo_str *productInfo = nullptr;
 productInfo_str *algorithmInfo = nullptr;
 bool productInitialized = false;
 
 // The full-name buffer that getProductNameFull hands out.
-char productNameFull[catalog::maxNameLength + 1];
+char productNameFull[catalogue::maxNameLength + 1];
 
-// The index of the loaded catalogue's pairs by name, built by the first
-// lookup that does not walk (the second, or one after a walk).  The catalogue never changes once loaded, so neither does it.
-std::unique_ptr<catalog::PairIndex> pairIndex;
+// The root's index of pairs (and with it the records it keeps), once built:
+// by the first walk, or by the first lookup that does not walk.  The
+// catalogue never changes once loaded, so neither does the index.
+const catalogue::PairIndex *builtPairIndex = nullptr;
 
-// The walk and the lookup read the pair they deliver into borrowed records
-// (no heap copy per text) and deliver it with one deep copy.
-catalog::PairReader pairReader;
+const catalogue::PairIndex &pairIndex() {
+    if (builtPairIndex == nullptr)
+        builtPairIndex = &zoracat::pairIndexOf(*processRoot);
+    return *builtPairIndex;
+}
+
+// The reader of the pairs the process delivers: into borrowed records (no
+// heap copy per text), the product's part kept from one algorithm to the
+// next.  It reads the pair the first lookup finds, and each pair whose
+// record the root does not keep yet.
+catalogue::PairReader pairReader;
 
 // The work records are brought up to date only when something reads them
 // (the reading steps, the cursor's own moves, compareAlgorithmHeader): what
@@ -62,19 +73,19 @@ catalog::PairReader pairReader;
 // whatever they held; pendingHeaders: then the header read of a pair, on
 // top (a lookup that found nothing leaves the last pair's headers).
 struct PendingRead {
-    catalog::PairCursor pair;
+    catalogue::PairCursor pair;
     int32_t number;
 };
 std::optional<PendingRead> pendingRead;
-std::optional<catalog::PairCursor> pendingHeaders;
+std::optional<catalogue::PairCursor> pendingHeaders;
 
 [[noreturn]] void endProcess() { exit(1); }
 
 // The messages are the catalogue rules' descriptions, framed as each
 // message of the process-wide reader has always been framed.
-[[noreturn]] void reportProblem(const catalog::Problem &problem) {
-    const std::string description = catalog::describeProblem(problem);
-    if (problem.kind == catalog::ProblemKind::illegalParamDesignator)
+[[noreturn]] void reportProblem(const catalogue::Problem &problem) {
+    const std::string description = catalogue::describeProblem(problem);
+    if (problem.kind == catalogue::ProblemKind::illegalParamDesignator)
         printf("%s Line %d: %s in file %s\n", reportingFile, 433, description.c_str(), productXMLFileName);
     else
         printf("-E- %s in product.xml\n", description.c_str());
@@ -82,7 +93,7 @@ std::optional<catalog::PairCursor> pendingHeaders;
 }
 
 // The catalogue ends the process on the first problem of a read.
-void endOnProblem(const catalog::Problems &problems) {
+void endOnProblem(const catalogue::Problems &problems) {
     if (!problems.empty())
         reportProblem(problems.front());
 }
@@ -95,11 +106,11 @@ void requireLoaded() {
     }
 }
 
-[[noreturn]] void reportCursorFault(const catalog::CursorFault &fault) {
-    using Kind = catalog::CursorFault::Kind;
+[[noreturn]] void reportCursorFault(const catalogue::CursorFault &fault) {
+    using Kind = catalogue::CursorFault::Kind;
     if (fault.kind == Kind::headerProblem)
         reportProblem(fault.problem);
-    const std::string description = catalog::describeCursorFault(fault);
+    const std::string description = catalogue::describeCursorFault(fault);
     switch (fault.kind) {
     case Kind::noProduct:
         printf("%s Line %d: %s in XML file = %s\n", reportingFile, 796, description.c_str(), productXMLFileName);
@@ -121,10 +132,10 @@ void requireLoaded() {
 
 // A cursor move either reaches a pair, passes the last one, or ends the
 // process with the walk's message.
-bool endOnFault(const catalog::CursorMove &move) {
-    if (move.outcome == catalog::CursorMove::Outcome::fault)
+bool endOnFault(const catalogue::CursorMove &move) {
+    if (move.outcome == catalogue::CursorMove::Outcome::fault)
         reportCursorFault(move.fault);
-    return move.outcome == catalog::CursorMove::Outcome::atPair;
+    return move.outcome == catalogue::CursorMove::Outcome::atPair;
 }
 
 // Storage ran out inside the lookup (the alias map, the index, a name):
@@ -141,22 +152,28 @@ void settleWorkRecords() {
     if (pendingRead) {
         PendingRead read = *pendingRead;
         pendingRead.reset();
-        endOnProblem(catalog::readPair(*productInfo, *algorithmInfo, read.pair.productNode, read.pair.algorithmNode,
+        endOnProblem(catalogue::readPair(*productInfo, *algorithmInfo, read.pair.productNode, read.pair.algorithmNode,
                                        read.number));
     }
     if (pendingHeaders) {
-        catalog::PairCursor pair = *pendingHeaders;
+        catalogue::PairCursor pair = *pendingHeaders;
         pendingHeaders.reset();
-        endOnProblem(catalog::readPairHeader(*productInfo, *algorithmInfo, pair.productNode, pair.algorithmNode));
+        endOnProblem(catalogue::readPairHeader(*productInfo, *algorithmInfo, pair.productNode, pair.algorithmNode));
     }
 }
 
 // Reads the pair at the cursor with number into the caller's record, as
 // readProduct(number) then readAlgorithm(number) and a copy of the
 // algorithm work record would; the work records are left to be settled.
+// Once the root has its index, the record comes from those it keeps (read
+// once per pair and number), as the handle interface delivers it.
 void deliverPair(productInfo_str *info, int32_t number) {
-    endOnProblem(pairReader.read(cursor.productNode, cursor.algorithmNode, number));
-    copyProductInfo(info, &pairReader.record());
+    if (builtPairIndex != nullptr) {
+        endOnProblem(zoracat::copyPairRecord(*processRoot, cursor.position, number, info, &pairReader));
+    } else {
+        endOnProblem(pairReader.read(cursor.productNode, cursor.algorithmNode, number));
+        copyProductInfo(info, &pairReader.record());
+    }
     pendingRead = PendingRead{cursor, number};
     pendingHeaders.reset();
 }
@@ -180,7 +197,7 @@ void initXmlFile() {
         if (opening.failure.status == ZORACAT_ERROR_ARGUMENT) {
             printf("-E- %s: ZORADATAROOT is %zu characters long, more than the %zu that the product XML file "
                    "path allows\n",
-                   reportingFile, strlen(dataRoot), catalog::maxDataRootLength);
+                   reportingFile, strlen(dataRoot), catalogue::maxDataRootLength);
         } else if (!opening.catalogueLoad.ok()) {
             // The reason printed is pugixml's where true, else the real one
             // (only a regular file is read: a FIFO or device never hangs the load).
@@ -201,57 +218,49 @@ void initXmlFile() {
 }
 
 void checkProductNode() {
-    if (!catalog::isProductNode(cursor.productNode)) {
-        catalog::CursorFault fault;
-        fault.kind = catalog::CursorFault::Kind::notAProductNode;
-        fault.name = cursor.productNode.name();
-        reportCursorFault(fault);
-    }
+    if (std::optional<catalogue::CursorFault> fault = catalogue::productNodeFault(cursor.productNode))
+        reportCursorFault(*fault);
 }
 
 void checkAlgorithmNode() {
-    if (!catalog::isAlgorithmNode(cursor.algorithmNode)) {
-        catalog::CursorFault fault;
-        fault.kind = catalog::CursorFault::Kind::notAnAlgorithmNode;
-        fault.name = cursor.algorithmNode.name();
-        reportCursorFault(fault);
-    }
+    if (std::optional<catalogue::CursorFault> fault = catalogue::algorithmNodeFault(cursor.algorithmNode))
+        reportCursorFault(*fault);
 }
 
 // ---- reading steps ----------------------------------------------------------
 
 void readParamDesignator(productInfo_str *info, pugi::xml_node node) {
-    endOnProblem(catalog::applyParamDesignators(*info, node));
+    endOnProblem(catalogue::applyParamDesignators(*info, node));
 }
 
-void readSingleRange(productInfo_str *info, pugi::xml_node node) { catalog::applySingleRange(*info, node); }
+void readSingleRange(productInfo_str *info, pugi::xml_node node) { catalogue::applySingleRange(*info, node); }
 
 void readRange(productInfo_str *info, pugi::xml_node node, int32_t wavelength) {
-    catalog::applyRanges(*info, node, wavelength);
+    catalogue::applyRanges(*info, node, wavelength);
 }
 
 void readProductHeader() {
     requireLoaded();
     settleWorkRecords();
-    endOnProblem(catalog::readProductHeader(*productInfo, cursor.productNode));
+    endOnProblem(catalogue::readProductHeader(*productInfo, cursor.productNode));
 }
 
 void readProduct(int32_t wavelength) {
     requireLoaded();
     settleWorkRecords();
-    endOnProblem(catalog::readProduct(*productInfo, cursor.productNode, wavelength));
+    endOnProblem(catalogue::readProduct(*productInfo, cursor.productNode, wavelength));
 }
 
 void readAlgorithmHeader() {
     requireLoaded();
     settleWorkRecords();
-    endOnProblem(catalog::readAlgorithmHeader(*algorithmInfo, *productInfo, cursor.algorithmNode));
+    endOnProblem(catalogue::readAlgorithmHeader(*algorithmInfo, *productInfo, cursor.algorithmNode));
 }
 
 void readAlgorithm(int32_t wavelength) {
     requireLoaded();
     settleWorkRecords();
-    endOnProblem(catalog::readAlgorithm(*algorithmInfo, *productInfo, cursor.algorithmNode, wavelength));
+    endOnProblem(catalogue::readAlgorithm(*algorithmInfo, *productInfo, cursor.algorithmNode, wavelength));
 }
 
 // ---- the cursor -------------------------------------------------------------
@@ -260,12 +269,12 @@ void readAlgorithm(int32_t wavelength) {
 // read into them only once they have found a product.
 void findFirstAlgorithmHeader() {
     settleWorkRecords();
-    endOnFault(catalog::moveToFirstPair(cursor, productsNode, productInfo, algorithmInfo));
+    endOnFault(catalogue::moveToFirstPair(cursor, productsNode, {productInfo, algorithmInfo}));
 }
 
 int32_t findNextAlgorithmHeader() {
     settleWorkRecords();
-    return endOnFault(catalog::moveToNextPair(cursor, productInfo, algorithmInfo));
+    return endOnFault(catalogue::moveToNextPair(cursor, {productInfo, algorithmInfo}));
 }
 
 // ---- the walk, names and printing ---------------------------------------------
@@ -273,28 +282,38 @@ int32_t findNextAlgorithmHeader() {
 // The walk moves the cursor as findFirstAlgorithmHeader and
 // findNextAlgorithmHeader do, with the same checks and faults but no header
 // read: the full read that follows replaces whatever the headers would leave
-// in the work records.
+// in the work records.  Its records come from those the root keeps.
 void getFirstProductInfo(productInfo_str *info) {
     if (info == nullptr)
         return;
     initXmlFile();
-    endOnFault(catalog::moveToFirstPair(cursor, productsNode));
-    deliverPair(info, -1);
+    try {
+        endOnFault(catalogue::moveToFirstPair(cursor, productsNode));
+        pairIndex();
+        deliverPair(info, -1);
+    } catch (const std::bad_alloc &) {
+        reportExhaustion("getFirstProductInfo");
+    }
 }
 
 int getNextProductInfo(productInfo_str *info) {
     if (info == nullptr)
         return 0;
-    if (!endOnFault(catalog::moveToNextPair(cursor)))
+    if (!endOnFault(catalogue::moveToNextPair(cursor)))
         return 0;
-    deliverPair(info, -1);
+    try {
+        pairIndex();
+        deliverPair(info, -1);
+    } catch (const std::bad_alloc &) {
+        reportExhaustion("getNextProductInfo");
+    }
     return 1;
 }
 
 char *getProductNameFull(productInfo_str *info) {
     if (info == nullptr)
         return nullptr;
-    std::string name = catalog::fullProductName(*info);
+    std::string name = catalogue::fullProductName(*info);
     memcpy(productNameFull, name.c_str(), name.size() + 1); // at most maxNameLength characters
     return productNameFull;
 }
@@ -303,7 +322,7 @@ size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size)
     std::string fullName;
     try {
         if (record != nullptr)
-            fullName = catalog::fullProductName(*record);
+            fullName = catalogue::fullProductName(*record);
     } catch (const std::bad_alloc &) {
         fullName.clear();
     }
@@ -341,75 +360,25 @@ bool sensorHasBand(int32_t sensorId, int32_t wavelength) {
     return sensorfile::bandsHoldWavelength(static_cast<const int32_t *>(table), bandCount, wavelength);
 }
 
-// A name test's answer, once the sensor has been asked where it must be.
-bool acceptsName(const catalog::NameTest &test, int32_t sensorId) {
-    switch (test.outcome) {
-    case catalog::NameTest::Outcome::match:
-        return true;
-    case catalog::NameTest::Outcome::matchIfSensorHasBand:
-        return sensorHasBand(sensorId, test.number);
-    case catalog::NameTest::Outcome::noMatch:
-        break;
-    }
-    return false;
+// The band question of the lookup, asked of the process-wide band store.
+catalogue::BandAnswer bandAnswer(int32_t sensorId, int32_t wavelength) {
+    return sensorHasBand(sensorId, wavelength) ? catalogue::BandAnswer::hasBand : catalogue::BandAnswer::noBand;
 }
 
 // The first lookup of a process walks the pairs from the first, testing each
 // header, as lookups did before the index: a program that asks for one name
 // does not pay for an index it would not use (building it costs more than
-// the walk).  Later lookups build the index once and answer from it.
+// the walk).  Later lookups answer from the index, built once.
 bool walkedForALookup = false;
 
-// Where a lookup leaves the cursor and the work records: at the pair found,
-// or, after a miss, empty with the headers of the last pair in the records.
-struct LookupEnd {
-    std::optional<int32_t> number; // the pair found's number
-    catalog::PairCursor lastPair;  // a miss: the last pair the walk reached (empty: none)
-};
-
-LookupEnd endOfLookup(const catalog::PairCursor &found, int32_t number) {
-    cursor = found;
-    return {number, {}};
-}
-
-LookupEnd endOfMiss(const catalog::PairCursor &lastPair) {
-    cursor = catalog::PairCursor();
-    return {std::nullopt, lastPair};
-}
-
-// The walk from the first pair: the first pair whose header the name fits
-// (asking the sensor where it must) wins; a fault before it ends the
-// process.  Headers are read into borrowed records.
-LookupEnd lookUpByWalk(const std::string &name, int32_t sensorId) {
-    static catalog::BorrowedRecord product, algorithm;
-    catalog::PairCursor at, lastPair;
-    catalog::CursorMove move = catalog::moveToFirstPair(at, productsNode, product, algorithm);
-    while (move.outcome == catalog::CursorMove::Outcome::atPair) {
-        catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(algorithm.record));
-        if (acceptsName(test, sensorId))
-            return endOfLookup(at, test.number);
-        lastPair = at;
-        move = catalog::moveToNextPair(at, product, algorithm);
-    }
-    if (move.outcome == catalog::CursorMove::Outcome::fault)
-        reportCursorFault(move.fault);
-    return endOfMiss(lastPair);
-}
-
-// The index answers what the walk would: the candidates come in file order,
-// each wavelength candidate asks the sensor as the walk's test would, the
-// first match wins, and with no match before the walk's first fault the
-// process ends there.
-LookupEnd lookUpInIndex(const std::string &name, int32_t sensorId) {
-    if (!pairIndex)
-        pairIndex = std::make_unique<catalog::PairIndex>(productsNode);
-    const catalog::PairIndex &index = *pairIndex;
-    for (const catalog::PairIndex::Candidate &candidate : index.candidates(name))
-        if (acceptsName(candidate.test, sensorId))
-            return endOfLookup(index.pairs()[candidate.position].nodes, candidate.test.number);
-    if (index.fault())
-        reportCursorFault(*index.fault());
-    return endOfMiss(index.pairs().empty() ? catalog::PairCursor() : index.pairs().back().nodes);
+// The lookup's outcome with the process-wide meaning of a fault: the
+// catalogue's message and exit status.
+template <typename Candidates> catalogue::LookupResult lookUp(Candidates &candidates, int32_t sensorId) {
+    catalogue::LookupResult result = catalogue::findFirstMatch(
+        candidates, [sensorId](int32_t wavelength) { return bandAnswer(sensorId, wavelength); });
+    if (result.outcome == catalogue::LookupResult::Outcome::fault)
+        reportCursorFault(*result.fault);
+    return result;
 }
 
 } // namespace
@@ -420,8 +389,9 @@ int32_t compareAlgorithmHeader(const char *name, int32_t sensorId, int32_t *numb
         return 0;
     try {
         settleWorkRecords();
-        catalog::NameTest test = catalog::testFullName(name, catalog::nameHeaderOf(*algorithmInfo));
-        if (!acceptsName(test, sensorId))
+        catalogue::NameTest test = catalogue::testFullName(name, catalogue::nameHeaderOf(*algorithmInfo));
+        if (catalogue::answerFor(test, [sensorId](int32_t wavelength) { return bandAnswer(sensorId, wavelength); }) !=
+            catalogue::PairAnswer::match)
             return 0;
         if (number != nullptr)
             *number = test.number;
@@ -437,25 +407,30 @@ int findProductInfo(const char *name, int32_t sensorId, productInfo_str *info) {
     try {
         ProductAlias alias;
         const bool isAlias = findProductAlias(name, sensorId, alias);
-        const std::string searchName = isAlias ? alias.name : std::string(name);
+        const std::string_view searchName = isAlias ? std::string_view(alias.name) : std::string_view(name);
         initXmlFile();
-        LookupEnd end;
-        if (!walkedForALookup && !pairIndex) {
+        catalogue::LookupResult found;
+        if (!walkedForALookup && builtPairIndex == nullptr) {
             walkedForALookup = true;
-            end = lookUpByWalk(searchName, sensorId);
+            catalogue::WalkCandidates candidates(productsNode, searchName);
+            found = lookUp(candidates, sensorId);
         } else {
-            end = lookUpInIndex(searchName, sensorId);
+            catalogue::IndexCandidates candidates(pairIndex(), searchName);
+            found = lookUp(candidates, sensorId);
         }
-        if (!end.number) {
-            // The walk has passed the last pair: its headers stay in the work
-            // records.  (Without a fault there is a pair.)
-            if (end.lastPair.productNode)
-                pendingHeaders = end.lastPair;
+        if (found.outcome != catalogue::LookupResult::Outcome::found) {
+            // The walk has passed the last pair: the cursor is empty, and the
+            // last pair's headers stay in the work records.  (Without a
+            // fault there is a pair.)
+            cursor = catalogue::PairCursor();
+            if (found.pair.productNode)
+                pendingHeaders = found.pair;
             return 0;
         }
         // The cursor stands at the pair, whose headers the lookup has
         // checked; the full read replaces what they would leave.
-        deliverPair(info, *end.number);
+        cursor = found.pair;
+        deliverPair(info, found.number);
         if (isAlias)
             zoracat::applyAliasNames(*info, alias);
         return 1;

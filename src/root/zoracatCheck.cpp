@@ -57,7 +57,9 @@ zoracat_status zoracat_check_root(const char *dataRoot, const zoracat_units_test
         for (const zoracat::check::Finding &finding : result->findings)
             result->shown.push_back({finding.file.c_str(),
                                      finding.line > INT32_MAX ? INT32_MAX : static_cast<int32_t>(finding.line),
-                                     severityOf(finding.severity), finding.message.c_str()});
+                                     severityOf(finding.severity), finding.message.c_str(),
+                                     finding.about.pair ? finding.about.pair->c_str() : nullptr,
+                                     finding.about.cfProblems});
         *check = result.release();
         return ZORACAT_OK;
     });

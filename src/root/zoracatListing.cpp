@@ -73,7 +73,7 @@ zoracat_status refused(zoracat_error *error, const char *message) {
 
 const char *zoracat_data_file_name(zoracat_data_file file) {
     switch (file) {
-    case ZORACAT_FILE_CATALOGUE: return catalog::catalogueRelativePath + 1;
+    case ZORACAT_FILE_CATALOGUE: return catalogue::catalogueRelativePath + 1;
     case ZORACAT_FILE_KEYWORDS: return zoracat::keywordFileRelativePath + 1;
     case ZORACAT_FILE_SHARED_ALIASES: {
         static const std::string shared = zoracat::aliasFilesOfSensor(-1).front();
@@ -131,9 +131,9 @@ zoracat_status zoracat_keyword_suites(zoracat_root *root, const char *const **su
 }
 
 const char *zoracat_wavelength_region(size_t index, int32_t *lowest, int32_t *highest) {
-    if (index >= catalog::wavelengthRegions.size())
+    if (index >= catalogue::wavelengthRegions.size())
         return nullptr;
-    const catalog::WavelengthRegion &region = catalog::wavelengthRegions[index];
+    const catalogue::WavelengthRegion &region = catalogue::wavelengthRegions[index];
     if (lowest != nullptr)
         *lowest = region.lowest;
     if (highest != nullptr)
@@ -144,20 +144,20 @@ const char *zoracat_wavelength_region(size_t index, int32_t *lowest, int32_t *hi
 int zoracat_numbering(const productInfo_str *record) {
     if (record == nullptr)
         return 0;
-    switch (catalog::numberingOf(record->paramDesignator)) {
-    case catalog::Numbering::none: return 0;
-    case catalog::Numbering::wavelength: return 1;
-    case catalog::Numbering::plain: return 2;
+    switch (catalogue::numberingOf(record->paramDesignator)) {
+    case catalogue::Numbering::none: return 0;
+    case catalogue::Numbering::wavelength: return 1;
+    case catalogue::Numbering::plain: return 2;
     }
     return 0;
 }
 
 size_t zoracat_template_name(const productInfo_str *record, char *text, size_t size) {
-    return recordText(record, text, size, [](const productInfo_str &r) { return catalog::templateProductName(r); });
+    return recordText(record, text, size, [](const productInfo_str &r) { return catalogue::templateProductName(r); });
 }
 
 size_t zoracat_description_template(const productInfo_str *record, char *text, size_t size) {
-    return recordText(record, text, size, [](const productInfo_str &r) { return catalog::descriptionTemplate(r); });
+    return recordText(record, text, size, [](const productInfo_str &r) { return catalogue::descriptionTemplate(r); });
 }
 
 size_t zoracat_field_text(const productInfo_str *record, size_t index, char *text, size_t size) {

@@ -10,6 +10,7 @@
 #include "root/zoracatRoot.h"
 
 #include "rules/catalogueRules.h"
+#include "rules/lookupEngine.h"
 #include "rules/dataFile.h"
 #include "rules/errorText.h"
 #include "rules/keywordFile.h"
@@ -24,6 +25,8 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
+#include <set>
 #include <unordered_set>
 
 namespace {
@@ -128,46 +131,15 @@ struct RecordRelease {
 };
 using OwnedRecord = std::unique_ptr<productInfo_str, RecordRelease>;
 
-const catalog::PairIndex &indexOf(zoracat_root &root) {
-    std::call_once(root.indexOnce, [&root] {
-        auto index = std::make_unique<catalog::PairIndex>(root.productsNode);
-        size_t pairs = index->pairs().size();
-        root.records = std::make_unique<std::atomic<zoracat_root::NumberedRecord *>[]>(pairs);
-        root.recordCounts = std::make_unique<std::atomic<int32_t>[]>(pairs);
-        root.index = std::move(index);
-    });
-    return *root.index;
-}
+const catalogue::PairIndex &indexOf(zoracat_root &root) { return zoracat::pairIndexOf(root); }
 
 // Fills record with the full record of the indexed pair at position, read
-// with number: from the root's published records, or read now (and
-// published, within the bound).
+// with number (see zoracat::copyPairRecord).
 bool deliverPair(zoracat_root &root, size_t position, int32_t number, productInfo_str *record, Failure &failed) {
-    std::atomic<zoracat_root::NumberedRecord *> &head = root.records[position];
-    for (auto *kept = head.load(std::memory_order_acquire); kept != nullptr; kept = kept->next)
-        if (kept->number == number) {
-            copyProductInfo(record, kept->record);
-            return true;
-        }
-    const catalog::PairIndex::Pair &pair = root.index->pairs()[position];
-    OwnedRecord product(allocateProductInfo()), algorithm(allocateProductInfo());
-    catalog::Problems problems = catalog::readPair(*product, *algorithm, pair.nodes.productNode,
-                                                   pair.nodes.algorithmNode, number);
+    catalogue::Problems problems = zoracat::copyPairRecord(root, position, number, record);
     if (!problems.empty()) {
-        failed = catalogueFailure(root, catalog::describeProblem(problems.front()), problems.front().node);
+        failed = catalogueFailure(root, catalogue::describeProblem(problems.front()), problems.front().node);
         return false;
-    }
-    copyProductInfo(record, algorithm.get());
-    // Counted only below the cap, so that the count cannot wrap however many
-    // reads come after it is reached.
-    std::atomic<int32_t> &count = root.recordCounts[position];
-    if (count.load(std::memory_order_relaxed) >= maxRecordsPerPair ||
-        count.fetch_add(1, std::memory_order_relaxed) >= maxRecordsPerPair)
-        return true;
-    auto *kept = new zoracat_root::NumberedRecord{number, algorithm.release(), head.load(std::memory_order_relaxed)};
-    // Two threads may publish the same number at once: the list then holds
-    // it twice, which costs one record and changes no answer.
-    while (!head.compare_exchange_weak(kept->next, kept, std::memory_order_release, std::memory_order_relaxed)) {
     }
     return true;
 }
@@ -176,10 +148,10 @@ bool deliverPair(zoracat_root &root, size_t position, int32_t number, productInf
 
 size_t aliasSlotOf(int32_t sensorId) {
     if (sensorId == -1)
-        return zoracat::registrySensorSlots + 1; // a fresh process's alias map is that of sensor -1: empty
-    if (sensorId >= 0 && sensorId < zoracat::registrySensorSlots && sensorId2SensorDir(sensorId) != nullptr)
+        return zoracat::registrySensorCount + 1; // a fresh process's alias map is that of sensor -1: empty
+    if (zoracat::isRegistrySensor(sensorId))
         return static_cast<size_t>(sensorId);
-    return zoracat::registrySensorSlots; // outside the registry: the shared file only
+    return zoracat::registrySensorCount; // outside the registry: the shared file only
 }
 
 // The entry of path in one of the root's maps of files read, added when new.
@@ -205,7 +177,7 @@ void readAliases(zoracat_root &root, int32_t sensorId, zoracat::SensorAliases &a
         // As the process-wide loader: a path that would not fit its buffer,
         // and a file that is missing or fails the read test, are skipped.
         std::string path = root.dataRoot + "/" + file;
-        if (path.size() >= TAMRIX_PATH_MAX)
+        if (path.size() >= zoracat::pathBufferSize)
             continue;
         const std::optional<zoracat::AliasFileContents> &contents = aliasFileOf(root, path);
         if (!contents)
@@ -285,7 +257,7 @@ Failure noSensorDirectory(int32_t sensorId) {
 // The band slot of (sensorId, evaluation bit of flags), its load made once
 // per root; null for a sensor ID without a data directory.
 const zoracat_root::BandSlot *loadedBandSlot(zoracat_root &root, int32_t sensorId, int32_t flags) {
-    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr)
+    if (!zoracat::isRegistrySensor(sensorId))
         return nullptr;
     bool evaluation = (flags & sensorfile::evaluationFlag) != 0;
     zoracat_root::BandSlot &slot = root.bandSlots[static_cast<size_t>(sensorId) * 2 + (evaluation ? 1 : 0)];
@@ -402,32 +374,38 @@ const zoracat_root::Suite *suiteOf(zoracat_root &root, const char *suite, Failur
 // caller gave it, for the message).  *askedBands tells whether the sensor's
 // bands were asked for.
 zoracat_status firstMatch(zoracat_root &root, const std::string &search, int32_t sensorId, const char *asked,
-                          catalog::PairIndex::Candidate &found, Failure &failed, bool *askedBands = nullptr) {
-    const catalog::PairIndex &index = indexOf(root);
-    for (const catalog::PairIndex::Candidate &candidate : index.candidates(search)) {
-        if (candidate.test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand) {
-            const zoracat_bands *bands = bandsOf(root, sensorId, 0, failed);
-            if (askedBands != nullptr)
-                *askedBands = true;
-            if (bands == nullptr) {
-                if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
-                    failed.status = ZORACAT_ERROR_FILE;
-                const char *sensorName = sensorId2SensorName(sensorId);
-                failed.message = "cannot tell whether " +
-                                 (sensorName != nullptr ? std::string(sensorName) : "sensor ID " + decimal(sensorId)) +
-                                 " has a band at " + decimal(candidate.test.number) + " nm for " + asked + ": " +
-                                 failed.message;
-                return failed.status;
-            }
-            if (!sensorfile::bandsHoldWavelength(bands->set.iwave.get(), bands->classes, candidate.test.number))
-                continue;
-        }
-        found = candidate;
+                          catalogue::PairIndex::Candidate &found, Failure &failed, bool *askedBands = nullptr) {
+    catalogue::IndexCandidates candidates(indexOf(root), search);
+    const catalogue::LookupResult result = catalogue::findFirstMatch(candidates, [&](int32_t wavelength) {
+        const zoracat_bands *bands = bandsOf(root, sensorId, 0, failed);
+        if (askedBands != nullptr)
+            *askedBands = true;
+        if (bands == nullptr)
+            return catalogue::BandAnswer::cannotTell;
+        return sensorfile::bandsHoldWavelength(bands->set.iwave.get(), sensorfile::lookupBandCount(bands->classes),
+                                               wavelength)
+                   ? catalogue::BandAnswer::hasBand
+                   : catalogue::BandAnswer::noBand;
+    });
+    using Outcome = catalogue::LookupResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::found:
+        found = {result.pair.position, {catalogue::NameTest::Outcome::match, result.number}};
         return ZORACAT_OK;
-    }
-    if (index.fault()) {
-        failed = catalogueFailure(root, catalog::describeCursorFault(*index.fault()), index.fault()->node);
+    case Outcome::cannotTell: {
+        if (failed.status == ZORACAT_ERROR_FORMAT) // the file is there but cannot be used
+            failed.status = ZORACAT_ERROR_FILE;
+        const char *sensorName = sensorId2SensorName(sensorId);
+        failed.message = "cannot tell whether " +
+                         (sensorName != nullptr ? std::string(sensorName) : "sensor ID " + decimal(sensorId)) +
+                         " has a band at " + decimal(result.number) + " nm for " + asked + ": " + failed.message;
         return failed.status;
+    }
+    case Outcome::fault:
+        failed = catalogueFailure(root, catalogue::describeCursorFault(*result.fault), result.fault->node);
+        return failed.status;
+    case Outcome::notFound:
+        break;
     }
     failed = failure(ZORACAT_NOT_FOUND, "", 0, std::string("no product \"") + asked + "\" for sensor ID " + decimal(sensorId));
     return ZORACAT_NOT_FOUND;
@@ -439,11 +417,11 @@ zoracat_status firstMatch(zoracat_root &root, const std::string &search, int32_t
 // borrowed record (whose problems are the walk's), and each name is given
 // the pair the lookup gives it by the candidate loop alone.
 void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &slot) {
-    const catalog::PairIndex &index = indexOf(root);
+    const catalogue::PairIndex &index = indexOf(root);
     const zoracat::SensorAliases &aliases = zoracat::aliasesOf(root, sensorId);
     std::unordered_set<std::string> seen; // a wavelength name is listed once, for the first pair that has it
     std::unordered_map<std::string, size_t> firstOfTemplate;
-    catalog::PairReader reader;
+    catalogue::PairReader reader;
     std::string name;
     slot.listed.reserve(index.pairs().size());
     seen.reserve(index.pairs().size());
@@ -452,7 +430,7 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
     auto add = [&](size_t position, bool wavelengthName) {
         auto alias = aliases.byName.find(name);
         const zoracat::SourcedAlias *applied = alias != aliases.byName.end() ? &alias->second : nullptr;
-        catalog::PairIndex::Candidate found{};
+        catalogue::PairIndex::Candidate found{};
         Failure failed;
         zoracat_status status =
             firstMatch(root, applied != nullptr ? applied->alias.name : name, sensorId, name.c_str(), found, failed);
@@ -469,15 +447,15 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
         return true;
     };
     for (size_t position = 0; position < index.pairs().size(); position++) {
-        const catalog::PairIndex::Pair &pair = index.pairs()[position];
-        catalog::Problems problems = reader.read(pair.nodes.productNode, pair.nodes.algorithmNode, -1);
+        const catalogue::PairIndex::Pair &pair = index.pairs()[position];
+        catalogue::Problems problems = reader.read(pair.nodes.productNode, pair.nodes.algorithmNode, -1);
         if (!problems.empty()) {
-            slot.failure = catalogueFailure(root, catalog::describeProblem(problems.front()), problems.front().node);
+            slot.failure = catalogueFailure(root, catalogue::describeProblem(problems.front()), problems.front().node);
             return;
         }
         const productInfo_str &record = reader.record();
-        if (catalog::numberingOf(record.paramDesignator) != catalog::Numbering::wavelength) {
-            name = catalog::templateProductName(record);
+        if (catalogue::numberingOf(record.paramDesignator) != catalogue::Numbering::wavelength) {
+            name = catalogue::templateProductName(record);
             firstOfTemplate.try_emplace(name, position);
             if (!add(position, false))
                 return;
@@ -492,7 +470,7 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
             const int32_t wavelength = wavelengths[band];
             if (wavelength < record.paramWaveMin || wavelength > record.paramWaveMax)
                 continue;
-            name = catalog::numberedProductName(record, wavelength);
+            name = catalogue::numberedProductName(record, wavelength);
             if (!seen.insert(name).second)
                 continue;
             if (!add(position, true))
@@ -500,7 +478,7 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
         }
     }
     if (index.fault()) {
-        slot.failure = catalogueFailure(root, catalog::describeCursorFault(*index.fault()), index.fault()->node);
+        slot.failure = catalogueFailure(root, catalogue::describeCursorFault(*index.fault()), index.fault()->node);
         return;
     }
     slot.pointers.reserve(slot.listed.size());
@@ -513,6 +491,52 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
 // ---- the internal interface -------------------------------------------------------
 
 namespace zoracat {
+
+const catalogue::PairIndex &pairIndexOf(zoracat_root &root) {
+    std::call_once(root.indexOnce, [&root] {
+        auto index = std::make_unique<catalogue::PairIndex>(root.productsNode);
+        size_t pairs = index->pairs().size();
+        root.records = std::make_unique<std::atomic<zoracat_root::NumberedRecord *>[]>(pairs);
+        root.recordCounts = std::make_unique<std::atomic<int32_t>[]>(pairs);
+        root.index = std::move(index);
+    });
+    return *root.index;
+}
+
+catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record,
+                                   catalogue::PairReader *reader) {
+    std::atomic<zoracat_root::NumberedRecord *> &head = root.records[position];
+    for (auto *kept = head.load(std::memory_order_acquire); kept != nullptr; kept = kept->next)
+        if (kept->number == number) {
+            copyProductInfo(record, kept->record);
+            return {};
+        }
+    const catalogue::PairIndex::Pair &pair = root.index->pairs()[position];
+    std::optional<catalogue::PairReader> ownReader;
+    if (reader == nullptr)
+        reader = &ownReader.emplace();
+    catalogue::Problems problems = reader->read(pair.nodes.productNode, pair.nodes.algorithmNode, number);
+    if (!problems.empty())
+        return problems;
+    // Counted only below the cap, so that the count cannot wrap however many
+    // reads come after it is reached.
+    std::atomic<int32_t> &count = root.recordCounts[position];
+    if (count.load(std::memory_order_relaxed) >= maxRecordsPerPair ||
+        count.fetch_add(1, std::memory_order_relaxed) >= maxRecordsPerPair) {
+        copyProductInfo(record, &reader->record());
+        return {};
+    }
+    // Zero-filled record storage is a record without texts, to copy into.
+    OwnedRecord algorithm(static_cast<productInfo_str *>(recordStorage(sizeof(productInfo_str), "productInfo")));
+    copyProductInfo(algorithm.get(), &reader->record());
+    copyProductInfo(record, algorithm.get());
+    auto *kept = new zoracat_root::NumberedRecord{number, algorithm.release(), head.load(std::memory_order_relaxed)};
+    // Two threads may publish the same number at once: the list then holds
+    // it twice, which costs one record and changes no answer.
+    while (!head.compare_exchange_weak(kept->next, kept, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+    return {};
+}
 
 const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId) {
     zoracat_root::AliasSlot &slot = root.aliasSlots[aliasSlotOf(sensorId)];
@@ -553,7 +577,7 @@ zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorI
         }
 
         Failure failed;
-        catalog::PairIndex::Candidate found{};
+        catalogue::PairIndex::Candidate found{};
         bool askedBands = false;
         zoracat_status status = firstMatch(*root, search, sensorId, name, found, failed, &askedBands);
         if (details != nullptr && askedBands)
@@ -610,18 +634,18 @@ zoracat_status runGuarded(zoracat_error *error, const std::function<zoracat_stat
 
 RootOpening openRoot(const std::string &dataRoot) {
     RootOpening opening;
-    if (dataRoot.size() > catalog::maxDataRootLength) {
+    if (dataRoot.size() > catalogue::maxDataRootLength) {
         // A cut path could name another file: the text is refused whole.
         opening.failure = failure(ZORACAT_ERROR_ARGUMENT, "", 0,
                                   "the data root is " + decimal(static_cast<long long>(dataRoot.size())) +
                                       " characters long, more than the " +
-                                      decimal(static_cast<long long>(catalog::maxDataRootLength)) +
+                                      decimal(static_cast<long long>(catalogue::maxDataRootLength)) +
                                       " that the product XML file path allows");
         return opening;
     }
     auto root = std::make_unique<zoracat_root>();
     root->dataRoot = dataRoot;
-    root->cataloguePath = dataRoot + catalog::catalogueRelativePath;
+    root->cataloguePath = dataRoot + catalogue::catalogueRelativePath;
     opening.cataloguePath = root->cataloguePath;
     const std::string &path = root->cataloguePath;
     opening.catalogueLoad = loadXmlFile(root->catalogue, path, &root->catalogueText);
@@ -731,10 +755,10 @@ zoracat_status zoracat_pair_count(zoracat_root *root, size_t *count, zoracat_err
     if (count == nullptr)
         return nullArgument(error, "the count");
     return guarded(error, [&]() -> zoracat_status {
-        const catalog::PairIndex &index = indexOf(*root);
+        const catalogue::PairIndex &index = indexOf(*root);
         *count = index.pairs().size();
         if (index.fault())
-            return report(error, catalogueFailure(*root, catalog::describeCursorFault(*index.fault()),
+            return report(error, catalogueFailure(*root, catalogue::describeCursorFault(*index.fault()),
                                                   index.fault()->node));
         return ZORACAT_OK;
     });
@@ -746,10 +770,10 @@ zoracat_status zoracat_get_pair(zoracat_root *root, size_t index, productInfo_st
     if (record == nullptr)
         return nullArgument(error, "the record");
     return guarded(error, [&]() -> zoracat_status {
-        const catalog::PairIndex &pairs = indexOf(*root);
+        const catalogue::PairIndex &pairs = indexOf(*root);
         if (index >= pairs.pairs().size()) {
             if (pairs.fault())
-                return report(error, catalogueFailure(*root, catalog::describeCursorFault(*pairs.fault()),
+                return report(error, catalogueFailure(*root, catalogue::describeCursorFault(*pairs.fault()),
                                                       pairs.fault()->node));
             return report(error, ZORACAT_NOT_FOUND,
                           "pair " + decimal(static_cast<long long>(index)) + " is past the last of " +
@@ -883,7 +907,7 @@ zoracat_status withNames(zoracat_root *root, int32_t sensorId, bool outputsGiven
         return nullArgument(error, "the root");
     if (!outputsGiven)
         return nullArgument(error, "an output pointer or the visit");
-    if (sensorId < 0 || sensorId >= zoracat::registrySensorSlots || sensorId2SensorDir(sensorId) == nullptr)
+    if (!zoracat::isRegistrySensor(sensorId))
         return report(error, noSensorDirectory(sensorId));
     return guarded(error, [&]() -> zoracat_status {
         zoracat_root::NamesSlot &slot = root->nameSlots[static_cast<size_t>(sensorId)];
@@ -920,17 +944,17 @@ zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int 
     return withNames(root, sensorId, visit != nullptr, error, [&](const zoracat_root::NamesSlot &slot) {
         // Each record read into a borrowed one, used for the one visit: a
         // record made for an alias only, to carry its prefix and suffix.
-        catalog::PairReader reader;
-        const catalog::PairIndex &index = *root->index;
+        catalogue::PairReader reader;
+        const catalogue::PairIndex &index = *root->index;
         size_t readPosition = SIZE_MAX;
         int32_t readNumber = -1;
         for (const zoracat::ListedName &listed : slot.listed) {
-            const catalog::PairIndex::Pair &pair = index.pairs()[listed.position];
+            const catalogue::PairIndex::Pair &pair = index.pairs()[listed.position];
             const int32_t number = withNumbers != 0 ? listed.number : -1;
             if (listed.position != readPosition || number != readNumber) {
-                catalog::Problems problems = reader.read(pair.nodes.productNode, pair.nodes.algorithmNode, number);
+                catalogue::Problems problems = reader.read(pair.nodes.productNode, pair.nodes.algorithmNode, number);
                 if (!problems.empty())
-                    return report(error, catalogueFailure(*root, catalog::describeProblem(problems.front()),
+                    return report(error, catalogueFailure(*root, catalogue::describeProblem(problems.front()),
                                                           problems.front().node));
                 readPosition = listed.position;
                 readNumber = number;

@@ -15,7 +15,9 @@
 
 #include "rules/aliasFile.h"
 #include "rules/catalogueIndex.h"
+#include "rules/catalogueReading.h"
 #include "rules/sensorFile.h"
+#include "rules/sensorRegistry.h"
 #include "rules/xmlFile.h"
 
 #include <pugixml.hpp>
@@ -33,9 +35,6 @@
 #include <vector>
 
 namespace zoracat {
-
-// The sensor IDs that have a data directory in the registry: 0 .. ZORACAT_SENSOR_COUNT-1.
-inline constexpr int32_t registrySensorSlots = ZORACAT_SENSOR_COUNT;
 
 // An alias as a sensor sees it, with the file (as opened) whose entry won.
 struct SourcedAlias {
@@ -119,7 +118,7 @@ struct zoracat_root {
 
     // ---- the pair index, built by the first lookup or walk ----
     std::once_flag indexOnce;
-    std::unique_ptr<catalog::PairIndex> index;
+    std::unique_ptr<catalogue::PairIndex> index;
 
     // Full records of indexed pairs, materialized on first need and
     // published once (compare-and-swap; the loser frees its copy).  Each
@@ -161,7 +160,7 @@ struct zoracat_root {
         std::vector<std::string> problemTexts;
         std::vector<zoracat_alias_problem> problems;
     };
-    std::array<AliasSlot, zoracat::registrySensorSlots + 2> aliasSlots;
+    std::array<AliasSlot, zoracat::registrySensorCount + 2> aliasSlots;
 
     // ---- band sets per (sensor ID, evaluation bit): the band file's ----
     struct BandSlot {
@@ -170,7 +169,7 @@ struct zoracat_root {
         zoracat::Failure failure;
         zoracat::BandFilesTried tried;
     };
-    std::array<BandSlot, zoracat::registrySensorSlots * 2> bandSlots;
+    std::array<BandSlot, zoracat::registrySensorCount * 2> bandSlots;
 
     // ---- keywords ----
     std::once_flag keywordsOnce;
@@ -192,7 +191,7 @@ struct zoracat_root {
         std::vector<zoracat::ListedName> listed;
         std::vector<const char *> pointers; // the names of listed
     };
-    std::array<NamesSlot, zoracat::registrySensorSlots> nameSlots;
+    std::array<NamesSlot, zoracat::registrySensorCount> nameSlots;
 
     // ---- the walk's names (numbered pairs as templates), for suggestions
     // where a sensor's names cannot be listed ----
@@ -219,7 +218,7 @@ struct RootOpening {
 // for the file system's root, as the process-wide load reads it): reads
 // and parses its catalogue and finds its products element.  Failures:
 // ZORACAT_ERROR_ARGUMENT only for a text longer than
-// catalog::maxDataRootLength (the catalogue is then not tried),
+// catalogue::maxDataRootLength (the catalogue is then not tried),
 // ZORACAT_ERROR_FILE for a catalogue that cannot be read,
 // ZORACAT_ERROR_MEMORY for a parser out of storage, ZORACAT_ERROR_FORMAT
 // for one that is not XML (at the line where the parser stopped) or has no
@@ -230,6 +229,23 @@ RootOpening openRoot(const std::string &dataRoot);
 // The aliases sensorId sees in root, read once per root and sensor ID.
 // Storage exhaustion throws std::bad_alloc.
 const SensorAliases &aliasesOf(zoracat_root &root, int32_t sensorId);
+
+// The index of root's pairs, built by the first call that needs it (once,
+// whatever the threads).  Storage exhaustion throws std::bad_alloc.
+const catalogue::PairIndex &pairIndexOf(zoracat_root &root);
+
+// Copies into record the full record of the indexed pair at position (below
+// pairIndexOf(root).pairs().size(), so the index is built), read with number (-1: none): from the
+// root's published records, or read now and published (within a bound per
+// pair).  Returns the problems of the read; with any, record is untouched and
+// nothing is kept.  A read is made with reader when one is given: a reader
+// that serves this root's document only and that no other thread uses (the
+// process-wide calls keep one from read to read); else with one of the
+// call's own, and the call is then safe from any thread.  Storage
+// exhaustion throws std::bad_alloc (or ends the process, outside
+// ExhaustionThrows).
+catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record,
+                                   catalogue::PairReader *reader = nullptr);
 
 // zoracat_find_product with the alias it applied.
 zoracat_status findProduct(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,

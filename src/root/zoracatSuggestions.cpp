@@ -24,7 +24,7 @@ bool walkTemplateNames(zoracat_root &root, const std::vector<std::string> *&name
             for (size_t i = 0; i < count; i++) {
                 if (zoracat_get_pair(&root, i, record.get(), &error) != ZORACAT_OK)
                     break;
-                root.templateNames.push_back(catalog::templateProductName(*record));
+                root.templateNames.push_back(catalogue::templateProductName(*record));
             }
             if (root.templateNames.size() == count)
                 return;

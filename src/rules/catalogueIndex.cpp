@@ -3,15 +3,16 @@
 
 #include <algorithm>
 
-namespace catalog {
+namespace catalogue {
 
 PairIndex::PairIndex(pugi::xml_node productsNode) {
     BorrowedRecord product, algorithm;
     PairCursor cursor;
-    CursorMove move = moveToFirstPair(cursor, productsNode, product, algorithm);
+    const PairHeaders headers(product, algorithm);
+    CursorMove move = moveToFirstPair(cursor, productsNode, headers);
     while (move.outcome == CursorMove::Outcome::atPair) {
         add(cursor, algorithm.record);
-        move = moveToNextPair(cursor, product, algorithm);
+        move = moveToNextPair(cursor, headers);
     }
     if (move.outcome == CursorMove::Outcome::fault)
         fault_ = std::move(move.fault);
@@ -120,4 +121,4 @@ std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) c
     return found;
 }
 
-} // namespace catalog
+} // namespace catalogue

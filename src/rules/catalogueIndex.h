@@ -2,7 +2,7 @@
 // a lookup by name costs the same wherever its pair stands in the file.
 //
 // The index is built by the cursor's own moves (moveToFirstPair and
-// moveToNextPair of catalogueRules.h): the same node checks and header reads
+// moveToNextPair of catalogueCursor.h): the same node checks and header reads
 // as a walk, over the pairs in file order up to the first move that fails.
 // It keeps for each pair its two nodes and its naming items, and the fault
 // that ends the walk there, if any.  The headers are read into borrowed
@@ -13,11 +13,12 @@
 // the pairs of that prefix.
 //
 // Stateless apart from what it was built from: no printing, no exits, no
-// questions to the sensor.  The library's facade (productInfo.cpp) asks the
-// sensor about the candidates, in file order, and reports the fault.
+// questions to the sensor.  The lookup engine (lookupEngine.h) asks the
+// sensor about the candidates, in file order, and ends at the fault.
 #pragma once
 
-#include "rules/catalogueRules.h"
+#include "rules/catalogueCursor.h"
+#include "rules/catalogueNames.h"
 
 #include <pugixml.hpp>
 
@@ -29,7 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace catalog {
+namespace catalogue {
 
 // Not copied or moved: its lookup tables hold views of its own strings.
 class PairIndex {
@@ -37,7 +38,8 @@ public:
     PairIndex(const PairIndex &) = delete;
     PairIndex &operator=(const PairIndex &) = delete;
 
-    // One pair as the cursor reads its header.
+    // One pair as the cursor reads its header; nodes.position is its place
+    // in pairs().
     struct Pair {
         PairCursor nodes;
         std::string prefix;
@@ -99,4 +101,4 @@ private:
     std::vector<std::size_t> numberedPrefixLengths_; // ascending, each once
 };
 
-} // namespace catalog
+} // namespace catalogue

@@ -212,13 +212,17 @@ char *duplicateText(const char *text) {
 }
 
 char *duplicateText(std::string_view first, std::string_view second) {
-    char *copy = static_cast<char *>(recordStorage(first.size() + second.size() + 1, "productInfo text"));
+    return joinTextInto(static_cast<char *>(recordStorage(first.size() + second.size() + 1, "productInfo text")),
+                        first, second);
+}
+
+char *joinTextInto(char *text, std::string_view first, std::string_view second) {
     if (!first.empty())
-        memcpy(copy, first.data(), first.size());
+        memcpy(text, first.data(), first.size());
     if (!second.empty())
-        memcpy(copy + first.size(), second.data(), second.size());
-    copy[first.size() + second.size()] = '\0';
-    return copy;
+        memcpy(text + first.size(), second.data(), second.size());
+    text[first.size() + second.size()] = '\0';
+    return text;
 }
 
 void releaseText(char *&field) {

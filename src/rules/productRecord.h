@@ -22,6 +22,10 @@ char *duplicateText(const char *text);
 // above.
 char *duplicateText(std::string_view first, std::string_view second = {});
 
+// Writes first, then second, then a terminating NUL to text, which holds
+// first.size() + second.size() + 1 bytes; returns text.
+char *joinTextInto(char *text, std::string_view first, std::string_view second);
+
 // Releases the old string of field (when set) and stores a fresh copy of text
 // (NULL for NULL).
 void replaceText(char *&field, const char *text);

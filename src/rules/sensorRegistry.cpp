@@ -4,7 +4,8 @@
 //
 // Sensor IDs are stable.  Retired sensors keep their rows, with names ending
 // in "(Delete)", and behave like any other row.
-#include "zoracat.h"
+#include "rules/sensorRegistry.h"
+
 #include "rules/numberText.h"
 #include "tamrix.h"
 
@@ -12,49 +13,57 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <type_traits>
 
 namespace {
 
-constexpr int32_t sensorCount = ZORACAT_SENSOR_COUNT;
+constexpr int32_t sensorCount = zoracat::registrySensorCount;
 constexpr int32_t instrumentCount = 31;
 constexpr int32_t subsensorCount = 14;
 
-const char *const sensorName[sensorCount] = {
-    "SeaWiFS", "MOS(Delete)", "OCTS",    "AVHRR",   "OSMI(Delete)", "CZCS",         "MODIST",  "MODISA",
-    "OCM1",    "OCM2",        "MERIS",   "VIIRSN",  "OCRVC",        "HICO",         "GOCI",    "OLIL8",
-    "Aquarius", "OCIA(Delete)", "AVIRIS", "PRISM",  "OLCIS3A",      "SGLI",         "MSIS2A",  "L5TM",
-    "L7ETMP",  "VIIRSJ1",     "MSIS2B",  "HAWKEYE", "MISR",         "OLCIS3B",      "OCI",     "OCIS(Delete)",
-    "VIIRSJ2", "OLIL9",       "SPEXONE", "HARP2",   "HARP",         "VIIRSJ4",
-};
+using zoracat::SensorRow;
 
-const char *const instrumentName[sensorCount] = {
-    "SeaWiFS", "MOS(Delete)", "OCTS",    "AVHRR",   "OSMI(Delete)", "CZCS",  "MODIS", "MODIS",
-    "OCM",     "OCM-2",       "MERIS",   "VIIRS",   "OCRVC",        "HICO",  "GOCI",  "OLI",
-    "Aquarius", "OCIA(Delete)", "AVIRIS", "PRISM",  "OLCI",         "SGLI",  "MSI",   "L5TM",
-    "L7ETMP",  "VIIRS",       "MSI",     "HAWKEYE", "MISR",         "OLCI",  "OCI",   "OCIS(Delete)",
-    "VIIRS",   "OLI",         "SPEXONE", "HARP2",   "HARP",         "VIIRS",
-};
-
-const char *const platformName[sensorCount] = {
-    "Orbview-2",   "IRS-P3(Delete)", "ADEOS",       "AVHRR",    "KOMPSAT(Delete)", "Nimbus-7",    "Terra",
-    "Aqua",        "IRS-P4",         "Oceansat-2",  "Envisat",  "Suomi-NPP",       "OCRVC",       "ISS",
-    "COMS",        "Landsat-8",      "SAC-D",       "PACE(Delete)", "AVIRIS",      "PRISM",       "Sentinel-3A",
-    "GCOM_C",      "Sentinel-2A",    "L5TM",        "L7ETMP",   "JPSS-1",          "Sentinel-2B", "Seahawk1",
-    "Terra",       "Sentinel-3B",    "PACE",        "PACE(Delete)", "JPSS-2",      "Landsat-9",   "PACE",
-    "PACE",        "Air-HARP",       "JPSS-4",
-};
-
-const char *const sensorDir[sensorCount] = {
-    "seawifs", "mos(Delete)", "octs",    "avhrr",   "osmi(Delete)", "czcs",  "modis",        "modis",
-    "ocm1",    "ocm2",        "meris",   "viirs",   "ocrvc",        "hico",  "goci",         "oli",
-    "aquarius", "ocia(Delete)", "aviris", "prism",  "olci",         "sgli",  "msi",          "l5tm",
-    "l7etmp",  "viirs",       "msi",     "hawkeye", "misr",         "olci",  "oci",          "ocis(Delete)",
-    "viirs",   "oli",         "spexone", "harp2",   "harp",         "viirs",
-};
-
-const int32_t instrumentId[sensorCount] = {
-    0,  1,  2,  3,  1,  5,  6,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 1,  17,
-    18, 19, 20, 21, 22, 23, 10, 21, 24, 25, 19, 26, 1,  10, 14, 28, 29, 30, 10,
+// Sensor name, instrument name, platform name, sensor directory, instrument
+// ID, subsensor ID; by sensor ID.
+constexpr SensorRow sensorRows[sensorCount] = {
+    {"SeaWiFS", "SeaWiFS", "Orbview-2", "seawifs", 0, -1},
+    {"MOS(Delete)", "MOS(Delete)", "IRS-P3(Delete)", "mos(Delete)", 1, -1},
+    {"OCTS", "OCTS", "ADEOS", "octs", 2, -1},
+    {"AVHRR", "AVHRR", "AVHRR", "avhrr", 3, -1},
+    {"OSMI(Delete)", "OSMI(Delete)", "KOMPSAT(Delete)", "osmi(Delete)", 1, -1},
+    {"CZCS", "CZCS", "Nimbus-7", "czcs", 5, -1},
+    {"MODIST", "MODIS", "Terra", "modis", 6, 2},
+    {"MODISA", "MODIS", "Aqua", "modis", 6, 3},
+    {"OCM1", "OCM", "IRS-P4", "ocm1", 7, -1},
+    {"OCM2", "OCM-2", "Oceansat-2", "ocm2", 8, -1},
+    {"MERIS", "MERIS", "Envisat", "meris", 9, -1},
+    {"VIIRSN", "VIIRS", "Suomi-NPP", "viirs", 10, 4},
+    {"OCRVC", "OCRVC", "OCRVC", "ocrvc", 11, -1},
+    {"HICO", "HICO", "ISS", "hico", 12, -1},
+    {"GOCI", "GOCI", "COMS", "goci", 13, -1},
+    {"OLIL8", "OLI", "Landsat-8", "oli", 14, 11},
+    {"Aquarius", "Aquarius", "SAC-D", "aquarius", 15, -1},
+    {"OCIA(Delete)", "OCIA(Delete)", "PACE(Delete)", "ocia(Delete)", 1, -1},
+    {"AVIRIS", "AVIRIS", "AVIRIS", "aviris", 17, -1},
+    {"PRISM", "PRISM", "PRISM", "prism", 18, -1},
+    {"OLCIS3A", "OLCI", "Sentinel-3A", "olci", 19, 8},
+    {"SGLI", "SGLI", "GCOM_C", "sgli", 20, -1},
+    {"MSIS2A", "MSI", "Sentinel-2A", "msi", 21, 6},
+    {"L5TM", "L5TM", "L5TM", "l5tm", 22, -1},
+    {"L7ETMP", "L7ETMP", "L7ETMP", "l7etmp", 23, -1},
+    {"VIIRSJ1", "VIIRS", "JPSS-1", "viirs", 10, 5},
+    {"MSIS2B", "MSI", "Sentinel-2B", "msi", 21, 7},
+    {"HAWKEYE", "HAWKEYE", "Seahawk1", "hawkeye", 24, -1},
+    {"MISR", "MISR", "Terra", "misr", 25, -1},
+    {"OLCIS3B", "OLCI", "Sentinel-3B", "olci", 19, 9},
+    {"OCI", "OCI", "PACE", "oci", 26, -1},
+    {"OCIS(Delete)", "OCIS(Delete)", "PACE(Delete)", "ocis(Delete)", 1, -1},
+    {"VIIRSJ2", "VIIRS", "JPSS-2", "viirs", 10, 10},
+    {"OLIL9", "OLI", "Landsat-9", "oli", 14, 12},
+    {"SPEXONE", "SPEXONE", "PACE", "spexone", 28, -1},
+    {"HARP2", "HARP2", "PACE", "harp2", 29, -1},
+    {"HARP", "HARP", "Air-HARP", "harp", 30, -1},
+    {"VIIRSJ4", "VIIRS", "JPSS-4", "viirs", 10, -1},
 };
 
 const char *const instrumentNameByInstrumentId[instrumentCount] = {
@@ -81,44 +90,42 @@ bool equalsUpToComma(const char *row, const char *text) {
 
 } // namespace
 
+namespace zoracat {
+
+const SensorRow *sensorRow(int32_t sensorId) {
+    return inRange(sensorId, sensorCount) ? &sensorRows[sensorId] : nullptr;
+}
+
+bool isRegistrySensor(int32_t sensorId) { return sensorRow(sensorId) != nullptr; }
+
+} // namespace zoracat
+
+namespace {
+
+// A column of sensorId's row, or none outside the registry.
+template <typename Value>
+Value rowValue(int32_t sensorId, Value SensorRow::*column, std::common_type_t<Value> none) {
+    const SensorRow *row = zoracat::sensorRow(sensorId);
+    return row != nullptr ? row->*column : none;
+}
+
+} // namespace
+
 extern "C" {
 
-const char *sensorId2SensorName(int32_t sensorId) {
-    return inRange(sensorId, sensorCount) ? sensorName[sensorId] : nullptr;
-}
+const char *sensorId2SensorName(int32_t sensorId) { return rowValue(sensorId, &SensorRow::sensorName, nullptr); }
 
 const char *sensorId2InstrumentName(int32_t sensorId) {
-    return inRange(sensorId, sensorCount) ? instrumentName[sensorId] : nullptr;
+    return rowValue(sensorId, &SensorRow::instrumentName, nullptr);
 }
 
-const char *sensorId2PlatformName(int32_t sensorId) {
-    return inRange(sensorId, sensorCount) ? platformName[sensorId] : nullptr;
-}
+const char *sensorId2PlatformName(int32_t sensorId) { return rowValue(sensorId, &SensorRow::platformName, nullptr); }
 
-const char *sensorId2SensorDir(int32_t sensorId) {
-    return inRange(sensorId, sensorCount) ? sensorDir[sensorId] : nullptr;
-}
+const char *sensorId2SensorDir(int32_t sensorId) { return rowValue(sensorId, &SensorRow::sensorDir, nullptr); }
 
-int32_t sensorId2InstrumentId(int32_t sensorId) {
-    return inRange(sensorId, sensorCount) ? instrumentId[sensorId] : -1;
-}
+int32_t sensorId2InstrumentId(int32_t sensorId) { return rowValue(sensorId, &SensorRow::instrumentId, -1); }
 
-int32_t sensorId2SubsensorId(int32_t sensorId) {
-    switch (sensorId) {
-    case 6: return 2;   // MODIST: terra
-    case 7: return 3;   // MODISA: aqua
-    case 11: return 4;  // VIIRSN: npp
-    case 15: return 11; // OLIL8: l8
-    case 20: return 8;  // OLCIS3A: s3a
-    case 22: return 6;  // MSIS2A: s2a
-    case 25: return 5;  // VIIRSJ1: j1
-    case 26: return 7;  // MSIS2B: s2b
-    case 29: return 9;  // OLCIS3B: s3b
-    case 32: return 10; // VIIRSJ2: j2
-    case 33: return 12; // OLIL9: l9
-    default: return -1;
-    }
-}
+int32_t sensorId2SubsensorId(int32_t sensorId) { return rowValue(sensorId, &SensorRow::subsensorId, -1); }
 
 const char *subsensorId2SubsensorDir(int32_t subsensorId) {
     return inRange(subsensorId, subsensorCount) ? subsensorDir[subsensorId] : nullptr;
@@ -141,7 +148,7 @@ int32_t sensorName2SensorId(const char *name) {
     if (strcasecmp(name, "hmodist") == 0)
         return 6;
     for (int32_t id = 0; id < sensorCount; id++)
-        if (strcasecmp(name, sensorName[id]) == 0)
+        if (strcasecmp(name, sensorRows[id].sensorName) == 0)
             return id;
     return -1;
 }
@@ -150,7 +157,8 @@ int32_t instrumentPlatform2SensorId(const char *instrument, const char *platform
     if (instrument == nullptr || platform == nullptr)
         return -1;
     for (int32_t id = 0; id < sensorCount; id++)
-        if (equalsUpToComma(instrumentName[id], instrument) && equalsUpToComma(platformName[id], platform))
+        if (equalsUpToComma(sensorRows[id].instrumentName, instrument) &&
+            equalsUpToComma(sensorRows[id].platformName, platform))
             return id;
     return -1;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <ostream>
@@ -149,6 +150,55 @@ TEST(CheckRoot, WithoutAUnitsTestTheFindingsSayOnceThatUnitsWereNotChecked) {
     EXPECT_EQ(check(sampleRoot.c_str(), &units.test, &totals), std::vector<Shown>{});
     EXPECT_EQ(totals.errors + totals.warnings, 0u);
     EXPECT_GT(totals.files, 3u);
+}
+
+// Each catalogue finding names the pair it is about when it comes from that
+// pair's own elements; a product's findings, shared by its pairs, and those
+// of other files name none.
+TEST(CheckRoot, FindingsNameThePairTheyAreAbout) {
+    TempDir root;
+    root.write("common/product.xml", R"(<?xml version="1.0"?>
+<products>
+  <product name="chl"><category>T</category><colour>green</colour>
+    <algorithm><description>C</description><colour>blue</colour></algorithm>
+    <algorithm name="x"><description>C x</description></algorithm>
+  </product>
+  <product name="chl_x"><category>T</category>
+    <algorithm><description>C x again</description></algorithm>
+  </product>
+  <product name="Rrs"><category>T</category><paramDesignator>visible</paramDesignator>
+    <algorithm><description>R %s</description><range min="1" max="0"><validMin>0</validMin></range></algorithm>
+  </product>
+</products>
+)");
+    root.write("common/product_alias.json", R"({"a": {"name": "nothing", "prefix": "a", "suffix": ""}})");
+    zoracat_check *found = nullptr;
+    zoracat_error error{};
+    ASSERT_EQ(zoracat_check_root(root.path().c_str(), nullptr, &found, &error), ZORACAT_OK) << error.message;
+    std::unique_ptr<zoracat_check, void (*)(zoracat_check *)> owned(found, zoracat_check_free);
+    std::map<std::string, std::string> pairOf; // message: the pair, "-" for none
+    for (size_t i = 0; i < zoracat_check_count(found); i++) {
+        const zoracat_finding *finding = zoracat_check_finding(found, i);
+        pairOf[finding->message] = finding->product != nullptr ? finding->product : "-";
+        EXPECT_EQ(finding->cf_problems, 0u) << finding->message;
+    }
+    const std::pair<const char *, const char *> expected[] = {
+        {"\"colour\" in product \"chl\" is not read", "-"},
+        {"\"colour\" in pair \"chl\" is not read", "chl"},
+        {"pair \"chl_x\" is never returned", "chl_x"},
+        {"the description of numbered pair \"Rrs_<wave>\"", "Rrs_<wave>"},
+        {"range with \"min\" 1 above \"max\" 0", "Rrs_<wave>"},
+        {"alias \"a\"", "-"},
+        {"absent: getGCMDKeywords", "-"},
+    };
+    for (const auto &[start, pair] : expected) {
+        auto at = std::find_if(pairOf.begin(), pairOf.end(),
+                               [start = std::string(start)](const auto &entry) { return entry.first.rfind(start, 0) == 0; });
+        ASSERT_NE(at, pairOf.end()) << start;
+        EXPECT_EQ(at->second, pair) << at->first;
+        pairOf.erase(at);
+    }
+    EXPECT_EQ(pairOf, (std::map<std::string, std::string>{})); // no finding unaccounted for
 }
 
 TEST(CheckRoot, RefusesWhatIsNoDataRoot) {

@@ -33,22 +33,22 @@ std::string designatorsXml(const std::vector<std::string> &values) {
 
 } // namespace
 
-TEST(CatalogTables, RegionsAndFillValuesByName) {
-    ASSERT_NE(catalog::findWavelengthRegion("visible"), nullptr);
-    EXPECT_EQ(catalog::findWavelengthRegion("visible")->lowest, 400);
-    EXPECT_EQ(catalog::findWavelengthRegion("emissive")->highest, 15000);
-    EXPECT_EQ(catalog::findWavelengthRegion("Visible"), nullptr);
-    EXPECT_EQ(catalog::findWavelengthRegion("wave"), nullptr);
-    EXPECT_TRUE(catalog::isKnownDesignator("int"));
-    EXPECT_TRUE(catalog::isKnownDesignator("swir"));
-    EXPECT_FALSE(catalog::isKnownDesignator("wave")) << "wave is what regions turn into, not a value to write";
-    EXPECT_EQ(catalog::fillValueForType("uint"), 4294967295.0);
-    EXPECT_EQ(catalog::fillValueForType("byte"), -1.0);
-    EXPECT_FALSE(catalog::fillValueForType("float").has_value());
-    EXPECT_FALSE(catalog::fillValueForType("UBYTE").has_value());
+TEST(CatalogueTables, RegionsAndFillValuesByName) {
+    ASSERT_NE(catalogue::findWavelengthRegion("visible"), nullptr);
+    EXPECT_EQ(catalogue::findWavelengthRegion("visible")->lowest, 400);
+    EXPECT_EQ(catalogue::findWavelengthRegion("emissive")->highest, 15000);
+    EXPECT_EQ(catalogue::findWavelengthRegion("Visible"), nullptr);
+    EXPECT_EQ(catalogue::findWavelengthRegion("wave"), nullptr);
+    EXPECT_TRUE(catalogue::isKnownDesignator("int"));
+    EXPECT_TRUE(catalogue::isKnownDesignator("swir"));
+    EXPECT_FALSE(catalogue::isKnownDesignator("wave")) << "wave is what regions turn into, not a value to write";
+    EXPECT_EQ(catalogue::fillValueForType("uint"), 4294967295.0);
+    EXPECT_EQ(catalogue::fillValueForType("byte"), -1.0);
+    EXPECT_FALSE(catalogue::fillValueForType("float").has_value());
+    EXPECT_FALSE(catalogue::fillValueForType("UBYTE").has_value());
 }
 
-TEST(CatalogNumbering, DesignatorSequences) {
+TEST(CatalogueNumbering, DesignatorSequences) {
     struct Case {
         std::vector<std::string> values;
         const char *designator;
@@ -70,7 +70,7 @@ TEST(CatalogNumbering, DesignatorSequences) {
         Record record;
         record->paramWaveMin = 1; // replaced whenever paramDesignator elements exist
         record->paramWaveMax = 2;
-        catalog::Problems problems = catalog::applyParamDesignators(*record, document.node());
+        catalogue::Problems problems = catalogue::applyParamDesignators(*record, document.node());
         std::string label = testing::PrintToString(c.values);
         EXPECT_TRUE(problems.empty()) << label;
         EXPECT_STREQ(record->paramDesignator, c.designator) << label;
@@ -79,23 +79,23 @@ TEST(CatalogNumbering, DesignatorSequences) {
     }
 }
 
-TEST(CatalogNumbering, NoDesignatorLeavesTheRecordAlone) {
+TEST(CatalogueNumbering, NoDesignatorLeavesTheRecordAlone) {
     Document document("<product><category>c</category></product>");
     Record record;
     free(record->paramDesignator);
     record->paramDesignator = strdup("band");
     record->paramWaveMin = 5;
-    EXPECT_TRUE(catalog::applyParamDesignators(*record, document.node()).empty());
+    EXPECT_TRUE(catalogue::applyParamDesignators(*record, document.node()).empty());
     EXPECT_STREQ(record->paramDesignator, "band");
     EXPECT_EQ(record->paramWaveMin, 5);
 }
 
-TEST(CatalogNumbering, IllegalValuesAreReportedTrimmedAndSkipped) {
+TEST(CatalogueNumbering, IllegalValuesAreReportedTrimmedAndSkipped) {
     Document document(designatorsXml({" Visible ", "visible", "wave", "nir"}));
     Record record;
-    catalog::Problems problems = catalog::applyParamDesignators(*record, document.node());
+    catalogue::Problems problems = catalogue::applyParamDesignators(*record, document.node());
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0].kind, catalog::ProblemKind::illegalParamDesignator);
+    EXPECT_EQ(problems[0].kind, catalogue::ProblemKind::illegalParamDesignator);
     EXPECT_EQ(problems[0].value, "Visible");
     EXPECT_STREQ(problems[0].node.name(), "paramDesignator");
     EXPECT_EQ(problems[1].value, "wave");
@@ -105,7 +105,7 @@ TEST(CatalogNumbering, IllegalValuesAreReportedTrimmedAndSkipped) {
     EXPECT_EQ(record->paramWaveMax, 1400);
 }
 
-TEST(CatalogRanges, UnconditionalThenTheFirstWavelengthRangeThatHolds) {
+TEST(CatalogueRanges, UnconditionalThenTheFirstWavelengthRangeThatHolds) {
     Document document(R"(<algorithm>
         <range><validMin>1</validMin><validMax>2</validMax></range>
         <range min="400" max="700"><validMin>10</validMin></range>
@@ -124,7 +124,7 @@ TEST(CatalogRanges, UnconditionalThenTheFirstWavelengthRangeThatHolds) {
     };
     for (const Case &c : cases) {
         Record record;
-        catalog::applyRanges(*record, document.node(), c.wavelength);
+        catalogue::applyRanges(*record, document.node(), c.wavelength);
         EXPECT_EQ(record->validMin, c.validMin) << c.wavelength;
         EXPECT_EQ(record->validMax, c.validMax) << c.wavelength;
         EXPECT_EQ(record->scaleFactor, c.scaleFactor) << c.wavelength;
@@ -133,8 +133,8 @@ TEST(CatalogRanges, UnconditionalThenTheFirstWavelengthRangeThatHolds) {
     }
 }
 
-TEST(CatalogRanges, ConditionAndIntervalFromTheAttributes) {
-    using catalog::RangeCondition;
+TEST(CatalogueRanges, ConditionAndIntervalFromTheAttributes) {
+    using catalogue::RangeCondition;
     struct Case {
         const char *xml;
         RangeCondition condition;
@@ -149,20 +149,20 @@ TEST(CatalogRanges, ConditionAndIntervalFromTheAttributes) {
     };
     for (const Case &c : cases) {
         Document document(c.xml);
-        EXPECT_EQ(catalog::rangeCondition(document.node()), c.condition) << c.xml;
+        EXPECT_EQ(catalogue::rangeCondition(document.node()), c.condition) << c.xml;
         if (c.condition != RangeCondition::interval)
             continue;
-        catalog::WavelengthInterval interval = catalog::rangeInterval(document.node());
+        catalogue::WavelengthInterval interval = catalogue::rangeInterval(document.node());
         EXPECT_EQ(interval.min, c.min) << c.xml;
         EXPECT_EQ(interval.max, c.max) << c.xml;
     }
 }
 
-TEST(CatalogRanges, SingleRangeReadsRealsAndLeavesMissingValues) {
+TEST(CatalogueRanges, SingleRangeReadsRealsAndLeavesMissingValues) {
     Document document("<range><displayMin> 1e-3 </displayMin><displayMax>abc</displayMax>"
                       "<validMax>7.5x</validMax></range>");
     Record record;
-    catalog::applySingleRange(*record, document.node());
+    catalogue::applySingleRange(*record, document.node());
     EXPECT_EQ(record->displayMin, 1e-3);
     EXPECT_EQ(record->displayMax, 0.0) << "not a number reads as 0";
     EXPECT_EQ(record->validMax, 7.5);
@@ -170,82 +170,82 @@ TEST(CatalogRanges, SingleRangeReadsRealsAndLeavesMissingValues) {
     EXPECT_EQ(record->scaleFactor, 1.0);
 }
 
-TEST(CatalogDescriptions, FormatsForOneInteger) {
+TEST(CatalogueDescriptions, FormatsForOneInteger) {
     struct Case {
         const char *format;
         int32_t number;
         const char *expected;
-        catalog::DescriptionFormatKind kind;
+        catalogue::DescriptionFormatKind kind;
     } cases[] = {
-        {"Band %d", 7, "Band 7", catalog::DescriptionFormatKind::oneInteger},
-        {"Value at %d nm", -1, "Value at -1 nm", catalog::DescriptionFormatKind::oneInteger},
-        {"%i nm", 443, "443 nm", catalog::DescriptionFormatKind::oneInteger},
-        {"[%5d]", 42, "[   42]", catalog::DescriptionFormatKind::oneInteger},
-        {"[%-5d]", 42, "[42   ]", catalog::DescriptionFormatKind::oneInteger},
-        {"[%05d]", -42, "[-0042]", catalog::DescriptionFormatKind::oneInteger},
-        {"[%+d]", 42, "[+42]", catalog::DescriptionFormatKind::oneInteger},
-        {"[% d]", 42, "[ 42]", catalog::DescriptionFormatKind::oneInteger},
-        {"[%#d]", 42, "[42]", catalog::DescriptionFormatKind::oneInteger},
-        {"100%% at %d%%", 5, "100% at 5%", catalog::DescriptionFormatKind::oneInteger},
-        {"No number", 5, "No number", catalog::DescriptionFormatKind::plainText},
-        {"50%% cloud", 5, "50% cloud", catalog::DescriptionFormatKind::plainText},
+        {"Band %d", 7, "Band 7", catalogue::DescriptionFormatKind::oneInteger},
+        {"Value at %d nm", -1, "Value at -1 nm", catalogue::DescriptionFormatKind::oneInteger},
+        {"%i nm", 443, "443 nm", catalogue::DescriptionFormatKind::oneInteger},
+        {"[%5d]", 42, "[   42]", catalogue::DescriptionFormatKind::oneInteger},
+        {"[%-5d]", 42, "[42   ]", catalogue::DescriptionFormatKind::oneInteger},
+        {"[%05d]", -42, "[-0042]", catalogue::DescriptionFormatKind::oneInteger},
+        {"[%+d]", 42, "[+42]", catalogue::DescriptionFormatKind::oneInteger},
+        {"[% d]", 42, "[ 42]", catalogue::DescriptionFormatKind::oneInteger},
+        {"[%#d]", 42, "[42]", catalogue::DescriptionFormatKind::oneInteger},
+        {"100%% at %d%%", 5, "100% at 5%", catalogue::DescriptionFormatKind::oneInteger},
+        {"No number", 5, "No number", catalogue::DescriptionFormatKind::plainText},
+        {"50%% cloud", 5, "50% cloud", catalogue::DescriptionFormatKind::plainText},
         // Not a format for one integer: the text stays as written.
-        {"%s at %d", 5, "%s at %d", catalog::DescriptionFormatKind::notAFormat},
-        {"%d to %d nm", 5, "%d to %d nm", catalog::DescriptionFormatKind::notAFormat},
-        {"%ld nm", 5, "%ld nm", catalog::DescriptionFormatKind::notAFormat},
-        {"%.3d nm", 5, "%.3d nm", catalog::DescriptionFormatKind::notAFormat},
-        {"%*d nm", 5, "%*d nm", catalog::DescriptionFormatKind::notAFormat},
-        {"%n%d", 5, "%n%d", catalog::DescriptionFormatKind::notAFormat},
-        {"%1$d nm", 5, "%1$d nm", catalog::DescriptionFormatKind::notAFormat},
-        {"%x nm", 5, "%x nm", catalog::DescriptionFormatKind::notAFormat},
-        {"%f", 5, "%f", catalog::DescriptionFormatKind::notAFormat},
-        {"%5%", 5, "%5%", catalog::DescriptionFormatKind::notAFormat},
-        {"%d and 50%", 5, "%d and 50%", catalog::DescriptionFormatKind::notAFormat},
-        {"%", 5, "%", catalog::DescriptionFormatKind::notAFormat},
+        {"%s at %d", 5, "%s at %d", catalogue::DescriptionFormatKind::notAFormat},
+        {"%d to %d nm", 5, "%d to %d nm", catalogue::DescriptionFormatKind::notAFormat},
+        {"%ld nm", 5, "%ld nm", catalogue::DescriptionFormatKind::notAFormat},
+        {"%.3d nm", 5, "%.3d nm", catalogue::DescriptionFormatKind::notAFormat},
+        {"%*d nm", 5, "%*d nm", catalogue::DescriptionFormatKind::notAFormat},
+        {"%n%d", 5, "%n%d", catalogue::DescriptionFormatKind::notAFormat},
+        {"%1$d nm", 5, "%1$d nm", catalogue::DescriptionFormatKind::notAFormat},
+        {"%x nm", 5, "%x nm", catalogue::DescriptionFormatKind::notAFormat},
+        {"%f", 5, "%f", catalogue::DescriptionFormatKind::notAFormat},
+        {"%5%", 5, "%5%", catalogue::DescriptionFormatKind::notAFormat},
+        {"%d and 50%", 5, "%d and 50%", catalogue::DescriptionFormatKind::notAFormat},
+        {"%", 5, "%", catalogue::DescriptionFormatKind::notAFormat},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(catalog::formatDescription(c.format, c.number), c.expected) << c.format;
-        EXPECT_EQ(catalog::checkDescriptionFormat(c.format).kind, c.kind) << c.format;
+        EXPECT_EQ(catalogue::formatDescription(c.format, c.number), c.expected) << c.format;
+        EXPECT_EQ(catalogue::checkDescriptionFormat(c.format).kind, c.kind) << c.format;
     }
-    catalog::DescriptionFormatCheck check = catalog::checkDescriptionFormat("Rrs %d, %s");
+    catalogue::DescriptionFormatCheck check = catalogue::checkDescriptionFormat("Rrs %d, %s");
     EXPECT_EQ(check.position, 8u);
     EXPECT_NE(check.reason.find("\"%s\""), std::string::npos) << check.reason;
-    check = catalog::checkDescriptionFormat("%d %i");
+    check = catalogue::checkDescriptionFormat("%d %i");
     EXPECT_EQ(check.position, 3u);
     EXPECT_NE(check.reason.find("second"), std::string::npos) << check.reason;
 }
 
-TEST(CatalogDescriptions, AWidthIsCappedSoTheTextCannotGrowWithoutBound) {
+TEST(CatalogueDescriptions, AWidthIsCappedSoTheTextCannotGrowWithoutBound) {
     struct Case {
         const char *format;
         size_t length;
     } cases[] = {{"%511d", 511}, {"%512d", 511}, {"%99999999999999999999d", 511}, {"%-4096d|", 512}};
     for (const Case &c : cases) {
-        std::string description = catalog::formatDescription(c.format, -7);
+        std::string description = catalogue::formatDescription(c.format, -7);
         EXPECT_EQ(description.size(), c.length) << c.format;
         EXPECT_NE(description.find("-7"), std::string::npos) << c.format;
     }
 }
 
-TEST(CatalogDescriptions, TextIsCutTo511BytesBeforeTrimming) {
+TEST(CatalogueDescriptions, TextIsCutTo511BytesBeforeTrimming) {
     std::string longText = "   " + std::string(600, 'x') + "  ";
-    EXPECT_EQ(catalog::descriptionText(longText.c_str()), std::string(508, 'x'));
-    EXPECT_EQ(catalog::descriptionText("  Band %d \n"), "Band %d");
+    EXPECT_EQ(catalogue::descriptionText(longText.c_str()), std::string(508, 'x'));
+    EXPECT_EQ(catalogue::descriptionText("  Band %d \n"), "Band %d");
     std::string exactly = std::string(511, 'y') + "   ";
-    EXPECT_EQ(catalog::descriptionText(exactly.c_str()), std::string(511, 'y'));
+    EXPECT_EQ(catalogue::descriptionText(exactly.c_str()), std::string(511, 'y'));
 }
 
-TEST(CatalogNames, DefaultPrefixAndSuffix) {
-    EXPECT_EQ(catalog::defaultPrefix("P", true), "P_");
-    EXPECT_EQ(catalog::defaultPrefix("P", false), "P");
-    EXPECT_EQ(catalog::defaultPrefix("", true), "_");
-    EXPECT_EQ(catalog::defaultPrefix(std::string(600, 'p'), true), std::string(511, 'p'));
-    EXPECT_EQ(catalog::defaultPrefix(std::string(510, 'p'), true), std::string(510, 'p') + "_");
-    EXPECT_EQ(catalog::defaultSuffix("x"), "_x");
-    EXPECT_EQ(catalog::defaultSuffix(""), "");
+TEST(CatalogueNames, DefaultPrefixAndSuffix) {
+    EXPECT_EQ(catalogue::defaultPrefix("P", true), "P_");
+    EXPECT_EQ(catalogue::defaultPrefix("P", false), "P");
+    EXPECT_EQ(catalogue::defaultPrefix("", true), "_");
+    EXPECT_EQ(catalogue::defaultPrefix(std::string(600, 'p'), true), std::string(511, 'p'));
+    EXPECT_EQ(catalogue::defaultPrefix(std::string(510, 'p'), true), std::string(510, 'p') + "_");
+    EXPECT_EQ(catalogue::defaultSuffix("x"), "_x");
+    EXPECT_EQ(catalogue::defaultSuffix(""), "");
 }
 
-TEST(CatalogNames, FullProductName) {
+TEST(CatalogueNames, FullProductName) {
     struct Case {
         const char *prefix, *suffix, *designator;
         int32_t number;
@@ -266,7 +266,7 @@ TEST(CatalogNames, FullProductName) {
         record.suffix = const_cast<char *>(c.suffix);
         record.paramDesignator = const_cast<char *>(c.designator);
         record.prod_ix = c.number;
-        EXPECT_EQ(catalog::fullProductName(record), c.expected) << c.expected;
+        EXPECT_EQ(catalogue::fullProductName(record), c.expected) << c.expected;
     }
     productInfo_str record{};
     std::string prefix(500, 'p'), suffix(20, 's');
@@ -274,7 +274,7 @@ TEST(CatalogNames, FullProductName) {
     record.suffix = suffix.data();
     record.paramDesignator = const_cast<char *>("wave");
     record.prod_ix = 443;
-    EXPECT_EQ(catalog::fullProductName(record), (prefix + "443" + suffix).substr(0, 511));
+    EXPECT_EQ(catalogue::fullProductName(record), (prefix + "443" + suffix).substr(0, 511));
 }
 
 // ---- whole products and algorithms -------------------------------------------
@@ -335,15 +335,15 @@ const char *const catalogueXml = R"(<products>
 struct Catalogue : Document {
     Catalogue() : Document(catalogueXml) {}
     pugi::xml_node product(int index) {
-        pugi::xml_node node = catalog::firstProductNode(node_());
+        pugi::xml_node node = catalogue::firstProductNode(node_());
         while (index-- > 0)
-            node = catalog::nextProductNode(node);
+            node = catalogue::nextProductNode(node);
         return node;
     }
     pugi::xml_node algorithm(int productIndex, int index) {
-        pugi::xml_node node = catalog::firstAlgorithmNode(product(productIndex));
+        pugi::xml_node node = catalogue::firstAlgorithmNode(product(productIndex));
         while (index-- > 0)
-            node = catalog::nextAlgorithmNode(node);
+            node = catalogue::nextAlgorithmNode(node);
         return node;
     }
 
@@ -353,10 +353,10 @@ private:
 
 } // namespace
 
-TEST(CatalogRead, ProductWithEveryItem) {
+TEST(CatalogueRead, ProductWithEveryItem) {
     Catalogue catalogue;
     Record product;
-    EXPECT_TRUE(catalog::readProduct(*product, catalogue.product(0), 443).empty());
+    EXPECT_TRUE(catalogue::readProduct(*product, catalogue.product(0), 443).empty());
     EXPECT_STREQ(product->productName, "Rrs");
     EXPECT_STREQ(product->standardName, "surface_ratio");
     EXPECT_STREQ(product->units, "sr^-1");
@@ -378,10 +378,10 @@ TEST(CatalogRead, ProductWithEveryItem) {
     EXPECT_STREQ(product->description, "no description") << "products have no description of their own";
 }
 
-TEST(CatalogRead, NumberedAlgorithmInheritsAndFillsItsDescription) {
+TEST(CatalogueRead, NumberedAlgorithmInheritsAndFillsItsDescription) {
     Catalogue catalogue;
     Record product, algorithm;
-    ASSERT_TRUE(catalog::readPair(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 0), 443).empty());
+    ASSERT_TRUE(catalogue::readPair(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 0), 443).empty());
     EXPECT_STREQ(algorithm->description, "Reflectance at 443 nm");
     EXPECT_STREQ(algorithm->titleFormat, "Reflectance at %d nm");
     EXPECT_STREQ(algorithm->prefix, "Rrs_");
@@ -393,18 +393,18 @@ TEST(CatalogRead, NumberedAlgorithmInheritsAndFillsItsDescription) {
     EXPECT_EQ(algorithm->validMax, 9.0);
     EXPECT_EQ(algorithm->scaleFactor, 2.0);
     EXPECT_STREQ(algorithm->palette, "rainbow");
-    EXPECT_EQ(catalog::fullProductName(*algorithm), "Rrs_443");
+    EXPECT_EQ(catalogue::fullProductName(*algorithm), "Rrs_443");
 
-    ASSERT_TRUE(catalog::readPair(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 0), 600).empty());
+    ASSERT_TRUE(catalogue::readPair(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 0), 600).empty());
     EXPECT_EQ(algorithm->validMin, -3.4028234663852886e38);
     EXPECT_EQ(algorithm->validMax, 3.4028234663852886e38);
     EXPECT_STREQ(algorithm->description, "Reflectance at 600 nm");
 }
 
-TEST(CatalogRead, UnnumberedAlgorithmUnderANumberedProduct) {
+TEST(CatalogueRead, UnnumberedAlgorithmUnderANumberedProduct) {
     Catalogue catalogue;
     Record product, algorithm;
-    ASSERT_TRUE(catalog::readPair(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 1), 443).empty());
+    ASSERT_TRUE(catalogue::readPair(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 1), 443).empty());
     EXPECT_STREQ(algorithm->paramDesignator, "none");
     EXPECT_EQ(algorithm->paramWaveMin, -1);
     EXPECT_STREQ(algorithm->prefix, "Rrs") << "no \"_\" for an unnumbered algorithm";
@@ -418,62 +418,62 @@ TEST(CatalogRead, UnnumberedAlgorithmUnderANumberedProduct) {
     EXPECT_EQ(algorithm->fillValue, 0.0) << "its own fillValue 0 is kept";
     EXPECT_STREQ(algorithm->flag_values, "3");
     EXPECT_STREQ(algorithm->flag_meanings, "a b");
-    EXPECT_EQ(catalog::fullProductName(*algorithm), "Rrs_flat");
+    EXPECT_EQ(catalogue::fullProductName(*algorithm), "Rrs_flat");
 
     // Without a prod_ix element the product's value stays.
-    ASSERT_TRUE(catalog::readPair(*product, *algorithm, catalogue.product(1), catalogue.algorithm(1, 0), 5).empty());
+    ASSERT_TRUE(catalogue::readPair(*product, *algorithm, catalogue.product(1), catalogue.algorithm(1, 0), 5).empty());
     EXPECT_EQ(algorithm->prod_ix, -1);
 }
 
-TEST(CatalogRead, TypeKeepsAFillValueThatIsNoLongerTheDefault) {
+TEST(CatalogueRead, TypeKeepsAFillValueThatIsNoLongerTheDefault) {
     Catalogue catalogue;
     Record product, algorithm;
-    ASSERT_TRUE(catalog::readPair(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 2), -1).empty());
+    ASSERT_TRUE(catalogue::readPair(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 2), -1).empty());
     EXPECT_STREQ(algorithm->dataType, "ushort");
     EXPECT_EQ(algorithm->fillValue, 255.0) << "the product's ubyte fill value, not ushort's";
     EXPECT_STREQ(algorithm->prefix, "X");
     EXPECT_STREQ(algorithm->suffix, "Y");
-    EXPECT_EQ(catalog::fullProductName(*algorithm), "X-1Y");
+    EXPECT_EQ(catalogue::fullProductName(*algorithm), "X-1Y");
 
     Record plain;
     Document typed("<product><category>c</category><type> ushort </type></product>");
-    ASSERT_TRUE(catalog::readProduct(*plain, typed.node(), -1).empty());
+    ASSERT_TRUE(catalogue::readProduct(*plain, typed.node(), -1).empty());
     EXPECT_STREQ(plain->dataType, "ushort");
     EXPECT_EQ(plain->fillValue, 65535.0);
 }
 
-TEST(CatalogRead, ProductWithoutANameGivesTheEmptyName) {
+TEST(CatalogueRead, ProductWithoutANameGivesTheEmptyName) {
     Catalogue catalogue;
     Record product, algorithm;
-    ASSERT_TRUE(catalog::readPair(*product, *algorithm, catalogue.product(1), catalogue.algorithm(1, 0), -1).empty());
+    ASSERT_TRUE(catalogue::readPair(*product, *algorithm, catalogue.product(1), catalogue.algorithm(1, 0), -1).empty());
     EXPECT_STREQ(algorithm->productName, "");
     EXPECT_STREQ(algorithm->prefix, "");
     EXPECT_STREQ(algorithm->suffix, "");
     EXPECT_STREQ(algorithm->category, "none");
 
     // Numbered, the default prefix is "_".
-    ASSERT_TRUE(catalog::readPair(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 3), 7).empty());
+    ASSERT_TRUE(catalogue::readPair(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 3), 7).empty());
     EXPECT_STREQ(algorithm->description, "Band 7");
     EXPECT_STREQ(algorithm->titleFormat, "Band %d");
     Document nameless("<product><paramDesignator>int</paramDesignator><category>c</category>"
                       "<algorithm><description>d</description></algorithm></product>");
-    ASSERT_TRUE(catalog::readPair(*product, *algorithm, nameless.node(), nameless.node().child("algorithm"), 2).empty());
+    ASSERT_TRUE(catalogue::readPair(*product, *algorithm, nameless.node(), nameless.node().child("algorithm"), 2).empty());
     EXPECT_STREQ(algorithm->prefix, "_");
-    EXPECT_EQ(catalog::fullProductName(*algorithm), "_2");
+    EXPECT_EQ(catalogue::fullProductName(*algorithm), "_2");
 }
 
-TEST(CatalogRead, ProblemsAreDescribedAndTheReadGoesOn) {
+TEST(CatalogueRead, ProblemsAreDescribedAndTheReadGoesOn) {
     Catalogue catalogue;
     Record product, algorithm;
     pugi::xml_node broken = catalogue.product(2);
-    catalog::Problems problems = catalog::readPair(*product, *algorithm, broken, broken.child("algorithm"), -1);
+    catalogue::Problems problems = catalogue::readPair(*product, *algorithm, broken, broken.child("algorithm"), -1);
     ASSERT_EQ(problems.size(), 3u);
-    EXPECT_EQ(problems[0].kind, catalog::ProblemKind::missingCategory);
+    EXPECT_EQ(problems[0].kind, catalogue::ProblemKind::missingCategory);
     EXPECT_EQ(problems[0].value, "broken");
     EXPECT_EQ(problems[0].node, broken);
-    EXPECT_EQ(problems[1].kind, catalog::ProblemKind::illegalParamDesignator);
+    EXPECT_EQ(problems[1].kind, catalogue::ProblemKind::illegalParamDesignator);
     EXPECT_EQ(problems[1].value, "Visible");
-    EXPECT_EQ(problems[2].kind, catalog::ProblemKind::missingDescription);
+    EXPECT_EQ(problems[2].kind, catalogue::ProblemKind::missingDescription);
     EXPECT_EQ(problems[2].value, "broken");
     EXPECT_EQ(problems[2].algorithmName, "a");
     EXPECT_EQ(problems[2].node, broken.child("algorithm"));
@@ -483,17 +483,17 @@ TEST(CatalogRead, ProblemsAreDescribedAndTheReadGoesOn) {
     EXPECT_STREQ(algorithm->suffix, "_a");
 }
 
-TEST(CatalogRead, ADescriptionThatIsNotAFormatIsCopiedLiterally) {
+TEST(CatalogueRead, ADescriptionThatIsNotAFormatIsCopiedLiterally) {
     Document document("<product name='P'><paramDesignator>band</paramDesignator><category>c</category>"
                       "<algorithm><description>Band %d of %s %n</description></algorithm></product>");
     Record product, algorithm;
-    ASSERT_TRUE(catalog::readPair(*product, *algorithm, document.node(), document.node().child("algorithm"), 3).empty());
+    ASSERT_TRUE(catalogue::readPair(*product, *algorithm, document.node(), document.node().child("algorithm"), 3).empty());
     EXPECT_STREQ(algorithm->description, "Band %d of %s %n");
     EXPECT_STREQ(algorithm->titleFormat, "Band %d of %s %n");
     EXPECT_EQ(algorithm->prod_ix, 3);
 }
 
-TEST(CatalogRead, AnEmptyDescriptionIsReleasedByTheNextRead) {
+TEST(CatalogueRead, AnEmptyDescriptionIsReleasedByTheNextRead) {
     // copyProductInfo leaves an empty old description to its caller; the
     // reader owns its record, so reading pair after pair into it must not
     // leak one each time (the leak checkers of the sanitizer and memcheck
@@ -502,29 +502,29 @@ TEST(CatalogRead, AnEmptyDescriptionIsReleasedByTheNextRead) {
                       "<algorithm name='b'><description></description></algorithm></product>");
     Record product, algorithm;
     for (pugi::xml_node node : document.node().children("algorithm")) {
-        ASSERT_TRUE(catalog::readPair(*product, *algorithm, document.node(), node, -1).empty());
+        ASSERT_TRUE(catalogue::readPair(*product, *algorithm, document.node(), node, -1).empty());
         EXPECT_STREQ(algorithm->description, "");
     }
 }
 
-TEST(CatalogRead, LongDescriptionAndLongDefaultPrefixAreCut) {
+TEST(CatalogueRead, LongDescriptionAndLongDefaultPrefixAreCut) {
     std::string name(700, 'n');
     std::string description = "  Value %d " + std::string(600, 'v');
     Document document("<product name='" + name + "'><paramDesignator>int</paramDesignator><category>c</category>"
                       "<algorithm><description>" + description + "</description></algorithm></product>");
     Record product, algorithm;
-    ASSERT_TRUE(catalog::readPair(*product, *algorithm, document.node(), document.node().child("algorithm"), 5).empty());
+    ASSERT_TRUE(catalogue::readPair(*product, *algorithm, document.node(), document.node().child("algorithm"), 5).empty());
     EXPECT_EQ(std::string(algorithm->titleFormat), description.substr(2, 509));
     EXPECT_EQ(std::string(algorithm->description), "Value 5 " + std::string(600, 'v').substr(0, 500));
     EXPECT_EQ(std::string(algorithm->prefix), std::string(511, 'n'));
     EXPECT_EQ(std::string(algorithm->productName), name) << "the name itself is not cut";
 }
 
-TEST(CatalogRead, HeadersReadOnlyTheNamingItems) {
+TEST(CatalogueRead, HeadersReadOnlyTheNamingItems) {
     Catalogue catalogue;
     Record product, algorithm;
     product->paramWaveMin = 1;
-    ASSERT_TRUE(catalog::readPairHeader(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 1)).empty());
+    ASSERT_TRUE(catalogue::readPairHeader(*product, *algorithm, catalogue.product(0), catalogue.algorithm(0, 1)).empty());
     EXPECT_STREQ(product->productName, "Rrs");
     EXPECT_STREQ(product->paramDesignator, "wave");
     EXPECT_EQ(product->paramWaveMin, 400);
@@ -541,27 +541,27 @@ TEST(CatalogRead, HeadersReadOnlyTheNamingItems) {
     Record stale;
     stale->paramWaveMin = 400;
     stale->paramWaveMax = 725;
-    ASSERT_TRUE(catalog::readProductHeader(*stale, catalogue.product(1)).empty());
+    ASSERT_TRUE(catalogue::readProductHeader(*stale, catalogue.product(1)).empty());
     EXPECT_STREQ(stale->paramDesignator, "none");
     EXPECT_EQ(stale->paramWaveMin, 400);
     EXPECT_EQ(stale->paramWaveMax, 725);
 }
 
-TEST(CatalogCursor, MovesSkipOtherElements) {
+TEST(CatalogueCursor, MovesSkipOtherElements) {
     Document document("<products><x/><product name='a'><y/><algorithm name='1'/><z/><algorithm name='2'/></product>"
                       "<w/><product name='b'/></products>");
     pugi::xml_node products = document.node();
-    pugi::xml_node first = catalog::firstProductNode(products);
+    pugi::xml_node first = catalogue::firstProductNode(products);
     EXPECT_STREQ(first.attribute("name").value(), "a");
-    EXPECT_TRUE(catalog::isProductNode(first));
-    pugi::xml_node algorithm = catalog::nextAlgorithmNode(catalog::firstAlgorithmNode(first));
+    EXPECT_TRUE(catalogue::isProductNode(first));
+    pugi::xml_node algorithm = catalogue::nextAlgorithmNode(catalogue::firstAlgorithmNode(first));
     EXPECT_STREQ(algorithm.attribute("name").value(), "2");
-    EXPECT_TRUE(catalog::isAlgorithmNode(algorithm));
-    EXPECT_FALSE(catalog::nextAlgorithmNode(algorithm));
-    pugi::xml_node second = catalog::nextProductNode(first);
+    EXPECT_TRUE(catalogue::isAlgorithmNode(algorithm));
+    EXPECT_FALSE(catalogue::nextAlgorithmNode(algorithm));
+    pugi::xml_node second = catalogue::nextProductNode(first);
     EXPECT_STREQ(second.attribute("name").value(), "b");
-    EXPECT_FALSE(catalog::firstAlgorithmNode(second));
-    EXPECT_FALSE(catalog::nextProductNode(second));
-    EXPECT_FALSE(catalog::isProductNode(pugi::xml_node()));
-    EXPECT_FALSE(catalog::isAlgorithmNode(first));
+    EXPECT_FALSE(catalogue::firstAlgorithmNode(second));
+    EXPECT_FALSE(catalogue::nextProductNode(second));
+    EXPECT_FALSE(catalogue::isProductNode(pugi::xml_node()));
+    EXPECT_FALSE(catalogue::isAlgorithmNode(first));
 }

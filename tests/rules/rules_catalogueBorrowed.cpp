@@ -17,9 +17,9 @@ using testsupport::Record;
 
 namespace {
 
-std::string dump(const catalog::Problems &problems) {
+std::string dump(const catalogue::Problems &problems) {
     std::string text;
-    for (const catalog::Problem &problem : problems)
+    for (const catalogue::Problem &problem : problems)
         text += std::to_string(static_cast<int>(problem.kind)) + ":" + problem.value + "/" + problem.algorithmName +
                 "@" + std::to_string(problem.node.offset_debug()) + " ";
     return text;
@@ -33,14 +33,14 @@ std::string dumpHeader(const productInfo_str &algorithm) {
            std::to_string(algorithm.paramWaveMin) + ".." + std::to_string(algorithm.paramWaveMax);
 }
 
-std::string dump(const catalog::CursorMove &move) {
-    if (move.outcome == catalog::CursorMove::Outcome::atPair)
+std::string dump(const catalogue::CursorMove &move) {
+    if (move.outcome == catalogue::CursorMove::Outcome::atPair)
         return "at pair";
-    if (move.outcome == catalog::CursorMove::Outcome::pastLastPair)
+    if (move.outcome == catalogue::CursorMove::Outcome::pastLastPair)
         return "past the last pair";
-    const catalog::CursorFault &fault = move.fault;
+    const catalogue::CursorFault &fault = move.fault;
     return "fault " + std::to_string(static_cast<int>(fault.kind)) + " " + fault.name + " " +
-           std::to_string(fault.firstProduct) + " " + dump(catalog::Problems{fault.problem});
+           std::to_string(fault.firstProduct) + " " + dump(catalogue::Problems{fault.problem});
 }
 
 // Products and algorithms with every item, the items in other orders and
@@ -121,20 +121,32 @@ std::vector<Pair> everyPair(pugi::xml_node products) {
 
 } // namespace
 
-TEST(CatalogBorrowedRead, APairReadInOnePassEqualsTheReadOfProductThenAlgorithm) {
+TEST(CatalogueBorrowedRead, APairReadInOnePassEqualsTheReadOfProductThenAlgorithm) {
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(catalogueText().c_str()));
     std::vector<Pair> pairs = everyPair(document.child("products"));
     ASSERT_EQ(pairs.size(), 12u);
-    catalog::PairReader reader;
+    catalogue::PairReader reader;
     auto compare = [&](const Pair &pair, int32_t number) {
         SCOPED_TRACE("number " + std::to_string(number) + ", algorithm at " +
                      std::to_string(pair.algorithm.offset_debug()));
+        // The reading steps, as the process-wide readProduct and
+        // readAlgorithm take them.
         Record product, algorithm;
-        catalog::Problems owned = catalog::readPair(*product, *algorithm, pair.product, pair.algorithm, number);
-        catalog::Problems borrowed = reader.read(pair.product, pair.algorithm, number);
+        catalogue::Problems owned = catalogue::readProduct(*product, pair.product, number);
+        catalogue::Problems more = catalogue::readAlgorithm(*algorithm, *product, pair.algorithm, number);
+        owned.insert(owned.end(), more.begin(), more.end());
+        catalogue::Problems borrowed = reader.read(pair.product, pair.algorithm, number);
         EXPECT_EQ(dump(borrowed), dump(owned));
+        EXPECT_EQ(testsupport::recordText(reader.productRecord()), testsupport::recordText(*product));
         EXPECT_EQ(testsupport::recordText(reader.record()), testsupport::recordText(*algorithm));
+
+        // readPair delivers the same records to owned ones.
+        Record pairProduct, pairAlgorithm;
+        EXPECT_EQ(dump(catalogue::readPair(*pairProduct, *pairAlgorithm, pair.product, pair.algorithm, number)),
+                  dump(owned));
+        EXPECT_EQ(testsupport::recordText(*pairProduct), testsupport::recordText(*product));
+        EXPECT_EQ(testsupport::recordText(*pairAlgorithm), testsupport::recordText(*algorithm));
 
         // Delivered with one deep copy, the record is the owned read's.
         Record delivered;
@@ -152,12 +164,12 @@ TEST(CatalogBorrowedRead, APairReadInOnePassEqualsTheReadOfProductThenAlgorithm)
         for (int32_t number : numbers)
             compare(pair, number);
     Record product, algorithm;
-    catalog::readPair(*product, *algorithm, pairs[0].product, pairs[0].algorithm, 443);
+    catalogue::readPair(*product, *algorithm, pairs[0].product, pairs[0].algorithm, 443);
     EXPECT_STREQ(algorithm->description, "Reflectance at 443 nm") << "the cases read what they mean to";
     EXPECT_EQ(algorithm->validMax, 9);
 }
 
-TEST(CatalogBorrowedMoves, TheSameFaultsAndHeadersAsTheMovesWithOwnedRecords) {
+TEST(CatalogueBorrowedMoves, TheSameFaultsAndHeadersAsTheMovesWithOwnedRecords) {
     const std::string good = "<algorithm name='a'><description>d</description></algorithm>";
     const std::vector<std::string> catalogues = {
         catalogueText(),
@@ -180,24 +192,26 @@ TEST(CatalogBorrowedMoves, TheSameFaultsAndHeadersAsTheMovesWithOwnedRecords) {
         ASSERT_TRUE(document.load_string(xml.c_str()));
         pugi::xml_node products = document.child("products");
         Record product, algorithm;
-        catalog::BorrowedRecord borrowedProduct, borrowedAlgorithm;
-        catalog::PairCursor owned, borrowed, checked;
-        catalog::CursorMove ownedMove = catalog::moveToFirstPair(owned, products, product.info, algorithm.info);
-        catalog::CursorMove borrowedMove =
-            catalog::moveToFirstPair(borrowed, products, borrowedProduct, borrowedAlgorithm);
-        catalog::CursorMove checkedMove = catalog::moveToFirstPair(checked, products);
+        catalogue::BorrowedRecord borrowedProduct, borrowedAlgorithm;
+        catalogue::PairCursor owned, borrowed, checked;
+        catalogue::CursorMove ownedMove = catalogue::moveToFirstPair(owned, products, {product.info, algorithm.info});
+        catalogue::CursorMove borrowedMove =
+            catalogue::moveToFirstPair(borrowed, products, {borrowedProduct, borrowedAlgorithm});
+        catalogue::CursorMove checkedMove = catalogue::moveToFirstPair(checked, products);
         for (int step = 0;; step++) {
             SCOPED_TRACE("step " + std::to_string(step));
             EXPECT_EQ(dump(borrowedMove), dump(ownedMove));
             EXPECT_EQ(dump(checkedMove), dump(ownedMove));
             EXPECT_TRUE(borrowed.productNode == owned.productNode && borrowed.algorithmNode == owned.algorithmNode);
             EXPECT_TRUE(checked.productNode == owned.productNode && checked.algorithmNode == owned.algorithmNode);
-            if (ownedMove.outcome != catalog::CursorMove::Outcome::atPair)
+            EXPECT_EQ(borrowed.position, owned.position);
+            EXPECT_EQ(checked.position, owned.position);
+            if (ownedMove.outcome != catalogue::CursorMove::Outcome::atPair)
                 break;
             EXPECT_EQ(dumpHeader(borrowedAlgorithm.record), dumpHeader(*algorithm));
-            ownedMove = catalog::moveToNextPair(owned, product.info, algorithm.info);
-            borrowedMove = catalog::moveToNextPair(borrowed, borrowedProduct, borrowedAlgorithm);
-            checkedMove = catalog::moveToNextPair(checked);
+            ownedMove = catalogue::moveToNextPair(owned, {product.info, algorithm.info});
+            borrowedMove = catalogue::moveToNextPair(borrowed, {borrowedProduct, borrowedAlgorithm});
+            checkedMove = catalogue::moveToNextPair(checked);
         }
     }
 }

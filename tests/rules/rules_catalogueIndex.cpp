@@ -29,70 +29,70 @@ std::string algorithm(const std::string &body) {
 
 } // namespace
 
-TEST(CatalogCursorMoves, EachFaultIsDescribedWhereTheWalkMeetsIt) {
+TEST(CatalogueCursorMoves, EachFaultIsDescribedWhereTheWalkMeetsIt) {
     struct Case {
         const char *label;
         std::string xml;
         size_t pairsBefore;
-        catalog::CursorFault::Kind kind;
+        catalogue::CursorFault::Kind kind;
         std::string name;
         bool firstProduct;
     } cases[] = {
-        {"no product", "<products><x/></products>", 0, catalog::CursorFault::Kind::noProduct, "", false},
+        {"no product", "<products><x/></products>", 0, catalogue::CursorFault::Kind::noProduct, "", false},
         {"first product without algorithms", "<products>" + pair("P", "") + "</products>", 0,
-         catalog::CursorFault::Kind::noAlgorithm, "P", true},
+         catalogue::CursorFault::Kind::noAlgorithm, "P", true},
         {"later product without algorithms",
          "<products>" + pair("P", algorithm("") + algorithm("")) + pair(" Q ", "<x/>") + "</products>", 2,
-         catalog::CursorFault::Kind::noAlgorithm, "Q", false},
+         catalogue::CursorFault::Kind::noAlgorithm, "Q", false},
         {"illegal value in a later product",
          "<products>" + pair("P", algorithm("")) + pair("Q", "<paramDesignator>red</paramDesignator>" + algorithm("")) +
              "</products>",
-         1, catalog::CursorFault::Kind::headerProblem, "", false},
+         1, catalogue::CursorFault::Kind::headerProblem, "", false},
         {"illegal value in an algorithm",
          "<products>" + pair("P", algorithm("") + algorithm("<paramDesignator>red</paramDesignator>")) + "</products>",
-         1, catalog::CursorFault::Kind::headerProblem, "", false},
+         1, catalogue::CursorFault::Kind::headerProblem, "", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         pugi::xml_document document;
-        catalog::PairIndex index(productsOf(document, c.xml));
+        catalogue::PairIndex index(productsOf(document, c.xml));
         EXPECT_EQ(index.pairs().size(), c.pairsBefore);
         ASSERT_TRUE(index.fault().has_value());
         EXPECT_EQ(index.fault()->kind, c.kind);
         EXPECT_EQ(index.fault()->name, c.name);
         EXPECT_EQ(index.fault()->firstProduct, c.firstProduct);
-        if (c.kind == catalog::CursorFault::Kind::headerProblem) {
+        if (c.kind == catalogue::CursorFault::Kind::headerProblem) {
             EXPECT_EQ(index.fault()->problem.value, "red");
         }
     }
 }
 
-TEST(CatalogCursorMoves, WalkThenPastTheLastPair) {
+TEST(CatalogueCursorMoves, WalkThenPastTheLastPair) {
     pugi::xml_document document;
     pugi::xml_node products = productsOf(document, "<products>" + pair("P", algorithm("") + "<x/>" + algorithm("")) +
                                                        "<y/>" + pair("Q", algorithm("")) + "</products>");
     Record product, header;
-    catalog::PairCursor cursor;
+    catalogue::PairCursor cursor;
     std::vector<std::string> productsSeen;
-    catalog::CursorMove move = catalog::moveToFirstPair(cursor, products, product.info, header.info);
-    while (move.outcome == catalog::CursorMove::Outcome::atPair) {
+    catalogue::CursorMove move = catalogue::moveToFirstPair(cursor, products, {product.info, header.info});
+    while (move.outcome == catalogue::CursorMove::Outcome::atPair) {
         productsSeen.push_back(header->productName);
-        move = catalog::moveToNextPair(cursor, product.info, header.info);
+        move = catalogue::moveToNextPair(cursor, {product.info, header.info});
     }
-    EXPECT_EQ(move.outcome, catalog::CursorMove::Outcome::pastLastPair);
+    EXPECT_EQ(move.outcome, catalogue::CursorMove::Outcome::pastLastPair);
     EXPECT_EQ(productsSeen, (std::vector<std::string>{"P", "P", "Q"}));
     EXPECT_FALSE(cursor.productNode);
     EXPECT_FALSE(cursor.algorithmNode);
-    EXPECT_EQ(catalog::moveToNextPair(cursor, product.info, header.info).outcome,
-              catalog::CursorMove::Outcome::pastLastPair)
+    EXPECT_EQ(catalogue::moveToNextPair(cursor, {product.info, header.info}).outcome,
+              catalogue::CursorMove::Outcome::pastLastPair)
         << "an empty cursor stays empty";
 }
 
-TEST(CatalogIndex, CandidatesInFileOrderUpToTheFirstOutrightMatch) {
+TEST(CatalogueIndex, CandidatesInFileOrderUpToTheFirstOutrightMatch) {
     // Pairs: 0 W_%d (wave, visible), 1 B_%d (band), 2 W_443 (unnumbered),
     // 3 W_%d (wave, nir), 4 B_%d (band), 5 B_7 (unnumbered).
     pugi::xml_document document;
-    catalog::PairIndex index(productsOf(
+    catalogue::PairIndex index(productsOf(
         document, "<products>" +
                       pair("W", "<paramDesignator>visible</paramDesignator>" + algorithm("")) +
                       pair("B", "<paramDesignator>band</paramDesignator>" + algorithm("")) +
@@ -103,7 +103,7 @@ TEST(CatalogIndex, CandidatesInFileOrderUpToTheFirstOutrightMatch) {
     ASSERT_FALSE(index.fault().has_value());
     ASSERT_EQ(index.pairs().size(), 6u);
 
-    using Outcome = catalog::NameTest::Outcome;
+    using Outcome = catalogue::NameTest::Outcome;
     struct Expected {
         size_t position;
         Outcome outcome;
@@ -111,7 +111,7 @@ TEST(CatalogIndex, CandidatesInFileOrderUpToTheFirstOutrightMatch) {
     };
     auto candidatesOf = [&](const char *name) {
         std::vector<Expected> got;
-        for (const catalog::PairIndex::Candidate &candidate : index.candidates(name))
+        for (const catalogue::PairIndex::Candidate &candidate : index.candidates(name))
             got.push_back({candidate.position, candidate.test.outcome, candidate.test.number});
         return got;
     };
@@ -140,14 +140,14 @@ TEST(CatalogIndex, PairsSharingAPrefixByTheirSuffixes) {
                                  algorithm(std::string("<prefix>x_</prefix><suffix>") + suffix + "</suffix>"));
     };
     pugi::xml_document document;
-    catalog::PairIndex index(productsOf(document, "<products>" + numbered("A", "band", "_a") +
+    catalogue::PairIndex index(productsOf(document, "<products>" + numbered("A", "band", "_a") +
                                                       numbered("B", "visible", "a") + numbered("C", "band", "") +
                                                       numbered("D", "int", "_a") + numbered("E", "band", "_b") +
                                                       "</products>"));
     ASSERT_EQ(index.pairs().size(), 5u);
     auto positions = [&](const char *name) {
         std::vector<std::pair<size_t, int32_t>> got;
-        for (const catalog::PairIndex::Candidate &candidate : index.candidates(name))
+        for (const catalogue::PairIndex::Candidate &candidate : index.candidates(name))
             got.push_back({candidate.position, candidate.test.number});
         return got;
     };

@@ -17,11 +17,11 @@ namespace {
 // Whether the lookup finds a pair for name, for a sensor with those bands.
 enum class Resolution { found, notFound, endsAtFault };
 
-Resolution resolve(const catalog::PairIndex &index, const std::string &name, const SensorWavelengths &bands) {
-    for (const catalog::PairIndex::Candidate &candidate : index.candidates(name)) {
-        if (candidate.test.outcome == catalog::NameTest::Outcome::match)
+Resolution resolve(const catalogue::PairIndex &index, const std::string &name, const SensorWavelengths &bands) {
+    for (const catalogue::PairIndex::Candidate &candidate : index.candidates(name)) {
+        if (candidate.test.outcome == catalogue::NameTest::Outcome::match)
             return Resolution::found;
-        if (candidate.test.outcome == catalog::NameTest::Outcome::matchIfSensorHasBand &&
+        if (candidate.test.outcome == catalogue::NameTest::Outcome::matchIfSensorHasBand &&
             bands.has(candidate.test.number))
             return Resolution::found;
     }
@@ -89,7 +89,7 @@ std::string sensorNames(const std::vector<int32_t> &sensors) {
 
 } // namespace
 
-void checkAliases(const std::string &dataRoot, const catalog::PairIndex *index,
+void checkAliases(const std::string &dataRoot, const catalogue::PairIndex *index,
                   const std::vector<SensorWavelengths> &bands, Report &report) {
     const int32_t sensorCount = ZORACAT_SENSOR_COUNT;
     std::vector<AliasFile> files;

@@ -16,7 +16,7 @@ namespace zoracat::check {
 
 // index: the catalogue's pairs (null when it has none: aliases are then not
 // resolved); bands: each sensor's band wavelengths, by sensor ID.
-void checkAliases(const std::string &dataRoot, const catalog::PairIndex *index,
+void checkAliases(const std::string &dataRoot, const catalogue::PairIndex *index,
                   const std::vector<SensorWavelengths> &bands, Report &report);
 
 } // namespace zoracat::check

@@ -26,8 +26,8 @@ RecordPointer newRecord() { return RecordPointer(allocateProductInfo(), freeProd
 
 // Every value a paramDesignator element may hold.
 std::vector<std::string> designatorNames() {
-    std::vector<std::string> values(catalog::plainDesignators.begin(), catalog::plainDesignators.end());
-    for (const catalog::WavelengthRegion &region : catalog::wavelengthRegions)
+    std::vector<std::string> values(catalogue::plainDesignators.begin(), catalogue::plainDesignators.end());
+    for (const catalogue::WavelengthRegion &region : catalogue::wavelengthRegions)
         values.emplace_back(region.name);
     return values;
 }
@@ -38,8 +38,8 @@ template <typename Names> std::vector<std::string> namesOf(const Names &names) {
 
 // Child elements that may stand more than once, each read.
 bool isRepeatable(const std::string &name) {
-    return std::find(std::begin(catalog::repeatedElementNames), std::end(catalog::repeatedElementNames), name) !=
-           std::end(catalog::repeatedElementNames);
+    return std::find(std::begin(catalogue::repeatedElementNames), std::end(catalogue::repeatedElementNames), name) !=
+           std::end(catalogue::repeatedElementNames);
 }
 
 class CatalogueChecker {
@@ -48,15 +48,15 @@ public:
         : report_(report), catalogue_(catalogue), units_(units) {}
 
     void run(const std::string &dataRoot) {
-        if (dataRoot.size() > catalog::maxDataRootLength) {
+        if (dataRoot.size() > catalogue::maxDataRootLength) {
             error(0, "the data root is " + std::to_string(dataRoot.size()) + " characters long, more than the " +
-                         std::to_string(catalog::maxDataRootLength) +
+                         std::to_string(catalogue::maxDataRootLength) +
                          " that the catalogue path allows: the catalogue reader ends the process");
             return;
         }
         pugi::xml_document &document = catalogue_.document;
         const zoracat::XmlFileLoad load =
-            zoracat::loadXmlFile(document, dataRoot + catalog::catalogueRelativePath, &content_);
+            zoracat::loadXmlFile(document, dataRoot + catalogue::catalogueRelativePath, &content_);
         if (load.fileStatus != zoracat::DataFile::Status::ok) {
             error(0, std::string(load.fileStatus == zoracat::DataFile::Status::absent
                                      ? "missing"
@@ -93,15 +93,15 @@ public:
                 warning(lineOf(top), "top-level " + quotedText(top.name()) +
                                          " is not read: the catalogue is the first \"products\" (line " +
                                          std::to_string(lineOf(products)) + ")");
-        checkNames(products, {}, namesOf(catalog::productsElementNames), "in \"products\"");
-        if (!catalog::firstProductNode(products)) {
+        checkNames(products, {}, namesOf(catalogue::productsElementNames), "in \"products\"");
+        if (!catalogue::firstProductNode(products)) {
             error(lineOf(products), "\"products\" holds no \"product\" element");
             return;
         }
-        for (pugi::xml_node product = catalog::firstProductNode(products); product;
-             product = catalog::nextProductNode(product))
+        for (pugi::xml_node product = catalogue::firstProductNode(products); product;
+             product = catalogue::nextProductNode(product))
             checkProduct(product);
-        catalogue_.index = std::make_unique<catalog::PairIndex>(products);
+        catalogue_.index = std::make_unique<catalogue::PairIndex>(products);
         checkUnreachablePairs();
         if (unitsUnchecked_)
             report_.add(catalogueFile, 0, Severity::note, units_.uncheckedNote());
@@ -129,22 +129,26 @@ private:
         return lines_->lineOf(static_cast<std::ptrdiff_t>(at));
     }
 
-    void error(std::size_t line, std::string message) {
-        report_.add(catalogueFile, line, Severity::error, std::move(message));
+    // about: the pair a finding is about, when it comes from that pair's own
+    // elements; none for a product's, which all its pairs share.
+    void error(std::size_t line, std::string message, About about = {}) {
+        report_.add(catalogueFile, line, Severity::error, std::move(message), std::move(about));
     }
-    void warning(std::size_t line, std::string message) {
-        report_.add(catalogueFile, line, Severity::warning, std::move(message));
+    void warning(std::size_t line, std::string message, About about = {}) {
+        report_.add(catalogueFile, line, Severity::warning, std::move(message), std::move(about));
     }
+    static About aboutPair(const std::string &name) { return {name, 0}; }
 
     // Attributes and child elements of node that its reader never looks at;
     // where: "in product \"chl\"", for the report.
     void checkNames(pugi::xml_node node, const std::vector<std::string> &attributes,
-                    const std::vector<std::string> &elements, const std::string &where) {
+                    const std::vector<std::string> &elements, const std::string &where, const About &about = {}) {
         for (pugi::xml_attribute attribute : node.attributes()) {
             const std::string name = attribute.name();
             if (std::find(attributes.begin(), attributes.end(), name) == attributes.end())
-                warning(lineOf(node, attribute), "attribute " + quotedText(name) + " " + where +
-                                                     " is not read" + didYouMean(name, attributes));
+                warning(lineOf(node, attribute),
+                        "attribute " + quotedText(name) + " " + where + " is not read" + didYouMean(name, attributes),
+                        about);
         }
         std::map<std::string, std::size_t> firstLine;
         for (pugi::xml_node child : node.children()) {
@@ -152,19 +156,22 @@ private:
                 continue;
             const std::string name = child.name();
             if (std::find(elements.begin(), elements.end(), name) == elements.end()) {
-                warning(lineOf(child), quotedText(name) + " " + where + " is not read" + didYouMean(name, elements));
+                warning(lineOf(child), quotedText(name) + " " + where + " is not read" + didYouMean(name, elements),
+                        about);
                 continue;
             }
             auto first = firstLine.emplace(name, lineOf(child));
             if (!first.second && !isRepeatable(name))
-                warning(lineOf(child), "a second " + quotedText(name) + " " + where + " is not read: only the first (line " +
-                                           std::to_string(first.first->second) + ") counts");
+                warning(lineOf(child),
+                        "a second " + quotedText(name) + " " + where + " is not read: only the first (line " +
+                            std::to_string(first.first->second) + ") counts",
+                        about);
         }
     }
 
     // The text values of node that nested markup cuts: the first child of
     // each name the reader takes as text (every one of a repeated name).
-    template <typename Names> void checkCutTexts(pugi::xml_node node, const Names &names) {
+    template <typename Names> void checkCutTexts(pugi::xml_node node, const Names &names, const About &about = {}) {
         for (const char *name : names) {
             const bool structural = std::string(name) == "range" || std::string(name) == "algorithm";
             if (structural)
@@ -173,52 +180,55 @@ private:
                  child = isRepeatable(name) ? child.next_sibling(name) : pugi::xml_node()) {
                 std::string problem = cutTextProblem(quotedText(name), child);
                 if (!problem.empty())
-                    warning(lineOf(child), problem);
+                    warning(lineOf(child), problem, about);
             }
         }
     }
 
-    void checkNumber(pugi::xml_node element, zoracat::NumberForm form) {
+    void checkNumber(pugi::xml_node element, zoracat::NumberForm form, const About &about = {}) {
         std::string problem = numberProblem(quotedText(element.name()), element.child_value(), form);
         if (!problem.empty())
-            error(lineOf(element), problem);
+            error(lineOf(element), problem, about);
     }
 
     // A range element: its names and numbers.
-    void checkRangeElement(pugi::xml_node range, const std::string &owner) {
+    void checkRangeElement(pugi::xml_node range, const std::string &owner, const About &about = {}) {
         std::vector<std::string> values;
-        for (const catalog::RangeValue &value : catalog::rangeValues)
+        for (const catalogue::RangeValue &value : catalogue::rangeValues)
             values.emplace_back(value.element);
-        checkNames(range, namesOf(catalog::rangeAttributeNames), values, "in a range of " + owner);
+        checkNames(range, namesOf(catalogue::rangeAttributeNames), values, "in a range of " + owner, about);
         for (pugi::xml_attribute attribute : range.attributes())
-            if (std::find(std::begin(catalog::rangeAttributeNames), std::end(catalog::rangeAttributeNames),
-                          std::string(attribute.name())) != std::end(catalog::rangeAttributeNames)) {
+            if (std::find(std::begin(catalogue::rangeAttributeNames), std::end(catalogue::rangeAttributeNames),
+                          std::string(attribute.name())) != std::end(catalogue::rangeAttributeNames)) {
                 std::string problem = numberProblem("attribute " + quotedText(attribute.name()), attribute.value(),
                                                     zoracat::NumberForm::xmlInteger);
                 if (!problem.empty())
-                    error(lineOf(range, attribute), problem);
+                    error(lineOf(range, attribute), problem, about);
             }
-        for (const catalog::RangeValue &value : catalog::rangeValues)
+        for (const catalogue::RangeValue &value : catalogue::rangeValues)
             if (pugi::xml_node child = range.child(value.element)) {
-                checkNumber(child, zoracat::NumberForm::real);
+                checkNumber(child, zoracat::NumberForm::real, about);
                 if (std::string problem = cutTextProblem(quotedText(value.element), child); !problem.empty())
-                    warning(lineOf(child), problem);
+                    warning(lineOf(child), problem, about);
             }
     }
 
-    void reportProblems(const catalog::Problems &problems, const std::string &pair) {
-        for (const catalog::Problem &problem : problems) {
+    // pair: the pair's name for its algorithm's problems, "" for the product's.
+    void reportProblems(const catalogue::Problems &problems, const std::string &pair, const About &about = {}) {
+        for (const catalogue::Problem &problem : problems) {
             switch (problem.kind) {
-            case catalog::ProblemKind::illegalParamDesignator:
-                error(lineOf(problem.node), "\"paramDesignator\" " + quotedText(problem.value) + " is none of " +
-                                                joinedList(designatorNames(), " or ") +
-                                                didYouMean(problem.value, designatorNames()));
+            case catalogue::ProblemKind::illegalParamDesignator:
+                error(lineOf(problem.node),
+                      "\"paramDesignator\" " + quotedText(problem.value) + " is none of " +
+                          joinedList(designatorNames(), " or ") + didYouMean(problem.value, designatorNames()),
+                      about);
                 break;
-            case catalog::ProblemKind::missingCategory:
-                error(lineOf(problem.node), "product " + quotedText(problem.value) + " has no \"category\" element");
+            case catalogue::ProblemKind::missingCategory:
+                error(lineOf(problem.node), "product " + quotedText(problem.value) + " has no \"category\" element",
+                      about);
                 break;
-            case catalog::ProblemKind::missingDescription:
-                error(lineOf(problem.node), "pair " + quotedText(pair) + " has no \"description\" element");
+            case catalogue::ProblemKind::missingDescription:
+                error(lineOf(problem.node), "pair " + quotedText(pair) + " has no \"description\" element", about);
                 break;
             }
         }
@@ -226,65 +236,69 @@ private:
 
     void checkProduct(pugi::xml_node productNode) {
         RecordPointer product = newRecord();
-        reportProblems(catalog::readProduct(*product, productNode, -1), "");
+        reportProblems(catalogue::readProduct(*product, productNode, -1), "");
         const std::string productLabel = "product " + quotedText(text(product->productName));
-        checkNames(productNode, namesOf(catalog::productAttributeNames), namesOf(catalog::productElementNames),
+        checkNames(productNode, namesOf(catalogue::productAttributeNames), namesOf(catalogue::productElementNames),
                    "in " + productLabel);
-        checkCutTexts(productNode, catalog::productElementNames);
+        checkCutTexts(productNode, catalogue::productElementNames);
         for (pugi::xml_node range = productNode.child("range"); range; range = range.next_sibling("range"))
             checkRangeElement(range, productLabel);
-        if (!catalog::firstAlgorithmNode(productNode))
+        if (!catalogue::firstAlgorithmNode(productNode))
             error(lineOf(productNode), productLabel + " has no \"algorithm\" element");
         bool anyNumbered = false;
-        for (pugi::xml_node algorithmNode = catalog::firstAlgorithmNode(productNode); algorithmNode;
-             algorithmNode = catalog::nextAlgorithmNode(algorithmNode)) {
+        for (pugi::xml_node algorithmNode = catalogue::firstAlgorithmNode(productNode); algorithmNode;
+             algorithmNode = catalogue::nextAlgorithmNode(algorithmNode)) {
             RecordPointer pair = newRecord();
-            catalog::Problems problems = catalog::readAlgorithm(*pair, *product, algorithmNode, -1);
+            catalogue::Problems problems = catalogue::readAlgorithm(*pair, *product, algorithmNode, -1);
             // "<wave>", "<band>" or "<int>" where a numbered pair's number goes.
-            const std::string name = catalog::templateProductName(*pair);
+            const std::string name = catalogue::templateProductName(*pair);
             labels_[algorithmNode] = {name, lineOf(algorithmNode)};
-            reportProblems(problems, name);
-            const bool numbered = !catalog::isUnnumbered(*pair);
+            reportProblems(problems, name, aboutPair(name));
+            const bool numbered = !catalogue::isUnnumbered(*pair);
             anyNumbered = anyNumbered || numbered;
             checkAlgorithmElements(algorithmNode, name, numbered);
             if (numbered)
                 checkDescriptionFormat(*pair, algorithmNode, name);
             checkConventions(*product, productNode, *pair, algorithmNode, name);
             checkValidRange(productNode, algorithmNode, *pair, name);
-            checkRanges(algorithmNode, numbered);
+            checkRanges(algorithmNode, numbered, aboutPair(name));
         }
         checkRanges(productNode, anyNumbered);
     }
 
     void checkAlgorithmElements(pugi::xml_node algorithmNode, const std::string &name, bool numbered) {
         const std::string label = "pair " + quotedText(name);
-        checkNames(algorithmNode, namesOf(catalog::algorithmAttributeNames), namesOf(catalog::algorithmElementNames),
-                   "in " + label);
-        checkCutTexts(algorithmNode, catalog::algorithmElementNames);
-        for (const catalog::NumberElement &number : catalog::algorithmNumberElements) {
+        const About about = aboutPair(name);
+        checkNames(algorithmNode, namesOf(catalogue::algorithmAttributeNames), namesOf(catalogue::algorithmElementNames),
+                   "in " + label, about);
+        checkCutTexts(algorithmNode, catalogue::algorithmElementNames, about);
+        for (const catalogue::NumberElement &number : catalogue::algorithmNumberElements) {
             pugi::xml_node element = algorithmNode.child(number.element);
             if (!element)
                 continue;
-            if (numbered && std::string(number.element) == catalog::prodIxElementName) {
-                warning(lineOf(element), quotedText(number.element) + " in numbered " + label +
-                                             " is not read: its number is the one it is asked with");
+            if (numbered && std::string(number.element) == catalogue::prodIxElementName) {
+                warning(lineOf(element),
+                        quotedText(number.element) + " in numbered " + label +
+                            " is not read: its number is the one it is asked with",
+                        about);
                 continue;
             }
-            checkNumber(element, number.form);
+            checkNumber(element, number.form, about);
         }
         for (pugi::xml_node range = algorithmNode.child("range"); range; range = range.next_sibling("range"))
-            checkRangeElement(range, label);
+            checkRangeElement(range, label, about);
     }
 
     void checkDescriptionFormat(const productInfo_str &pair, pugi::xml_node algorithmNode, const std::string &name) {
         pugi::xml_node description = algorithmNode.child("description");
         if (!description)
             return;
-        catalog::DescriptionFormatCheck format = catalog::checkDescriptionFormat(text(pair.titleFormat));
-        if (format.kind == catalog::DescriptionFormatKind::notAFormat)
-            error(lineOf(description), "the description of numbered pair " + quotedText(name) +
-                                           " is no format for one number: " + format.reason +
-                                           "; it is copied without the number");
+        catalogue::DescriptionFormatCheck format = catalogue::checkDescriptionFormat(text(pair.titleFormat));
+        if (format.kind == catalogue::DescriptionFormatKind::notAFormat)
+            error(lineOf(description),
+                  "the description of numbered pair " + quotedText(name) + " is no format for one number: " +
+                      format.reason + "; it is copied without the number",
+                  aboutPair(name));
     }
 
     // A convention finding of a pair, reported once at its product when the
@@ -292,7 +306,7 @@ private:
     void conventionFinding(bool fromProduct, const productInfo_str &product, pugi::xml_node productNode,
                            pugi::xml_node algorithmNode, const std::string &name, const std::string &message) {
         if (!fromProduct) {
-            warning(lineOf(algorithmNode), "pair " + quotedText(name) + ": " + message);
+            warning(lineOf(algorithmNode), "pair " + quotedText(name) + ": " + message, aboutPair(name));
             return;
         }
         if (productFindings_.insert({lineOf(productNode), message}).second)
@@ -320,9 +334,10 @@ private:
         // A type that is no storage type: said once, at the type element
         // it comes from.
         if (!isStorageType(text(pair.dataType))) {
-            pugi::xml_node type = algorithmNode.child("type") ? algorithmNode.child("type") : productNode.child("type");
+            const bool own = algorithmNode.child("type");
+            pugi::xml_node type = own ? algorithmNode.child("type") : productNode.child("type");
             if (type && typeFindings_.insert(lineOf(type)).second)
-                warning(lineOf(type), unknownTypeProblem(text(pair.dataType)));
+                warning(lineOf(type), unknownTypeProblem(text(pair.dataType)), own ? aboutPair(name) : About{});
         }
         std::string fillProblem = fillValueProblem(text(pair.dataType), pair.fillValue);
         if (!fillProblem.empty()) {
@@ -340,18 +355,18 @@ private:
     void checkValidRange(pugi::xml_node productNode, pugi::xml_node algorithmNode, const productInfo_str &pair,
                          const std::string &name) {
         std::set<int32_t> numbers{-1};
-        catalog::Numbering numbering = catalog::numberingOf(pair.paramDesignator);
-        if (numbering != catalog::Numbering::none) {
+        catalogue::Numbering numbering = catalogue::numberingOf(pair.paramDesignator);
+        if (numbering != catalogue::Numbering::none) {
             for (pugi::xml_node node : {productNode, algorithmNode})
                 for (pugi::xml_node range = node.child("range"); range; range = range.next_sibling("range")) {
-                    if (catalog::rangeCondition(range) != catalog::RangeCondition::interval)
+                    if (catalogue::rangeCondition(range) != catalogue::RangeCondition::interval)
                         continue;
-                    catalog::WavelengthInterval interval = catalog::rangeInterval(range);
+                    catalogue::WavelengthInterval interval = catalogue::rangeInterval(range);
                     numbers.insert(interval.min);
                     if (interval.max < INT32_MAX)
                         numbers.insert(interval.max + 1);
                 }
-            if (numbering == catalog::Numbering::wavelength) {
+            if (numbering == catalogue::Numbering::wavelength) {
                 numbers.insert(pair.paramWaveMin);
                 for (auto at = numbers.begin(); at != numbers.end();)
                     at = *at == -1 || (pair.paramWaveMin <= *at && *at <= pair.paramWaveMax) ? std::next(at)
@@ -361,13 +376,13 @@ private:
         std::set<std::pair<double, double>> reported;
         for (int32_t number : numbers) {
             RecordPointer product = newRecord(), algorithm = newRecord();
-            catalog::readPair(*product, *algorithm, productNode, algorithmNode, number);
+            catalogue::readPair(*product, *algorithm, productNode, algorithmNode, number);
             if (!(algorithm->validMin > algorithm->validMax) ||
                 !reported.insert({algorithm->validMin, algorithm->validMax}).second)
                 continue;
             std::string message = "validMin " + check::number(algorithm->validMin) + " is above validMax " +
                                   check::number(algorithm->validMax);
-            if (numbering != catalog::Numbering::none)
+            if (numbering != catalogue::Numbering::none)
                 message += number == -1 ? " when read without a number (-1, as the walk reads it)"
                                         : " when read with number " + std::to_string(number);
             conventionFinding(product->validMin == algorithm->validMin && product->validMax == algorithm->validMax,
@@ -378,27 +393,32 @@ private:
     // Range elements that apply to no read of the pairs they belong to.
     // numbered: whether any of those pairs is numbered (an unnumbered pair is
     // only ever read with the number -1).
-    void checkRanges(pugi::xml_node node, bool numbered) {
+    // about: the pair, when node is its algorithm.
+    void checkRanges(pugi::xml_node node, bool numbered, const About &about = {}) {
         for (pugi::xml_node range = node.child("range"); range; range = range.next_sibling("range")) {
-            switch (catalog::rangeCondition(range)) {
-            case catalog::RangeCondition::always:
+            switch (catalogue::rangeCondition(range)) {
+            case catalogue::RangeCondition::always:
                 break;
-            case catalog::RangeCondition::never:
+            case catalogue::RangeCondition::never:
                 if (hasUnreadAttribute(range))
                     break; // a misspelled "min" or "max": said at the attribute
-                warning(lineOf(range), std::string("range with only a \"") + (range.attribute("min") ? "min" : "max") +
-                                           "\" attribute never applies: a range needs both \"min\" and \"max\", "
-                                           "or neither");
+                warning(lineOf(range),
+                        std::string("range with only a \"") + (range.attribute("min") ? "min" : "max") +
+                            "\" attribute never applies: a range needs both \"min\" and \"max\", or neither",
+                        about);
                 break;
-            case catalog::RangeCondition::interval: {
-                catalog::WavelengthInterval interval = catalog::rangeInterval(range);
+            case catalogue::RangeCondition::interval: {
+                catalogue::WavelengthInterval interval = catalogue::rangeInterval(range);
                 if (interval.min > interval.max)
-                    warning(lineOf(range), "range with \"min\" " + std::to_string(interval.min) + " above \"max\" " +
-                                               std::to_string(interval.max) + " never applies");
+                    warning(lineOf(range),
+                            "range with \"min\" " + std::to_string(interval.min) + " above \"max\" " +
+                                std::to_string(interval.max) + " never applies",
+                            about);
                 else if (!numbered && !(interval.min <= -1 && -1 <= interval.max))
-                    warning(lineOf(range), "range for " + std::to_string(interval.min) + " to " +
-                                               std::to_string(interval.max) +
-                                               " never applies: its pairs are unnumbered, read with number -1");
+                    warning(lineOf(range),
+                            "range for " + std::to_string(interval.min) + " to " + std::to_string(interval.max) +
+                                " never applies: its pairs are unnumbered, read with number -1",
+                            about);
                 break;
             }
             }
@@ -407,8 +427,8 @@ private:
 
     static bool hasUnreadAttribute(pugi::xml_node range) {
         for (pugi::xml_attribute attribute : range.attributes())
-            if (std::find(std::begin(catalog::rangeAttributeNames), std::end(catalog::rangeAttributeNames),
-                          std::string(attribute.name())) == std::end(catalog::rangeAttributeNames))
+            if (std::find(std::begin(catalogue::rangeAttributeNames), std::end(catalogue::rangeAttributeNames),
+                          std::string(attribute.name())) == std::end(catalogue::rangeAttributeNames))
                 return true;
         return false;
     }
@@ -420,14 +440,14 @@ private:
     // numbering that accepts every number it does ("band" or "int"
     // everywhere, wavelength regions that together hold its region).
     void checkUnreachablePairs() {
-        const catalog::PairIndex &index = *catalogue_.index;
-        const std::vector<catalog::PairIndex::Pair> &pairs = index.pairs();
+        const catalogue::PairIndex &index = *catalogue_.index;
+        const std::vector<catalogue::PairIndex::Pair> &pairs = index.pairs();
         std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> numberedByNaming;
         for (std::size_t position = 0; position < pairs.size(); ++position) {
-            const catalog::PairIndex::Pair &pair = pairs[position];
+            const catalogue::PairIndex::Pair &pair = pairs[position];
             std::vector<std::size_t> takers;
-            if (pair.numbering == catalog::Numbering::none) {
-                std::vector<catalog::PairIndex::Candidate> candidates = index.candidates(pair.prefix + pair.suffix);
+            if (pair.numbering == catalogue::Numbering::none) {
+                std::vector<catalogue::PairIndex::Candidate> candidates = index.candidates(pair.prefix + pair.suffix);
                 if (!candidates.empty() && candidates.back().position != position)
                     takers.push_back(candidates.back().position);
             } else {
@@ -446,20 +466,21 @@ private:
             warning(
                 label.line,
                 "pair " + quotedText(label.name) + " is never returned: " +
-                    (pair.numbering == catalog::Numbering::none ? "its name goes to " : "every name it has goes to ") +
-                    joinedList(cited) + (cited.size() == 1 ? ", which comes first" : ", which come first"));
+                    (pair.numbering == catalogue::Numbering::none ? "its name goes to " : "every name it has goes to ") +
+                    joinedList(cited) + (cited.size() == 1 ? ", which comes first" : ", which come first"),
+                aboutPair(label.name));
         }
     }
 
     // The earlier numbered pairs of the same prefix and suffix that together
     // take every name of pair; none when they do not.
-    static std::vector<std::size_t> numberedTakers(const std::vector<catalog::PairIndex::Pair> &pairs,
+    static std::vector<std::size_t> numberedTakers(const std::vector<catalogue::PairIndex::Pair> &pairs,
                                                    const std::vector<std::size_t> &earlier,
-                                                   const catalog::PairIndex::Pair &pair) {
+                                                   const catalogue::PairIndex::Pair &pair) {
         for (std::size_t position : earlier)
-            if (pairs[position].numbering == catalog::Numbering::plain)
+            if (pairs[position].numbering == catalogue::Numbering::plain)
                 return {position};
-        if (pair.numbering != catalog::Numbering::wavelength)
+        if (pair.numbering != catalogue::Numbering::wavelength)
             return {};
         // Wavelength regions: every whole number of the pair's region must lie
         // in one of the earlier regions.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "rules/catalogueIndex.h"
+#include "rules/catalogueRules.h"
 #include "rules/check/checkConventions.h"
 #include "rules/check/checkReport.h"
 
@@ -20,11 +21,11 @@ namespace zoracat::check {
 // pairs, the lookup's index of them (which refers into the document).
 struct CheckedCatalogue {
     pugi::xml_document document;
-    std::unique_ptr<catalog::PairIndex> index;
+    std::unique_ptr<catalogue::PairIndex> index;
 };
 
 // The catalogue's name in reports, relative to the data root.
-inline constexpr const char *catalogueFile = catalog::catalogueRelativePath + 1; // "common/product.xml"
+inline constexpr const char *catalogueFile = catalogue::catalogueRelativePath + 1; // "common/product.xml"
 
 // units: the test of the records' units (checkConventions.h).
 std::unique_ptr<CheckedCatalogue> checkCatalogue(const std::string &dataRoot, Report &report, UnitsCheck &units);

@@ -64,7 +64,7 @@ std::string unknownTypeProblem(const std::string &typeName) {
     for (const StorageType &known : storageTypes)
         names.emplace_back(known.name);
     std::vector<std::string> ruled;
-    for (const catalog::TypeFillValue &rule : catalog::typeFillValues)
+    for (const catalogue::TypeFillValue &rule : catalogue::typeFillValues)
         ruled.emplace_back(rule.typeName);
     return "data type " + quotedText(typeName) + " is none of " + joinedList(names, " or ") +
            ": it has no fill-value rule (" + joinedList(ruled) + " have one), and its fill value cannot be checked" +

@@ -9,8 +9,8 @@
 
 namespace zoracat::check {
 
-void Report::add(const std::string &file, std::size_t line, Severity severity, std::string message) {
-    findingsOf(file).push_back({line, severity, std::move(message)});
+void Report::add(const std::string &file, std::size_t line, Severity severity, std::string message, About about) {
+    findingsOf(file).push_back({line, severity, std::move(message), std::move(about)});
     if (severity == Severity::error)
         errors_++;
     else if (severity == Severity::warning)
@@ -24,7 +24,7 @@ std::vector<Finding> Report::findings() const {
         std::stable_sort(byLine.begin(), byLine.end(),
                          [](const FileFinding &a, const FileFinding &b) { return a.line < b.line; });
         for (FileFinding &finding : byLine)
-            all.push_back({file, finding.line, finding.severity, std::move(finding.message)});
+            all.push_back({file, finding.line, finding.severity, std::move(finding.message), std::move(finding.about)});
     }
     return all;
 }

@@ -19,6 +19,14 @@ using zoracat::quotedText;
 
 enum class Severity { note, warning, error };
 
+// What a finding is about beyond its file and line: the catalogue pair (its
+// full name, or template as "Rrs_<wave>") when it is about that one pair
+// alone, and for a finding of the CF rule its ZORACAT_CF_* bit.
+struct About {
+    std::optional<std::string> pair;
+    uint32_t cfProblems = 0;
+};
+
 // One finding of the check: file relative to the data root, line 0 where
 // no line applies.
 struct Finding {
@@ -26,6 +34,7 @@ struct Finding {
     std::size_t line;
     Severity severity;
     std::string message;
+    About about;
 };
 
 // Findings by file, each file in the order first named, given grouped by
@@ -36,7 +45,7 @@ public:
     void declare(const std::string &file) { findingsOf(file); }
 
     // line 0: no line applies.
-    void add(const std::string &file, std::size_t line, Severity severity, std::string message);
+    void add(const std::string &file, std::size_t line, Severity severity, std::string message, About about = {});
 
     void fileChecked() { filesChecked_++; }
     std::size_t errors() const { return errors_; }
@@ -52,6 +61,7 @@ private:
         std::size_t line;
         Severity severity;
         std::string message;
+        About about;
     };
 
     std::vector<FileFinding> &findingsOf(const std::string &file);

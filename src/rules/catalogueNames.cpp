@@ -1,0 +1,113 @@
+// Full product names (see catalogueNames.h).
+#include "rules/catalogueNames.h"
+
+#include "rules/catalogueTables.h"
+#include "tamrix.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace catalogue {
+
+JoinedText defaultPrefixParts(std::string_view productName, bool numbered) {
+    if (productName.size() >= maxNameLength)
+        return {productName.substr(0, maxNameLength), {}};
+    return {productName, numbered ? "_" : ""};
+}
+
+JoinedText defaultSuffixParts(std::string_view algorithmName) {
+    return algorithmName.empty() ? JoinedText{} : JoinedText{"_", algorithmName};
+}
+
+// ---- names --------------------------------------------------------------
+
+std::string defaultPrefix(std::string_view productName, bool numbered) {
+    JoinedText parts = defaultPrefixParts(productName, numbered);
+    return std::string(parts.first) + std::string(parts.second);
+}
+
+std::string defaultSuffix(std::string_view algorithmName) {
+    JoinedText parts = defaultSuffixParts(algorithmName);
+    return std::string(parts.first) + std::string(parts.second);
+}
+
+bool isUnnumbered(const productInfo_str &record) {
+    return record.paramDesignator == nullptr || equals(record.paramDesignator, "none");
+}
+
+std::string numberPlaceholder(const productInfo_str &record) {
+    return "<" + std::string(record.paramDesignator ? record.paramDesignator : "none") + ">";
+}
+
+std::string templateProductName(const productInfo_str &record) {
+    if (isUnnumbered(record))
+        return fullProductName(record);
+    return std::string(record.prefix ? record.prefix : "") + numberPlaceholder(record) +
+           (record.suffix ? record.suffix : "");
+}
+
+std::vector<std::string> wavelengthProductNames(const productInfo_str &record, const int32_t *wavelengths,
+                                                std::size_t count) {
+    std::vector<std::string> names;
+    for (std::size_t band = 0; band < count; band++) {
+        int32_t wavelength = wavelengths[band];
+        if (wavelength < record.paramWaveMin || wavelength > record.paramWaveMax)
+            continue;
+        std::string name = numberedProductName(record, wavelength);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::string numberedProductName(const productInfo_str &record, int32_t number) {
+    return std::string(record.prefix ? record.prefix : "") + decimalText(number) + (record.suffix ? record.suffix : "");
+}
+
+std::string fullProductName(const productInfo_str &record) {
+    std::string name = record.prefix ? record.prefix : "";
+    if (!isUnnumbered(record))
+        name += decimalText(record.prod_ix);
+    name += record.suffix ? record.suffix : "";
+    if (name.size() > maxNameLength)
+        name.resize(maxNameLength);
+    return name;
+}
+
+// ---- matching a full name -------------------------------------------------
+
+Numbering numberingOf(const char *paramDesignator) {
+    if (paramDesignator == nullptr || std::strcmp(paramDesignator, "none") == 0)
+        return Numbering::none;
+    if (std::strcmp(paramDesignator, wavelengthDesignator) == 0)
+        return Numbering::wavelength;
+    return Numbering::plain;
+}
+
+NameHeader nameHeaderOf(const productInfo_str &record) {
+    return {record.prefix ? record.prefix : "", record.suffix ? record.suffix : "",
+            numberingOf(record.paramDesignator), record.paramWaveMin, record.paramWaveMax};
+}
+
+NameTest testFullName(std::string_view name, const NameHeader &header) {
+    using Outcome = NameTest::Outcome;
+    const std::string_view prefix = header.prefix, suffix = header.suffix;
+    if (name.substr(0, prefix.size()) != prefix)
+        return {};
+    std::string_view rest = name.substr(prefix.size());
+    if (header.numbering == Numbering::none)
+        return rest == suffix ? NameTest{Outcome::match, -1} : NameTest{};
+    if (rest.size() <= suffix.size() || rest.substr(rest.size() - suffix.size()) != suffix)
+        return {};
+    std::string middle(rest.substr(0, rest.size() - suffix.size()));
+    if (!isValidInt(middle.c_str()))
+        return {};
+    int32_t number = integerOf(middle.c_str());
+    if (header.numbering == Numbering::plain)
+        return {Outcome::match, number};
+    if (number < header.waveMin || number > header.waveMax)
+        return {};
+    return {Outcome::matchIfSensorHasBand, number};
+}
+
+} // namespace catalogue

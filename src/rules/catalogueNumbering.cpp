@@ -1,0 +1,93 @@
+// How a product or algorithm is numbered, and which ranges apply (see
+// catalogueNumbering.h).
+#include "rules/catalogueNumbering.h"
+
+#include "rules/catalogueTables.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace catalogue {
+
+NumberingValue readNumbering(pugi::xml_node first, Problems &problems) {
+    NumberingValue numbering{"none", -1, -1};
+    for (pugi::xml_node element = first; element; element = element.next_sibling("paramDesignator")) {
+        std::string_view value = trimmedView(element.child_value());
+        if (isPlainDesignator(value))
+            return {value, -1, -1};
+        if (const WavelengthRegion *region = findWavelengthRegion(value)) {
+            numbering.designator = wavelengthDesignator;
+            if (numbering.waveMin == -1 || numbering.waveMin > region->lowest)
+                numbering.waveMin = region->lowest;
+            if (numbering.waveMax < region->highest)
+                numbering.waveMax = region->highest;
+        } else {
+            problems.push_back({ProblemKind::illegalParamDesignator, std::string(value), "", element});
+        }
+    }
+    return numbering;
+}
+
+void applyNumbering(productInfo_str &record, const TextStore &texts, pugi::xml_node first, Problems &problems) {
+    if (!first)
+        return;
+    NumberingValue numbering = readNumbering(first, problems);
+    texts.set(record.paramDesignator, numbering.designator);
+    record.paramWaveMin = numbering.waveMin;
+    record.paramWaveMax = numbering.waveMax;
+}
+
+// In one pass: every range that always applies in document order, and the
+// first whose interval holds wavelength noted, to be applied after them.
+void applyRangesFrom(productInfo_str &record, pugi::xml_node firstRange, int32_t wavelength) {
+    pugi::xml_node holding;
+    for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range")) {
+        RangeCondition condition = rangeCondition(range);
+        if (condition == RangeCondition::always)
+            applySingleRange(record, range);
+        else if (condition == RangeCondition::interval && !holding && rangeInterval(range).holds(wavelength))
+            holding = range;
+    }
+    if (holding)
+        applySingleRange(record, holding);
+}
+
+Problems applyParamDesignators(productInfo_str &record, pugi::xml_node node) {
+    Problems problems;
+    applyNumbering(record, TextStore(), node.child("paramDesignator"), problems);
+    return problems;
+}
+
+void applySingleRange(productInfo_str &record, pugi::xml_node rangeNode) {
+    // The first child of each value's name, found in one pass.
+    bool seen[std::size(rangeValues)] = {};
+    for (pugi::xml_node child = rangeNode.first_child(); child; child = child.next_sibling()) {
+        const char *name = child.name();
+        for (std::size_t value = 0; value < std::size(rangeValues); value++)
+            if (std::strcmp(rangeValues[value].element, name) == 0) {
+                if (!seen[value]) {
+                    seen[value] = true;
+                    record.*rangeValues[value].member = realOf(child.child_value());
+                }
+                break;
+            }
+    }
+}
+
+RangeCondition rangeCondition(pugi::xml_node rangeNode) {
+    bool min = rangeNode.attribute("min"), max = rangeNode.attribute("max");
+    if (min && max)
+        return RangeCondition::interval;
+    return min || max ? RangeCondition::never : RangeCondition::always;
+}
+
+WavelengthInterval rangeInterval(pugi::xml_node rangeNode) {
+    return {rangeNode.attribute("min").as_int(), rangeNode.attribute("max").as_int()};
+}
+
+
+void applyRanges(productInfo_str &record, pugi::xml_node node, int32_t wavelength) {
+    applyRangesFrom(record, node.child("range"), wavelength);
+}
+
+} // namespace catalogue

@@ -1,0 +1,315 @@
+// The product catalogue's readers (see catalogueReading.h).
+#include "rules/catalogueReading.h"
+
+#include "rules/catalogueNames.h"
+#include "rules/catalogueNumbering.h"
+#include "rules/catalogueTables.h"
+#include "rules/descriptionFormat.h"
+#include "rules/productRecord.h"
+
+#include <cstring>
+
+namespace catalogue {
+
+namespace {
+
+// Sets field to a trimmed copy of the text of child, when there is one.
+void readOptionalText(char *&field, const TextStore &texts, pugi::xml_node child) {
+    if (child)
+        texts.set(field, trimmedView(child.child_value()));
+}
+
+// The names of the children that product and algorithm elements are read
+// from.  Items finds the first child of each (what node.child(name) gives)
+// in one pass over an element's children.
+enum class Item {
+    standardName,
+    units,
+    palette,
+    category,
+    displayScale,
+    type,
+    flag_values,
+    flag_meanings,
+    reference,
+    comment,
+    paramDesignator,
+    range,
+    prefix,
+    suffix,
+    cat_ix,
+    rank,
+    fillValue,
+    description,
+    prod_ix,
+    count
+};
+
+constexpr const char *itemNames[] = {
+    "standardName", "units",           "palette", "category", "displayScale", "type",   "flag_values",
+    "flag_meanings", "reference",      "comment", "paramDesignator", "range", "prefix", "suffix",
+    "cat_ix",       "rank",            "fillValue", "description", "prod_ix",
+};
+static_assert(sizeof itemNames / sizeof itemNames[0] == static_cast<std::size_t>(Item::count), "a name per item");
+
+// The items read here and the header's lists of what the readers look at
+// (which the checker reports against) name the same elements.
+constexpr bool sameName(const char *a, const char *b) {
+    while (*a != '\0' && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+template <std::size_t N> constexpr bool listed(const char *const (&names)[N], const char *name) {
+    for (const char *listedName : names)
+        if (sameName(listedName, name))
+            return true;
+    return false;
+}
+constexpr bool itemsAreTheListedElements() {
+    for (const char *item : itemNames)
+        if (!listed(productElementNames, item) && !listed(algorithmElementNames, item))
+            return false;
+    for (const char *element : productElementNames)
+        if (!sameName(element, "algorithm") && !listed(itemNames, element))
+            return false;
+    for (const char *element : algorithmElementNames)
+        if (!listed(itemNames, element))
+            return false;
+    return true;
+}
+static_assert(itemsAreTheListedElements(), "the one-pass reader and productElementNames/algorithmElementNames agree");
+
+class Items {
+public:
+    explicit Items(pugi::xml_node element) {
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            const char *name = child.name();
+            for (std::size_t item = 0; item < std::size_t(Item::count); item++)
+                if (itemNames[item][0] == name[0] && std::strcmp(itemNames[item], name) == 0) {
+                    if (!first_[item])
+                        first_[item] = child;
+                    break;
+                }
+        }
+    }
+    pugi::xml_node operator[](Item item) const { return first_[std::size_t(item)]; }
+
+private:
+    pugi::xml_node first_[std::size_t(Item::count)];
+};
+
+void applyType(productInfo_str &record, const TextStore &texts, const char *typeText) {
+    texts.set(record.dataType, trimmedView(typeText));
+    if (record.fillValue != defaultFillValue)
+        return;
+    if (std::optional<double> fill = fillValueForType(record.dataType))
+        record.fillValue = *fill;
+}
+
+} // namespace
+
+void applyType(productInfo_str &record, const char *typeText) { applyType(record, TextStore(), typeText); }
+
+void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pugi::xml_node productNode,
+                            Problems &problems) {
+    texts.set(product.productName, trimmedView(productNode.attribute("name").value()));
+    texts.set(product.paramDesignator, "none");
+    applyNumbering(product, texts, productNode.child("paramDesignator"), problems);
+}
+
+namespace {
+
+// Everything of a product after the clear (the defaults).
+void readProductItems(productInfo_str &product, const TextStore &texts, pugi::xml_node productNode, int32_t number,
+                      Problems &problems) {
+    Items items(productNode);
+    texts.set(product.productName, trimmedView(productNode.attribute("name").value()));
+    readOptionalText(product.standardName, texts, items[Item::standardName]);
+    readOptionalText(product.units, texts, items[Item::units]);
+    readOptionalText(product.palette, texts, items[Item::palette]);
+    if (pugi::xml_node category = items[Item::category])
+        texts.set(product.category, trimmedView(category.child_value()));
+    else
+        problems.push_back({ProblemKind::missingCategory, std::string(textOf(product.productName)), "", productNode});
+    readOptionalText(product.displayScale, texts, items[Item::displayScale]);
+    if (pugi::xml_node type = items[Item::type])
+        applyType(product, texts, type.child_value());
+    readOptionalText(product.flag_values, texts, items[Item::flag_values]);
+    readOptionalText(product.flag_meanings, texts, items[Item::flag_meanings]);
+    readOptionalText(product.reference, texts, items[Item::reference]);
+    readOptionalText(product.comment, texts, items[Item::comment]);
+    applyNumbering(product, texts, items[Item::paramDesignator], problems);
+    if (!isUnnumbered(product))
+        product.prod_ix = number;
+    applyRangesFrom(product, items[Item::range], number);
+}
+
+// The algorithm's name, numbering, prefix and suffix, on top of its
+// product's header (already in algorithm), from the algorithm's element and
+// its first paramDesignator, prefix and suffix children.
+void readAlgorithmHeaderItems(productInfo_str &algorithm, const TextStore &texts, pugi::xml_node algorithmNode,
+                              pugi::xml_node designators, pugi::xml_node prefix, pugi::xml_node suffix,
+                              Problems &problems) {
+    texts.set(algorithm.algorithmName, trimmedView(algorithmNode.attribute("name").value()));
+    applyNumbering(algorithm, texts, designators, problems);
+    if (prefix)
+        texts.set(algorithm.prefix, trimmedView(prefix.child_value()));
+    else
+        texts.set(algorithm.prefix, defaultPrefixParts(textOf(algorithm.productName), !isUnnumbered(algorithm)));
+    if (suffix)
+        texts.set(algorithm.suffix, trimmedView(suffix.child_value()));
+    else
+        texts.set(algorithm.suffix, defaultSuffixParts(textOf(algorithm.algorithmName)));
+}
+
+// Everything of an algorithm on top of its product's record (already in
+// algorithm); description is a buffer for the filled-in description.
+void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std::string &description,
+                        pugi::xml_node algorithmNode, int32_t number, Problems &problems) {
+    Items items(algorithmNode);
+    readAlgorithmHeaderItems(algorithm, texts, algorithmNode, items[Item::paramDesignator], items[Item::prefix],
+                             items[Item::suffix], problems);
+    algorithm.cat_ix = integerOf(items[Item::cat_ix].child_value());
+    if (pugi::xml_node rank = items[Item::rank])
+        algorithm.rank = integerOf(rank.child_value());
+    readOptionalText(algorithm.units, texts, items[Item::units]);
+    if (pugi::xml_node fillValue = items[Item::fillValue])
+        algorithm.fillValue = realOf(fillValue.child_value());
+
+    pugi::xml_node descriptionNode = items[Item::description];
+    std::string_view text;
+    if (descriptionNode) {
+        text = descriptionView(descriptionNode.child_value());
+        texts.set(algorithm.titleFormat, text);
+    } else {
+        problems.push_back({ProblemKind::missingDescription, std::string(textOf(algorithm.productName)),
+                            std::string(textOf(algorithm.algorithmName)), algorithmNode});
+    }
+    if (isUnnumbered(algorithm)) {
+        if (pugi::xml_node prodIx = items[Item::prod_ix])
+            algorithm.prod_ix = integerOf(prodIx.child_value());
+        if (descriptionNode)
+            texts.set(algorithm.description, text);
+    } else {
+        algorithm.prod_ix = number;
+        if (descriptionNode) {
+            formatDescriptionInto(description, text, number);
+            texts.set(algorithm.description, description);
+        }
+    }
+
+    readOptionalText(algorithm.flag_values, texts, items[Item::flag_values]);
+    readOptionalText(algorithm.flag_meanings, texts, items[Item::flag_meanings]);
+    readOptionalText(algorithm.reference, texts, items[Item::reference]);
+    readOptionalText(algorithm.comment, texts, items[Item::comment]);
+    if (pugi::xml_node type = items[Item::type])
+        applyType(algorithm, texts, type.child_value());
+    applyRangesFrom(algorithm, items[Item::range], number);
+}
+
+} // namespace
+
+void readAlgorithmHeaderOnto(productInfo_str &algorithm, const TextStore &texts, const productInfo_str &productHeader,
+                             pugi::xml_node algorithmNode, Problems &problems) {
+    texts.copy(algorithm.productName, productHeader.productName);
+    texts.copy(algorithm.paramDesignator, productHeader.paramDesignator);
+    algorithm.paramWaveMin = productHeader.paramWaveMin;
+    algorithm.paramWaveMax = productHeader.paramWaveMax;
+    texts.release(algorithm.algorithmName);
+    texts.release(algorithm.prefix);
+    texts.release(algorithm.suffix);
+    // The first paramDesignator, prefix and suffix children, in one pass.
+    pugi::xml_node first[3];
+    const char *const names[3] = {"paramDesignator", "prefix", "suffix"};
+    for (pugi::xml_node child = algorithmNode.first_child(); child; child = child.next_sibling())
+        for (int item = 0; item < 3; item++)
+            if (!first[item] && std::strcmp(child.name(), names[item]) == 0)
+                first[item] = child;
+    readAlgorithmHeaderItems(algorithm, texts, algorithmNode, first[0], first[1], first[2], problems);
+}
+
+namespace {
+
+// Makes record a deep copy of source, as a reader that owns record replaces
+// its whole content: an empty description is released too, where
+// copyProductInfo leaves an empty one to its caller.
+void replaceRecord(productInfo_str &record, const productInfo_str &source) {
+    if (record.description != nullptr && record.description[0] == '\0')
+        releaseText(record.description);
+    copyProductInfo(&record, &source);
+}
+
+} // namespace
+
+Problems readProductHeader(productInfo_str &product, pugi::xml_node productNode) {
+    Problems problems;
+    readProductHeaderItems(product, TextStore(), productNode, problems);
+    return problems;
+}
+
+Problems readProduct(productInfo_str &product, pugi::xml_node productNode, int32_t number) {
+    Problems problems;
+    clearProductInfo(&product);
+    readProductItems(product, TextStore(), productNode, number, problems);
+    return problems;
+}
+
+Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &productHeader,
+                             pugi::xml_node algorithmNode) {
+    Problems problems;
+    readAlgorithmHeaderOnto(algorithm, TextStore(), productHeader, algorithmNode, problems);
+    return problems;
+}
+
+Problems readAlgorithm(productInfo_str &algorithm, const productInfo_str &product, pugi::xml_node algorithmNode,
+                       int32_t number) {
+    // The record is the reader's own: an empty description that an earlier
+    // read left in it would leak here, once per read.
+    replaceRecord(algorithm, product);
+    Problems problems;
+    std::string description;
+    readAlgorithmItems(algorithm, TextStore(), description, algorithmNode, number, problems);
+    return problems;
+}
+
+Problems readPairHeader(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
+                        pugi::xml_node algorithmNode) {
+    Problems problems = readProductHeader(product, productNode);
+    Problems more = readAlgorithmHeader(algorithm, product, algorithmNode);
+    problems.insert(problems.end(), more.begin(), more.end());
+    return problems;
+}
+
+
+Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
+                  pugi::xml_node algorithmNode, int32_t number) {
+    PairReader reader;
+    Problems problems = reader.read(productNode, algorithmNode, number);
+    replaceRecord(product, reader.productRecord());
+    replaceRecord(algorithm, reader.record());
+    return problems;
+}
+
+Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number) {
+    if (!productNode_ || productNode_ != productNode || productNumber_ != number) {
+        productNode_ = pugi::xml_node();
+        product_.arena.reset();
+        productInfo_str &product = product_.record;
+        // The product read starts from the cleared record: the default texts
+        // are borrowed as they stand (a borrowed text is never written to).
+        setBorrowedDefaults(product, true);
+        productProblems_.clear();
+        readProductItems(product, TextStore(product_.arena), productNode, number, productProblems_);
+        productNode_ = productNode;
+        productNumber_ = number;
+    }
+    // The algorithm read starts from a copy of the product's record: of its
+    // borrowed texts, the views themselves.
+    pair_.arena.reset();
+    pair_.record = product_.record;
+    Problems problems = productProblems_;
+    readAlgorithmItems(pair_.record, TextStore(pair_.arena), pair_.scratch, algorithmNode, number, problems);
+    return problems;
+}
+
+} // namespace catalogue

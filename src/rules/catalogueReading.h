@@ -1,0 +1,153 @@
+// The product catalogue's readers: how the elements of product.xml read
+// into product records, over explicit pugixml nodes and records.  No
+// process-wide state, no printing, no exits: a problem is described and
+// returned, and the read carries on with what follows, so a checker can walk
+// a whole document and collect every problem.  The process-wide facade
+// (process/productInfo.cpp) turns the first problem of a read into the
+// catalogue's message and exit status.
+//
+// Catalogue shape, as these rules read it:
+//   <products>
+//     <product name="...">            category required; paramDesignator*,
+//       ...                            range*, algorithm+ and optional texts
+//       <algorithm name="...">         description required; prefix, suffix,
+//         ...                          cat_ix, rank, fillValue, prod_ix, ...
+//       </algorithm>
+//     </product>
+//   </products>
+// Element text is the first text or CDATA child (pugixml's child_value);
+// integers read with strtol and reals with strtod in base 10, as in the "C"
+// locale whatever the host's (a text that is not a number reads as 0,
+#pragma once
+
+#include "rules/catalogueProblems.h"
+#include "rules/numberReading.h"
+#include "rules/textArena.h"
+#include "zoracat.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace catalogue {
+
+// Sets record.dataType to a trimmed copy of typeText, then gives the record
+// its type's fill value when record.fillValue is still exactly the default.
+void applyType(productInfo_str &record, const char *typeText);
+
+// ---- reading products and algorithms ------------------------------------
+
+// The product's header into product: productName (trimmed name attribute, ""
+// when missing), paramDesignator "none", then the numbering rules.  The
+// wavelength bounds are left as they were unless paramDesignator elements
+// set them.
+Problems readProductHeader(productInfo_str &product, pugi::xml_node productNode);
+
+// The whole product into product (cleared first), with number the number
+// asked for (-1: none): texts, type and fill value, numbering, prod_ix =
+// number when numbered, ranges.  A missing category is reported.
+Problems readProduct(productInfo_str &product, pugi::xml_node productNode, int32_t number);
+
+// The algorithm's header into algorithm: the header of productHeader, the
+// algorithm name, its own numbering, prefix and suffix (with their defaults).
+Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &productHeader,
+                             pugi::xml_node algorithmNode);
+
+// The whole algorithm into algorithm, on top of a copy of product (the result
+// of readProduct for the algorithm's product with the same number).  A
+// missing description is reported; a description that is not a format for
+// one integer is copied literally (see checkDescriptionFormat).  Every text
+// of algorithm must be its own heap string, an empty description included
+// (unlike copyProductInfo, this releases one).
+Problems readAlgorithm(productInfo_str &algorithm, const productInfo_str &product, pugi::xml_node algorithmNode,
+                       int32_t number);
+
+// ---- what the readers look at ----------------------------------------------
+
+// Every child element and attribute name that the readers above take from a
+// products, product or algorithm element (and rangeValues and
+// rangeAttributeNames from a range); nothing else in those elements is ever
+// looked at, so a checker reports any other name as not read.  Whoever
+// changes a reader changes its list here.
+inline constexpr const char *productsElementNames[] = {"product"};
+inline constexpr const char *productAttributeNames[] = {"name"};
+inline constexpr const char *productElementNames[] = {
+    "standardName", "units",         "palette",   "category", "displayScale",    "type",  "flag_values",
+    "flag_meanings", "reference",    "comment",   "range",    "paramDesignator", "algorithm",
+};
+inline constexpr const char *algorithmAttributeNames[] = {"name"};
+inline constexpr const char *algorithmElementNames[] = {
+    "paramDesignator", "prefix",      "suffix",        "cat_ix",    "rank",    "units", "fillValue", "description",
+    "prod_ix",         "flag_values", "flag_meanings", "reference", "comment", "type",  "range",
+};
+
+// The children of those lists that the readers take every one of (products,
+// algorithms, ranges, and the paramDesignator values read in turn); of any
+// other, only the first counts.
+inline constexpr const char *repeatedElementNames[] = {"product", "algorithm", "range", "paramDesignator"};
+
+// The element an unnumbered algorithm takes its number from; a numbered
+// one's number is the one it is asked with, and the element is not read.
+inline constexpr const char *prodIxElementName = "prod_ix";
+
+// The children of an algorithm that are read as numbers, and how (see
+// numberReading.h); a range's values are reals, its attributes xmlInteger.
+struct NumberElement {
+    const char *element;
+    zoracat::NumberForm form;
+};
+
+inline constexpr NumberElement algorithmNumberElements[] = {
+    {"cat_ix", zoracat::NumberForm::integer32},
+    {"rank", zoracat::NumberForm::integer32},
+    {"fillValue", zoracat::NumberForm::real},
+    {"prod_ix", zoracat::NumberForm::integer32},
+};
+
+// A pair's header from its two nodes, as the cursor reads it: the product
+// header into product, then the algorithm header into algorithm.
+Problems readPairHeader(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
+                        pugi::xml_node algorithmNode);
+
+// The reader of a pair's full record from its two nodes, read with number
+// (-1: none), in one pass into borrowed records (no heap copy per text):
+// productRecord() then holds what readProduct gives for the product, and
+// record() what readAlgorithm then gives on top of it, the pair's record,
+// with the problems of both reads in that order.  The product's part is kept
+// from one read to the next of the same product element and number, as a
+// walk reads a product's algorithms one after another.  One reader serves
+// the elements of one document.
+class PairReader {
+public:
+    Problems read(pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number);
+    // The last read's records, valid until the next read.
+    const productInfo_str &record() const { return pair_.record; }
+    const productInfo_str &productRecord() const { return product_.record; }
+
+private:
+    BorrowedRecord product_;
+    BorrowedRecord pair_;
+    pugi::xml_node productNode_; // what product_ holds: this element read with productNumber_
+    int32_t productNumber_ = -1;
+    Problems productProblems_;
+};
+
+// The same read into records that own their texts: the product into
+// product, the pair's record into algorithm (each replaced whole).
+Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xml_node productNode,
+                  pugi::xml_node algorithmNode, int32_t number);
+
+
+// ---- for the cursor ----
+
+// The product header into product, its texts stored by texts.
+void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pugi::xml_node productNode,
+                            Problems &problems);
+
+// The algorithm header as the cursor reads it into algorithm: the header of
+// productHeader, then the algorithm's own name, numbering, prefix and suffix.
+void readAlgorithmHeaderOnto(productInfo_str &algorithm, const TextStore &texts, const productInfo_str &productHeader,
+                             pugi::xml_node algorithmNode, Problems &problems);
+
+} // namespace catalogue

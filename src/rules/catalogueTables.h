@@ -1,0 +1,94 @@
+// The catalogue's tables: where the file lives, the wavelength regions and
+// designators of numbering, the fill values of types, and the length limits
+// of names and description fields.
+#pragma once
+
+#include "rules/pathLimit.h"
+#include "rules/productRecord.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace catalogue {
+
+// ---- location -----------------------------------------------------------
+
+// The catalogue's path is ZORADATAROOT followed by this, with no separator
+// added or removed.
+inline constexpr const char *catalogueRelativePath = "/common/product.xml";
+
+// The longest data root whose catalogue path fits the path buffer (4076
+// characters); the catalogue reader refuses a longer one whole.
+inline constexpr std::size_t maxDataRootLength =
+    zoracat::pathBufferSize - 1 - std::char_traits<char>::length(catalogueRelativePath);
+
+// ---- tables -----------------------------------------------------------
+
+// A named region of wavelength numbering, bounds in nanometres.
+struct WavelengthRegion {
+    const char *name;
+    int32_t lowest;
+    int32_t highest;
+};
+
+// The regions that a paramDesignator element may name; several together
+// give the smallest lower and the largest upper bound among them.
+inline constexpr std::array<WavelengthRegion, 5> wavelengthRegions = {{
+    {"uv", 100, 400},
+    {"visible", 400, 725},
+    {"nir", 725, 1400},
+    {"swir", 1400, 3000},
+    {"emissive", 3000, 15000},
+}};
+
+// The paramDesignator values that number without a region ("none" is
+// unnumbered); each ends the reading of further paramDesignator elements.
+inline constexpr std::array<const char *, 3> plainDesignators = {{"none", "band", "int"}};
+
+// The designator that a region value turns into.
+inline constexpr const char *wavelengthDesignator = "wave";
+
+// The region named name, or nullptr.
+const WavelengthRegion *findWavelengthRegion(std::string_view name);
+
+// True for "none", "band" and "int".
+bool isPlainDesignator(std::string_view value);
+
+// True for every value a paramDesignator element may hold (a plain
+// designator or a region name).
+bool isKnownDesignator(std::string_view value);
+
+// The record's fill value before any type or fillValue element.
+inline constexpr double defaultFillValue = productrecord::defaultFillValue;
+
+// The fill value that a type gives a record whose fill value is still the
+// default.
+struct TypeFillValue {
+    const char *typeName;
+    double fillValue;
+};
+
+inline constexpr std::array<TypeFillValue, 4> typeFillValues = {{
+    {"byte", -1.0},
+    {"ubyte", 255.0},
+    {"ushort", 65535.0},
+    {"uint", 4294967295.0},
+}};
+
+// The fill value of typeName, or none for a type without one (float, ...).
+std::optional<double> fillValueForType(std::string_view typeName);
+
+// Longest text that a catalogue name buffer holds (512 bytes with its zero):
+// descriptions are read, and default prefixes and full names are cut, to it.
+inline constexpr std::size_t maxNameLength = 511;
+
+// Widest field width honoured in a description format; a wider one is taken
+// as this width, so a filled-in description stays within its text plus 511
+// characters whatever the catalogue says.
+inline constexpr int maxDescriptionWidth = 511;
+
+} // namespace catalogue
