@@ -4,7 +4,7 @@
 #   libraries    -> libzoracat0       libzoracat.so.0 and libtamrix.so.0
 #   development  -> libzoracat-dev    headers, zoracat.pc, the CMake package, the .so links
 #   tools        -> zoracat-tools     the zoracat tool, its man page, the sample data root
-#   python       -> python3-zoracat   the zoracat Python package (when ZORACAT_BUILD_PYTHON)
+#   python       -> python3-zoracat   the zoracat Python package (when it is built)
 # Files installed without a COMPONENT go into no package.
 #
 # Adding a package for another component: copy the lines of the python
@@ -63,7 +63,7 @@ set(CPACK_COMPONENT_TOOLS_DESCRIPTION
 and keyword suites of a zoracat data root, and checks a data root.  Comes with
 a sample data root and the zoracat(1) manual page.")
 
-if(ZORACAT_BUILD_PYTHON)
+if(ZORACAT_WITH_PYTHON)
   list(APPEND CPACK_COMPONENTS_ALL python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zoracat)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
@@ -76,5 +76,43 @@ if(ZORACAT_BUILD_PYTHON)
 characteristics (as NumPy arrays) and keyword suites of a zoracat data root,
 with errors as exceptions and any number of threads on one root.")
 endif()
+
+# What Debian policy asks of every package: its copyright file and its
+# Debian changelog (gzipped with -9n: no time stamp) in
+# /usr/share/doc/PACKAGE.  cmake/debian/changelog has an entry for each
+# packaged version (the package test checks that the newest is this one).
+set(debian_files ${CMAKE_CURRENT_LIST_DIR}/debian)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
+                   COMMAND gzip -9 -n -c ${debian_files}/changelog > changelog.Debian.gz
+                   DEPENDS ${debian_files}/changelog WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)
+add_custom_target(zoracat_debian_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz)
+# Lintian's overrides for each package, each with its reason: those of every
+# package (cmake/debian/lintian-overrides), then the component's own
+# (cmake/debian/COMPONENT.lintian-overrides, where there is one).
+file(READ ${debian_files}/lintian-overrides every_package_overrides)
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  if(component STREQUAL "tools" AND NOT TARGET zoracat_tool)
+    continue()
+  endif()
+  string(TOUPPER ${component} component_upper)
+  set(package ${CPACK_DEBIAN_${component_upper}_PACKAGE_NAME})
+  install(FILES ${debian_files}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+  set(overrides "${every_package_overrides}")
+  if(EXISTS ${debian_files}/${component}.lintian-overrides)
+    file(READ ${debian_files}/${component}.lintian-overrides component_overrides)
+    string(APPEND overrides "${component_overrides}")
+  endif()
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/lintian-overrides/${package} CONTENT "${overrides}")
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/lintian-overrides/${package}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component})
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${debian_files}/lintian-overrides
+             ${debian_files}/libraries.lintian-overrides)
+# The libraries package updates the linker cache through libc's ldconfig
+# trigger (cmake/debian/libraries.lintian-overrides says why the ldconfig
+# calls that CPack adds stay).
+set(CPACK_DEBIAN_LIBRARIES_PACKAGE_CONTROL_EXTRA ${debian_files}/triggers)
+set(CPACK_DEBIAN_LIBRARIES_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

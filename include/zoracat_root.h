@@ -188,12 +188,13 @@ ZORACAT_API const char *zoracat_root_path(const zoracat_root *root);
  * Finding a product
  * ------------------------------------------------------------------- */
 
-/* Looks the full product name up for sensorId and fills record (a prepared
- * record) with the pair found: the result findProductInfo(name, sensorId,
- * record) gives in a fresh process, whatever was asked before.  Aliases are
- * those of sensorId only (none for -1, the shared file's only for an ID
- * outside the registry); the pairs are tested in file order; the record is
- * the same, an alias's prefix and suffix included.
+/* Looks the full product name up for sensorId (a sensor of the registry,
+ * 0 .. ZORACAT_SENSOR_COUNT-1, or -1 for no sensor) and fills record (a
+ * prepared record) with the pair found: the result findProductInfo(name,
+ * sensorId, record) gives in a fresh process, whatever was asked before.
+ * Aliases are those of sensorId only (none for -1); the pairs are tested in
+ * file order; the record is the same, an alias's prefix and suffix
+ * included.
  *   ZORACAT_OK              found; record filled
  *   ZORACAT_NOT_FOUND       no pair matches; record untouched
  *   ZORACAT_ERROR_FORMAT    a faulty entry stands before any match, or the
@@ -204,8 +205,10 @@ ZORACAT_API const char *zoracat_root_path(const zoracat_root *root);
  *                           (zoracat_load_bands, flags 0) cannot be read or
  *                           used (no valid "Nbands"): path names that file.
  *                           The process-wide lookup would answer "not found".
- *   ZORACAT_ERROR_ARGUMENT  root, name or record NULL; that band question for
- *                           a sensor ID without a data directory
+ *   ZORACAT_ERROR_ARGUMENT  root, name or record NULL; a sensor ID outside
+ *                           the registry other than -1 (findProductInfo
+ *                           takes it, a root's calls do not); the band
+ *                           question for -1
  *   ZORACAT_ERROR_MEMORY    record may then hold any of its old or new texts
  * Unnumbered and band- or integer-numbered names never ask the sensor. */
 ZORACAT_API zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId,

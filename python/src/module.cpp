@@ -5,8 +5,12 @@
 // give, turned into Python values; every failure becomes the exception of
 // its status, with the interface's message, path and line.  Every call that
 // reads files or looks something up runs without the GIL, so Python threads
-// share one root as C threads do.  The Python classes (Product, Sensor, the
-// exceptions) come from zoracat._types.
+// share one root as C threads do.  The Python classes (Product, Sensor,
+// Bands, the exceptions) come from zoracat._types.
+//
+// Objects that Python can make without their __init__ (Root.__new__(Root),
+// _Bands.__new__(_Bands)) reach the methods as null pointers: each method
+// refuses them with a clear error instead of using them.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <structmember.h>
@@ -15,13 +19,20 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zoracat.h"
+#ifdef ZORACAT_PYTHON_UDUNITS
+#include "units.h" // the tool's UDUNITS-2 units test (tools/zoracat)
+#endif
 
 namespace py = pybind11;
 
@@ -46,9 +57,12 @@ py::object pathText(const char *path) {
 
 // ---- exceptions -----------------------------------------------------------
 
-// The classes of zoracat._types, held for the life of the interpreter.
+// The classes of zoracat._types (and NumPy's bool), held for the life of the
+// interpreter, with where a Bands instance holds its band set.
 struct PythonClasses {
-    py::object product, sensor, error, notFound, fileError, formatError, argumentError;
+    py::object product, sensor, bands, error, notFound, fileError, formatError, argumentError, closedError;
+    py::object numpyBool;
+    Py_ssize_t bandsSlot;
 };
 PythonClasses *boundClasses = nullptr;
 
@@ -58,12 +72,65 @@ const PythonClasses &python() {
     return *boundClasses;
 }
 
+PyObject *newNone() {
+    Py_INCREF(Py_None);
+    return Py_None;
+}
+
+// callable(arguments...), each argument a new reference (NULL after a
+// failure, which is then raised).  Only raw references are held across the
+// call: callable runs Python code (a class's __init__), where a daemon thread
+// may be ended at interpreter exit, and the unwinding that ends it must find
+// no object of ours to release without the GIL (see withoutGil).
+PyObject *callWithNewReferences(PyObject *callable, std::initializer_list<PyObject *> arguments) {
+    PyObject *tuple = PyTuple_New(static_cast<Py_ssize_t>(arguments.size()));
+    bool complete = tuple != nullptr;
+    Py_ssize_t index = 0;
+    for (PyObject *argument : arguments) {
+        complete = complete && argument != nullptr;
+        if (tuple != nullptr)
+            PyTuple_SET_ITEM(tuple, index++, argument);
+        else
+            Py_XDECREF(argument);
+    }
+    PyObject *result = complete ? PyObject_Call(callable, tuple, nullptr) : nullptr;
+    Py_XDECREF(tuple);
+    if (result == nullptr)
+        throw py::error_already_set();
+    return result;
+}
+
+// NotFound with the closest names: the message says them as the tool's
+// "closest:" does, and the exception holds them (its closest attribute).
+[[noreturn]] void raiseNotFound(std::string message, const std::vector<std::string> &closest, const char *path = "",
+                                int32_t line = 0) {
+    for (size_t index = 0; index < closest.size(); ++index)
+        message += (index == 0 ? "; closest: " : ", ") + closest[index];
+    PyObject *names = PyTuple_New(static_cast<Py_ssize_t>(closest.size()));
+    for (size_t index = 0; names != nullptr && index < closest.size(); ++index) {
+        PyObject *name = newText(closest[index].c_str());
+        if (name == nullptr) {
+            Py_CLEAR(names);
+            break;
+        }
+        PyTuple_SET_ITEM(names, static_cast<Py_ssize_t>(index), name);
+    }
+    PyObject *text = PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace");
+    PyObject *exception = callWithNewReferences(python().notFound.ptr(),
+                                                {text, *path ? PyUnicode_DecodeFSDefault(path) : newNone(),
+                                                 line > 0 ? PyLong_FromLong(line) : newNone(), names});
+    PyErr_SetObject(python().notFound.ptr(), exception);
+    Py_DECREF(exception);
+    throw py::error_already_set();
+}
+
 [[noreturn]] void raise(const py::object &type, const std::string &message, const char *path = "",
                         int32_t line = 0) {
-    py::object exception = type(py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
-                                    message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace")),
-                                *path ? pathText(path) : py::none(), line > 0 ? py::int_(line) : py::object(py::none()));
-    PyErr_SetObject(type.ptr(), exception.ptr());
+    PyObject *text = PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "backslashreplace");
+    PyObject *exception = callWithNewReferences(type.ptr(), {text, *path ? PyUnicode_DecodeFSDefault(path) : newNone(),
+                                                             line > 0 ? PyLong_FromLong(line) : newNone()});
+    PyErr_SetObject(type.ptr(), exception);
+    Py_DECREF(exception);
     throw py::error_already_set();
 }
 
@@ -88,18 +155,26 @@ const PythonClasses &python() {
 
 // ---- the GIL --------------------------------------------------------------
 
-// Releases the GIL for its scope: the library call inside touches no Python
-// object (the texts it reads belong to arguments held by the caller).
-class WithoutGil {
-public:
-    WithoutGil() : state_(PyEval_SaveThread()) {}
-    ~WithoutGil() { PyEval_RestoreThread(state_); }
-    WithoutGil(const WithoutGil &) = delete;
-    WithoutGil &operator=(const WithoutGil &) = delete;
-
-private:
-    PyThreadState *state_;
-};
+// Runs call (library calls only: it touches no Python object, and the texts
+// it reads belong to arguments the caller holds) without the GIL.  The GIL is
+// taken back here, in the ordinary flow and not in a destructor: when the
+// interpreter exits while a daemon thread is inside call, taking the GIL
+// ends that thread with pthread_exit, whose unwinding must meet no noexcept
+// frame (a destructor) and no catch that keeps it, or the process aborts.
+// Callers hold no Python object of their own across this call, since the
+// unwinding releases them without the GIL.
+template <typename Call> void withoutGil(Call &&call) {
+    std::exception_ptr failure;
+    PyThreadState *state = PyEval_SaveThread();
+    try {
+        call();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    PyEval_RestoreThread(state);
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 // ---- arguments ------------------------------------------------------------
 
@@ -129,26 +204,42 @@ std::string textArgument(py::handle value, const char *what) {
     return text;
 }
 
-// A sensor argument: a sensor ID (int) or a sensor name (str, any letter
-// case), resolved by the registry's sensorName2SensorId.
+bool isBool(py::handle value) {
+    return PyBool_Check(value.ptr()) || PyObject_TypeCheck(value.ptr(),
+                                                           reinterpret_cast<PyTypeObject *>(python().numpyBool.ptr()));
+}
+
+// A flag argument: True or False (a NumPy bool too), nothing else.
+bool flagArgument(py::handle value, const char *what) {
+    if (!isBool(value))
+        throw py::type_error(std::string(what) + " must be a bool, not " + Py_TYPE(value.ptr())->tp_name);
+    return PyObject_IsTrue(value.ptr()) == 1;
+}
+
+// A sensor argument: a sensor ID (any integer that operator.index takes,
+// NumPy's included, but not a bool) or a sensor name (str, any letter case),
+// resolved by the registry's sensorName2SensorId.
 class SensorArgument {
 public:
     explicit SensorArgument(py::handle value) {
-        if (PyLong_Check(value.ptr())) {
-            int overflow = 0;
-            long long id = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-            if (id == -1 && PyErr_Occurred())
-                throw py::error_already_set();
-            if (overflow != 0 || id < INT32_MIN || id > INT32_MAX)
-                raise(python().argumentError, "sensor ID " + py::str(value).cast<std::string>() +
-                                                  " is outside the 32-bit range");
-            id_ = static_cast<int32_t>(id);
-        } else if (PyUnicode_Check(value.ptr())) {
+        if (PyUnicode_Check(value.ptr())) {
             name_ = textArgument(value, "sensor");
-        } else {
+            return;
+        }
+        if (isBool(value) || !PyIndex_Check(value.ptr()))
             throw py::type_error(std::string("sensor must be a sensor ID (int) or a sensor name (str), not ") +
                                  Py_TYPE(value.ptr())->tp_name);
-        }
+        py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+        if (!index)
+            throw py::error_already_set();
+        int overflow = 0;
+        long long id = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+        if (id == -1 && PyErr_Occurred())
+            throw py::error_already_set();
+        if (overflow != 0 || id < INT32_MIN || id > INT32_MAX)
+            raise(python().argumentError,
+                  "sensor ID " + py::str(index).cast<std::string>() + " is outside the 32-bit range");
+        id_ = static_cast<int32_t>(id);
     }
 
     // The sensor ID; -1 for a name the registry does not know.  Needs no GIL.
@@ -158,10 +249,26 @@ public:
     // it), a name only when the registry knows it.
     bool known(int32_t id) const { return !name_ || id != -1; }
 
-    // Raises NotFound for a name the registry does not know.
+    // Raises NotFound for a name the registry does not know, with the
+    // registry's closest names.
     void checkKnown(int32_t id) const {
-        if (!known(id))
-            raise(python().notFound, std::string("unknown sensor \"") + *name_ + "\"");
+        if (known(id))
+            return;
+        const char *names[ZORACAT_SENSOR_COUNT];
+        for (int32_t sensor = 0; sensor < ZORACAT_SENSOR_COUNT; ++sensor)
+            names[sensor] = sensorId2SensorName(sensor);
+        size_t positions[3];
+        size_t count = zoracat_closest_names(name_->c_str(), names, ZORACAT_SENSOR_COUNT, positions, 3);
+        std::vector<std::string> closest;
+        for (size_t index = 0; index < count; ++index)
+            closest.emplace_back(names[positions[index]]);
+        raiseNotFound("unknown sensor \"" + *name_ + "\"", closest);
+    }
+
+    // The sensor as the caller gave it, for messages: sensor "NAME" as
+    // written, or sensor ID N.
+    std::string asGiven() const {
+        return name_ ? "sensor \"" + *name_ + "\"" : "sensor ID " + std::to_string(id_);
     }
 
 private:
@@ -172,77 +279,62 @@ private:
 // ---- sensors --------------------------------------------------------------
 
 py::object makeSensor(int32_t id) {
-    return python().sensor(id, text(sensorId2SensorName(id)), text(sensorId2InstrumentName(id)),
-                           text(sensorId2PlatformName(id)), text(sensorId2SensorDir(id)),
-                           sensorId2InstrumentId(id), sensorId2SubsensorId(id),
-                           text(subsensorId2SubsensorDir(sensorId2SubsensorId(id))));
+    return py::reinterpret_steal<py::object>(callWithNewReferences(
+        python().sensor.ptr(), {PyLong_FromLong(id), newText(sensorId2SensorName(id)),
+                                newText(sensorId2InstrumentName(id)), newText(sensorId2PlatformName(id)),
+                                newText(sensorId2SensorDir(id)), PyLong_FromLong(sensorId2InstrumentId(id)),
+                                PyLong_FromLong(sensorId2SubsensorId(id)),
+                                newText(subsensorId2SubsensorDir(sensorId2SubsensorId(id)))}));
 }
 
 py::object sensorOf(py::handle nameOrId) {
     SensorArgument sensor(nameOrId);
-    int32_t id;
-    {
-        WithoutGil withoutGil;
-        id = sensor.id();
-    }
+    int32_t id = sensor.id();
     sensor.checkKnown(id);
     if (sensorId2SensorName(id) == nullptr)
-        raise(python().notFound, "no sensor with ID " + std::to_string(id));
+        raise(python().argumentError, "no sensor of the registry has ID " + std::to_string(id));
     return makeSensor(id);
 }
 
 py::list allSensors() {
     py::list sensors;
-    for (int32_t id = 0; sensorId2SensorName(id) != nullptr; ++id)
+    for (int32_t id = 0; id < ZORACAT_SENSOR_COUNT; ++id)
         sensors.append(makeSensor(id));
     return sensors;
 }
 
 // ---- product records ------------------------------------------------------
 
-// The record's fields in record order: the one list behind the Product
-// dataclass (zoracat._types builds it from this), with the record's own
-// field names for Product.as_dict().
-enum class FieldKind { Text, Integer, Real };
+// The record's fields in record order, from the library's own field
+// descriptors (zoracat_record_field): the one list behind the Product
+// dataclass (zoracat._types builds it from RECORD_FIELDS), with the record's
+// own field names for Product.as_dict().
 struct RecordField {
-    const char *attribute;  // Product's attribute
+    std::string attribute;  // Product's attribute: the record's name in Python's snake case
     const char *recordName; // the record's (and the catalogue's) name
-    FieldKind kind;
+    zoracat_field_kind kind;
     size_t offset;
 };
-#define ZORACAT_FIELD(attribute, member, kind) {attribute, #member, FieldKind::kind, offsetof(productInfo_str, member)}
-const RecordField recordFields[] = {
-    ZORACAT_FIELD("description", description, Text),
-    ZORACAT_FIELD("units", units, Text),
-    ZORACAT_FIELD("palette", palette, Text),
-    ZORACAT_FIELD("param_designator", paramDesignator, Text),
-    ZORACAT_FIELD("param_wave_min", paramWaveMin, Integer),
-    ZORACAT_FIELD("param_wave_max", paramWaveMax, Integer),
-    ZORACAT_FIELD("standard_name", standardName, Text),
-    ZORACAT_FIELD("category", category, Text),
-    ZORACAT_FIELD("data_type", dataType, Text),
-    ZORACAT_FIELD("prefix", prefix, Text),
-    ZORACAT_FIELD("suffix", suffix, Text),
-    ZORACAT_FIELD("algorithm_name", algorithmName, Text),
-    ZORACAT_FIELD("product_name", productName, Text),
-    ZORACAT_FIELD("cat_ix", cat_ix, Integer),
-    ZORACAT_FIELD("prod_ix", prod_ix, Integer),
-    ZORACAT_FIELD("rank", rank, Integer),
-    ZORACAT_FIELD("fill_value", fillValue, Real),
-    ZORACAT_FIELD("valid_min", validMin, Real),
-    ZORACAT_FIELD("valid_max", validMax, Real),
-    ZORACAT_FIELD("display_scale", displayScale, Text),
-    ZORACAT_FIELD("display_min", displayMin, Real),
-    ZORACAT_FIELD("display_max", displayMax, Real),
-    ZORACAT_FIELD("scale_factor", scaleFactor, Real),
-    ZORACAT_FIELD("add_offset", addOffset, Real),
-    ZORACAT_FIELD("flag_values", flag_values, Text),
-    ZORACAT_FIELD("flag_meanings", flag_meanings, Text),
-    ZORACAT_FIELD("reference", reference, Text),
-    ZORACAT_FIELD("comment", comment, Text),
-    ZORACAT_FIELD("title_format", titleFormat, Text),
-};
-#undef ZORACAT_FIELD
+std::vector<RecordField> recordFields;
+
+// "paramWaveMin" as Python names an attribute: "param_wave_min".
+std::string snakeCase(const char *name) {
+    std::string attribute;
+    for (const char *at = name; *at != '\0'; ++at) {
+        if (*at >= 'A' && *at <= 'Z') {
+            attribute += '_';
+            attribute += static_cast<char>(*at - 'A' + 'a');
+        } else {
+            attribute += *at;
+        }
+    }
+    return attribute;
+}
+
+void readRecordFields() {
+    for (size_t index = 0; const zoracat_field *field = zoracat_record_field(index); ++index)
+        recordFields.push_back({snakeCase(field->name), field->name, field->kind, field->offset});
+}
 
 template <typename T> const T &member(const productInfo_str &record, const RecordField &field) {
     return *reinterpret_cast<const T *>(reinterpret_cast<const char *>(&record) + field.offset);
@@ -251,7 +343,7 @@ template <typename T> const T &member(const productInfo_str &record, const Recor
 // Releases the texts of a record in the caller's own storage.
 void releaseTexts(productInfo_str &record) {
     for (const RecordField &field : recordFields)
-        if (field.kind == FieldKind::Text)
+        if (field.kind == ZORACAT_FIELD_TEXT)
             std::free(const_cast<char *>(member<char *>(record, field)));
 }
 
@@ -272,41 +364,61 @@ struct CallRecord {
 // "full_name" first, then the record's fields in record order.
 std::vector<Py_ssize_t> *productSlots = nullptr;
 
+// Where an instance of type (a class with __slots__) holds attribute.
+Py_ssize_t slotOffset(py::handle type, const char *attribute) {
+    auto *typeObject = reinterpret_cast<PyTypeObject *>(type.ptr());
+    PyObject *descriptor = PyDict_GetItemString(typeObject->tp_dict, attribute); // borrowed
+    if (descriptor == nullptr || !PyObject_TypeCheck(descriptor, &PyMemberDescr_Type))
+        throw std::runtime_error(std::string(typeObject->tp_name) + " has no slot for " + attribute);
+    const PyMemberDef *member = reinterpret_cast<PyMemberDescrObject *>(descriptor)->d_member;
+    if (member->type != T_OBJECT_EX)
+        throw std::runtime_error(std::string(typeObject->tp_name) + "'s slot " + attribute + " holds no object");
+    return member->offset;
+}
+
 void findProductSlots(py::handle product) {
     auto slots = std::make_unique<std::vector<Py_ssize_t>>();
-    auto slotOf = [&](const char *attribute) {
-        py::object descriptor = py::reinterpret_borrow<py::dict>(
-            reinterpret_cast<PyTypeObject *>(product.ptr())->tp_dict)[attribute];
-        if (!PyObject_TypeCheck(descriptor.ptr(), &PyMemberDescr_Type))
-            throw std::runtime_error(std::string("zoracat.Product has no slot for ") + attribute);
-        const PyMemberDef *member = reinterpret_cast<PyMemberDescrObject *>(descriptor.ptr())->d_member;
-        if (member->type != T_OBJECT_EX)
-            throw std::runtime_error(std::string("zoracat.Product's slot ") + attribute + " holds no object");
-        slots->push_back(member->offset);
-    };
-    slotOf("full_name");
+    slots->push_back(slotOffset(product, "full_name"));
     for (const RecordField &field : recordFields)
-        slotOf(field.attribute);
+        slots->push_back(slotOffset(product, field.attribute.c_str()));
     productSlots = slots.release();
 }
 
 PyObject *newFieldValue(const productInfo_str &record, const RecordField &field) {
     switch (field.kind) {
-    case FieldKind::Text:
+    case ZORACAT_FIELD_TEXT:
         return newText(member<char *>(record, field));
-    case FieldKind::Integer:
+    case ZORACAT_FIELD_INTEGER:
         return PyLong_FromLong(member<int32_t>(record, field));
-    case FieldKind::Real:
+    case ZORACAT_FIELD_REAL:
         break;
     }
     return PyFloat_FromDouble(member<double>(record, field));
 }
 
+// A text that one of the interface's record-name calls writes into a
+// caller's buffer (zoracat_full_name, zoracat_template_name, ...), whole.
+using RecordText = size_t (*)(const productInfo_str *, char *, size_t);
+std::string recordText(RecordText call, const productInfo_str &record) {
+    char buffer[512]; // holds every full name (at most 511 characters)
+    size_t length = call(&record, buffer, sizeof buffer);
+    if (length < sizeof buffer)
+        return std::string(buffer, length);
+    std::string whole(length + 1, '\0');
+    whole.resize(call(&record, whole.data(), whole.size()));
+    return whole;
+}
+
+// How a Product names its pair: by the full name of the record (a lookup),
+// or as listings show a pair read without a number (the walk: "Rrs_<wave>",
+// its description with the same placeholder).
+enum class Naming { fullName, listed };
+
 // A Product of a filled record.  The frozen dataclass's __init__ sets each
 // field through object.__setattr__, which would cost several times the
 // lookup itself; the instance is made as its __init__ would leave it, each
 // value stored straight into its slot.
-py::object makeProduct(productInfo_str &record) {
+py::object makeProduct(productInfo_str &record, Naming naming = Naming::fullName) {
     auto *type = reinterpret_cast<PyTypeObject *>(python().product.ptr());
     py::object product = py::reinterpret_steal<py::object>(type->tp_alloc(type, 0));
     if (!product)
@@ -316,12 +428,15 @@ py::object makeProduct(productInfo_str &record) {
             throw py::error_already_set();
         *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(product.ptr()) + (*productSlots)[index]) = value;
     };
-    char fullName[512]; // holds every full name (at most 511 characters)
-    zoracat_full_name(&record, fullName, sizeof fullName);
-    store(0, newText(fullName));
+    const bool listed = naming == Naming::listed;
+    store(0, newText(recordText(listed ? zoracat_template_name : zoracat_full_name, record).c_str()));
     size_t index = 1;
-    for (const RecordField &field : recordFields)
-        store(index++, newFieldValue(record, field));
+    for (const RecordField &field : recordFields) {
+        if (listed && std::strcmp(field.recordName, "description") == 0)
+            store(index++, newText(recordText(zoracat_description_template, record).c_str()));
+        else
+            store(index++, newFieldValue(record, field));
+    }
     return product;
 }
 
@@ -332,7 +447,7 @@ py::object makeProduct(productInfo_str &record) {
 
 // A text field of a Product: None, or a str (surrogate escapes become their
 // bytes again, as for every text argument).
-char *recordText(py::handle value, const char *attribute) {
+char *fieldText(py::handle value, const char *attribute) {
     if (value.is_none())
         return nullptr;
     const std::string text = textArgument(value, attribute);
@@ -345,20 +460,21 @@ char *recordText(py::handle value, const char *attribute) {
 
 void fillRecord(py::handle product, productInfo_str &record) {
     for (const RecordField &field : recordFields) {
-        py::object value = product.attr(field.attribute);
+        const char *attribute = field.attribute.c_str();
+        py::object value = product.attr(attribute);
         char *at = reinterpret_cast<char *>(&record) + field.offset;
         switch (field.kind) {
-        case FieldKind::Text:
-            *reinterpret_cast<char **>(at) = recordText(value, field.attribute);
+        case ZORACAT_FIELD_TEXT:
+            *reinterpret_cast<char **>(at) = fieldText(value, attribute);
             break;
-        case FieldKind::Integer: {
+        case ZORACAT_FIELD_INTEGER: {
             long long number = value.cast<long long>();
             if (number < INT32_MIN || number > INT32_MAX)
-                raise(python().argumentError, std::string(field.attribute) + " is outside the 32-bit range");
+                raise(python().argumentError, field.attribute + " is outside the 32-bit range");
             *reinterpret_cast<int32_t *>(at) = static_cast<int32_t>(number);
             break;
         }
-        case FieldKind::Real:
+        case ZORACAT_FIELD_REAL:
             *reinterpret_cast<double *>(at) = value.cast<double>();
             break;
         }
@@ -433,7 +549,7 @@ py::tuple cfVariable(py::handle product) {
 // ---- roots ----------------------------------------------------------------
 
 // One opened data root, closed when the last holder lets it go: the Root,
-// each Bands (and so each array viewing its memory), and each call in
+// each band set (and so each array viewing its memory), and each call in
 // progress without the GIL.
 struct RootHandle {
     zoracat_root *root;
@@ -444,17 +560,22 @@ struct RootHandle {
 };
 using SharedRoot = std::shared_ptr<RootHandle>;
 
-class Bands {
+// One sensor's band characteristics, owned by its root: the extension's
+// part of zoracat.Bands (zoracat._types), which is the mapping users see.
+class BandSet {
 public:
-    Bands(SharedRoot root, const zoracat_bands *bands, int32_t sensorId)
+    BandSet(SharedRoot root, const zoracat_bands *bands, int32_t sensorId)
         : root_(std::move(root)), bands_(bands), sensorId_(sensorId) {}
 
-    int32_t count(const char *which) const { return zoracat_bands_count(bands_, which); }
+    int32_t count(py::handle which) const {
+        return zoracat_bands_count(bands_, textArgument(which, "count name").c_str());
+    }
     int32_t sensorId() const { return sensorId_; }
 
     // The array of that name, a read-only view of the library's memory whose
-    // base is this Bands (which keeps the root alive).
-    py::array array(py::handle name, py::handle self) const {
+    // base is owner (the Bands, which holds this set, which keeps the root
+    // alive).
+    py::array array(py::handle name, py::handle owner) const {
         const std::string arrayName = textArgument(name, "array name");
         const void *data = nullptr;
         int32_t length = 0;
@@ -462,8 +583,9 @@ public:
         zoracat_status status = zoracat_bands_array(bands_, arrayName.c_str(), &data, &length, &error);
         if (status != ZORACAT_OK)
             raise(status, error);
-        py::array view(isIntegerArray(arrayName.c_str()) ? py::dtype::of<int32_t>() : py::dtype::of<float>(),
-                       {static_cast<py::ssize_t>(length)}, {}, data, self);
+        const bool integers = zoracat_bands_array_type(arrayName.c_str()) == ZORACAT_ELEMENT_INT32;
+        py::array view(integers ? py::dtype::of<int32_t>() : py::dtype::of<float>(),
+                       {static_cast<py::ssize_t>(length)}, {}, data, owner);
         py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
         return view;
     }
@@ -485,16 +607,25 @@ public:
     uintptr_t address() const { return reinterpret_cast<uintptr_t>(bands_); }
 
 private:
-    // The element type that zoracat_bands_array documents for each name.
-    static bool isIntegerArray(const char *name) {
-        return std::strcmp(name, "Bindx") == 0 || std::strcmp(name, "iwave") == 0 ||
-               std::strcmp(name, "Lambda") == 0;
-    }
-
     SharedRoot root_;
     const zoracat_bands *bands_;
     int32_t sensorId_;
 };
+
+// A zoracat.Bands holding the band set, made as makeProduct makes a Product
+// (Bands.__init__ refuses to make one), with no Python code run on the way
+// (see callWithNewReferences).
+py::object makeBands(BandSet &&bands) {
+    PyObject *held = py::cast(std::move(bands)).release().ptr();
+    auto *type = reinterpret_cast<PyTypeObject *>(python().bands.ptr());
+    PyObject *made = type->tp_alloc(type, 0);
+    if (made == nullptr) {
+        Py_DECREF(held);
+        throw py::error_already_set();
+    }
+    *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(made) + python().bandsSlot) = held;
+    return py::reinterpret_steal<py::object>(made);
+}
 
 // The array names that zoracat_bands_array takes, in the interface's order.
 py::list arrayNames() {
@@ -504,29 +635,69 @@ py::list arrayNames() {
     return names;
 }
 
+// The bytes of a path argument (str, bytes or os.PathLike, as os.fspath
+// takes it, encoded as os.fsencode does); none for None.
+std::optional<std::string> pathArgument(py::handle path) {
+    if (path.is_none())
+        return std::nullopt;
+    py::object encoded = py::reinterpret_steal<py::object>(PyOS_FSPath(path.ptr()));
+    if (!encoded)
+        throw py::error_already_set();
+    if (PyUnicode_Check(encoded.ptr()))
+        encoded = py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(encoded.ptr()));
+    if (!encoded)
+        throw py::error_already_set();
+    std::string bytes = py::bytes(encoded).cast<std::string>();
+    if (std::strlen(bytes.c_str()) != bytes.size())
+        raise(python().argumentError, "path contains a NUL character");
+    return bytes;
+}
+
+// ---- the data-root check ---------------------------------------------------
+
+// zoracat.check(path): the library's check of a data root, with the units
+// test of UDUNITS-2 where the extension was built with it.  UDUNITS-2 is not
+// thread-safe, so checks run one at a time (without the GIL).  The findings
+// go out as plain tuples, made into zoracat.Check by the package.
+std::mutex checkOneAtATime;
+
+py::tuple checkRoot(py::handle path) {
+    const std::optional<std::string> dataRoot = pathArgument(path);
+    zoracat_check *found = nullptr;
+    zoracat_error error;
+    zoracat_status status = ZORACAT_OK;
+    withoutGil([&] {
+        std::lock_guard<std::mutex> lock(checkOneAtATime);
+#ifdef ZORACAT_PYTHON_UDUNITS
+        zoracat_tool::Udunits units;
+        status = zoracat_check_root(dataRoot ? dataRoot->c_str() : nullptr, units.test(), &found, &error);
+#else
+        status = zoracat_check_root(dataRoot ? dataRoot->c_str() : nullptr, nullptr, &found, &error);
+#endif
+    });
+    if (status != ZORACAT_OK)
+        raise(status, error);
+    std::unique_ptr<zoracat_check, void (*)(zoracat_check *)> check(found, zoracat_check_free);
+    static const char *const severities[] = {"note", "warning", "error"};
+    py::list findings;
+    for (size_t index = 0; index < zoracat_check_count(check.get()); ++index) {
+        const zoracat_finding &finding = *zoracat_check_finding(check.get(), index);
+        findings.append(py::make_tuple(text(finding.file),
+                                       finding.line > 0 ? py::object(py::int_(finding.line)) : py::object(py::none()),
+                                       severities[finding.severity], text(finding.message)));
+    }
+    size_t errors = 0, warnings = 0, files = 0;
+    zoracat_check_totals(check.get(), &errors, &warnings, &files);
+    return py::make_tuple(findings, errors, warnings, files);
+}
+
 class Root {
 public:
-    explicit Root(py::object path) {
-        std::string pathBytes;
-        bool fromEnvironment = path.is_none();
-        if (!fromEnvironment) {
-            py::object encoded = py::reinterpret_steal<py::object>(PyOS_FSPath(path.ptr()));
-            if (!encoded)
-                throw py::error_already_set();
-            if (PyUnicode_Check(encoded.ptr()))
-                encoded = py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(encoded.ptr()));
-            if (!encoded)
-                throw py::error_already_set();
-            pathBytes = py::bytes(encoded).cast<std::string>();
-            if (std::strlen(pathBytes.c_str()) != pathBytes.size())
-                raise(python().argumentError, "path contains a NUL character");
-        }
+    // Opens the data root (none: the one ZORADATAROOT names).
+    explicit Root(const std::optional<std::string> &path) {
         zoracat_error error;
-        zoracat_root *root;
-        {
-            WithoutGil withoutGil;
-            root = zoracat_open(fromEnvironment ? nullptr : pathBytes.c_str(), &error);
-        }
+        zoracat_root *root = nullptr;
+        withoutGil([&] { root = zoracat_open(path ? path->c_str() : nullptr, &error); });
         if (root == nullptr)
             raise(error.status, error);
         root_ = std::make_shared<RootHandle>(root);
@@ -546,15 +717,25 @@ public:
         CallRecord call;
         productInfo_str &record = call.record;
         zoracat_error error;
-        zoracat_status status;
-        int32_t id;
-        {
-            WithoutGil withoutGil;
+        zoracat_status status = ZORACAT_OK;
+        int32_t id = -1;
+        const char *suggestions[3];
+        size_t suggested = 0;
+        withoutGil([&] {
             id = sensorArgument.id();
-            status = sensorArgument.known(id) ? zoracat_find_product(root->root, productName.c_str(), id, &record, &error)
-                                              : ZORACAT_OK;
-        }
+            if (sensorArgument.known(id))
+                status = zoracat_find_product(root->root, productName.c_str(), id, &record, &error);
+            // A miss names the closest names as the tool does (none when
+            // they cannot be had: the miss is the answer all the same).
+            if (status == ZORACAT_NOT_FOUND &&
+                zoracat_product_suggestions(root->root, productName.c_str(), id, suggestions, 3, &suggested,
+                                            nullptr) != ZORACAT_OK)
+                suggested = 0;
+        });
         sensorArgument.checkKnown(id);
+        if (status == ZORACAT_NOT_FOUND)
+            raiseNotFound("no product \"" + productName + "\" for " + sensorArgument.asGiven(),
+                          std::vector<std::string>(suggestions, suggestions + suggested), error.path, error.line);
         if (status != ZORACAT_OK)
             raise(status, error);
         return makeProduct(record);
@@ -562,31 +743,29 @@ public:
 
     py::list products() const {
         SharedRoot root = use();
-        std::vector<productInfo_str> records;
+        struct Records { // released however the call ends
+            std::vector<productInfo_str> list;
+            ~Records() {
+                for (productInfo_str &record : list)
+                    releaseTexts(record);
+            }
+        } records;
         zoracat_error error;
-        zoracat_status status;
-        {
-            WithoutGil withoutGil;
+        zoracat_status status = ZORACAT_OK;
+        withoutGil([&] {
             size_t count = 0;
             status = zoracat_pair_count(root->root, &count, &error);
             if (status == ZORACAT_OK) {
-                records.resize(count); // zeroed: every text NULL, as in a CallRecord
+                records.list.resize(count); // zeroed: every text NULL, as in a CallRecord
                 for (size_t index = 0; index < count && status == ZORACAT_OK; ++index)
-                    status = zoracat_get_pair(root->root, index, &records[index], &error);
+                    status = zoracat_get_pair(root->root, index, &records.list[index], &error);
             }
-        }
-        struct Release {
-            std::vector<productInfo_str> &records;
-            ~Release() {
-                for (productInfo_str &record : records)
-                    releaseTexts(record);
-            }
-        } release{records};
+        });
         if (status != ZORACAT_OK)
             raise(status, error);
         py::list products;
-        for (productInfo_str &record : records)
-            products.append(makeProduct(record));
+        for (productInfo_str &record : records.list)
+            products.append(makeProduct(record, Naming::listed));
         return products;
     }
 
@@ -596,14 +775,13 @@ public:
         const char *const *names = nullptr;
         size_t count = 0;
         zoracat_error error;
-        zoracat_status status;
-        int32_t id;
-        {
-            WithoutGil withoutGil;
+        zoracat_status status = ZORACAT_OK;
+        int32_t id = -1;
+        withoutGil([&] {
             id = sensorArgument.id();
-            status = sensorArgument.known(id) ? zoracat_product_names(root->root, id, &names, &count, &error)
-                                              : ZORACAT_OK;
-        }
+            if (sensorArgument.known(id))
+                status = zoracat_product_names(root->root, id, &names, &count, &error);
+        });
         sensorArgument.checkKnown(id);
         if (status != ZORACAT_OK)
             raise(status, error);
@@ -613,23 +791,23 @@ public:
         return list;
     }
 
-    Bands bands(py::handle sensor, bool eval) const {
+    py::object bands(py::handle sensor, py::handle eval) const {
         SharedRoot root = use();
         SensorArgument sensorArgument(sensor);
+        const int32_t flags = flagArgument(eval, "eval") ? evalFlag : 0;
         const zoracat_bands *bands = nullptr;
         zoracat_error error;
-        zoracat_status status;
-        int32_t id;
-        {
-            WithoutGil withoutGil;
+        zoracat_status status = ZORACAT_OK;
+        int32_t id = -1;
+        withoutGil([&] {
             id = sensorArgument.id();
-            status = sensorArgument.known(id) ? zoracat_load_bands(root->root, id, eval ? evalFlag : 0, &bands, &error)
-                                              : ZORACAT_OK;
-        }
+            if (sensorArgument.known(id))
+                status = zoracat_load_bands(root->root, id, flags, &bands, &error);
+        });
         sensorArgument.checkKnown(id);
         if (status != ZORACAT_OK)
             raise(status, error);
-        return Bands(std::move(root), bands, id);
+        return makeBands(BandSet(std::move(root), bands, id));
     }
 
     py::list keywords(py::handle suite) const {
@@ -638,11 +816,8 @@ public:
         const char *const *keywords = nullptr;
         size_t count = 0;
         zoracat_error error;
-        zoracat_status status;
-        {
-            WithoutGil withoutGil;
-            status = zoracat_keyword_list(root->root, suiteName.c_str(), &keywords, &count, &error);
-        }
+        zoracat_status status = ZORACAT_OK;
+        withoutGil([&] { status = zoracat_keyword_list(root->root, suiteName.c_str(), &keywords, &count, &error); });
         if (status != ZORACAT_OK)
             raise(status, error);
         py::list list;
@@ -660,14 +835,13 @@ public:
         productInfo_str &record = call.record;
         zoracat_error error;
         zoracat_status status = ZORACAT_OK;
-        std::chrono::steady_clock::duration elapsed;
-        {
-            WithoutGil withoutGil;
+        std::chrono::steady_clock::duration elapsed{};
+        withoutGil([&] {
             auto start = std::chrono::steady_clock::now();
             for (long repetition = 0; repetition < repetitions && status == ZORACAT_OK; ++repetition)
                 status = zoracat_find_product(root->root, productName.c_str(), sensorId, &record, &error);
             elapsed = std::chrono::steady_clock::now() - start;
-        }
+        });
         if (status != ZORACAT_OK)
             raise(status, error);
         return std::chrono::duration<double>(elapsed).count() / static_cast<double>(repetitions);
@@ -679,13 +853,51 @@ private:
 
     SharedRoot use() const {
         if (!root_)
-            raise(python().error, "the data root " + path_ + " is closed");
+            raise(python().closedError, "the data root " + path_ + " is closed");
         return root_;
     }
 
     SharedRoot root_;
     std::string path_;
 };
+
+// ---- objects that no __init__ made ----------------------------------------
+
+// The object a method of Class is called on, or null when Python made it
+// without its __init__ (Class.__new__(Class)): that instance holds no object
+// yet (and pybind11's own argument conversion would hand out uninitialised
+// memory for it).  A self of another type is refused.
+template <typename Class> Class *madeOrNull(py::handle self) {
+    const py::detail::type_info *type = py::detail::get_type_info(typeid(Class));
+    if (!PyObject_TypeCheck(self.ptr(), type->type))
+        throw py::type_error(std::string("a method of ") + type->type->tp_name + " called on " +
+                             Py_TYPE(self.ptr())->tp_name);
+    py::detail::value_and_holder holder =
+        reinterpret_cast<py::detail::instance *>(self.ptr())->get_value_and_holder(type);
+    return holder.holder_constructed() ? holder.value_ptr<Class>() : nullptr;
+}
+
+[[noreturn]] void notMade(const Root *) {
+    raise(python().closedError, "the Root was not opened: zoracat.open(path) makes an open one");
+}
+[[noreturn]] void notMade(const BandSet *) {
+    throw py::value_error("the band set was not made by Root.bands(): it holds no bands");
+}
+
+template <typename Class> Class &made(py::handle self) {
+    Class *object = madeOrNull<Class>(self);
+    if (object == nullptr)
+        notMade(object);
+    return *object;
+}
+
+// A method of Class bound so that it checks its object first.
+template <typename Class, typename Result, typename... Arguments>
+auto checked(Result (Class::*method)(Arguments...) const) {
+    return [method](py::handle self, Arguments... arguments) -> Result {
+        return (made<Class>(self).*method)(std::forward<Arguments>(arguments)...);
+    };
+}
 
 // ---- Root.product as a plain fast-call method ---------------------------
 
@@ -724,6 +936,8 @@ bool bindArguments(const char *function, const char *const *names, Py_ssize_t si
 }
 
 // The C++ exception of a call as the Python exception pybind11 would raise.
+// The unwinding that ends a daemon thread at interpreter exit (see
+// withoutGil) matches none of these and goes on, as it must.
 void setPythonError() {
     try {
         throw;
@@ -744,31 +958,65 @@ PyObject *rootProduct(PyObject *self, PyObject *const *args, Py_ssize_t count, P
     if (!bindArguments("product", names, 2, args, count, keywordNames, values))
         return nullptr;
     try {
-        // The method belongs to Root's type, so self is a Root instance.
-        auto *root = reinterpret_cast<py::detail::instance *>(self)->get_value_and_holder().value_ptr<Root>();
-        if (root == nullptr)
-            throw py::type_error("the Root is not initialised");
-        return root->product(values[0], values[1]).release().ptr();
+        return made<Root>(self).product(values[0], values[1]).release().ptr();
     } catch (...) {
         setPythonError();
         return nullptr;
     }
 }
 
+// Root.__init__: opens the data root into an instance that holds none yet.
+// A plain method rather than a pybind11 constructor, whose dispatcher
+// silently ignores every __init__ on an instance after the first; this one
+// refuses it.
+PyObject *rootInit(PyObject *self, PyObject *const *args, Py_ssize_t count, PyObject *keywordNames) {
+    static const char *const names[] = {"path"};
+    PyObject *values[1] = {count == 0 && keywordNames == nullptr ? Py_None : nullptr};
+    if (!bindArguments("__init__", names, 1, args, count, keywordNames, values))
+        return nullptr;
+    try {
+        if (madeOrNull<Root>(self) != nullptr)
+            throw py::type_error("the Root is opened already: zoracat.open(path) opens another data root");
+        auto root = std::make_unique<Root>(pathArgument(values[0]));
+        auto *instance = reinterpret_cast<py::detail::instance *>(self);
+        py::detail::value_and_holder holder =
+            instance->get_value_and_holder(py::detail::get_type_info(typeid(Root)));
+        holder.value_ptr() = root.release();
+        holder.type->init_instance(instance, nullptr);
+        Py_RETURN_NONE;
+    } catch (...) {
+        setPythonError();
+        return nullptr;
+    }
+}
+
+// The docstrings begin with the signatures of zoracat/_zoracat.pyi (a test
+// compares them); pybind11's own would show "handle" and "object".
 PyMethodDef rootProductMethod = {
     "product", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(rootProduct)), METH_FASTCALL | METH_KEYWORDS,
-    "product(name, sensor) -> Product\n\nThe pair that the full product name gives for the sensor (a sensor ID, or "
-    "a sensor name in any letter case), aliases included.  NotFound when there is none."};
+    "product(name: str, sensor: int | str) -> Product\n\nThe pair that the full product name gives for the sensor "
+    "(a sensor ID, or a sensor name in any letter case), aliases included.  NotFound when there is none; "
+    "ArgumentError for a sensor ID outside the registry."};
+
+PyMethodDef rootInitMethod = {
+    "__init__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(rootInit)), METH_FASTCALL | METH_KEYWORDS,
+    "__init__(path: str | bytes | os.PathLike[str] | None = None) -> None\n\nOpens the data root at path (None: "
+    "the one ZORADATAROOT names); see zoracat.open.  A Root is opened once: TypeError on an open one."};
 
 } // namespace
 
 PYBIND11_MODULE(_zoracat, module) {
+    py::options options;
+    options.disable_function_signatures();
     module.doc() = "The extension module of the zoracat package (use the zoracat package itself).";
 
-    py::tuple fields(std::size(recordFields));
-    for (size_t index = 0; index < std::size(recordFields); ++index) {
+    readRecordFields();
+    py::tuple fields(recordFields.size());
+    for (size_t index = 0; index < recordFields.size(); ++index) {
         const RecordField &field = recordFields[index];
-        const char *kind = field.kind == FieldKind::Text ? "str" : field.kind == FieldKind::Integer ? "int" : "float";
+        const char *kind = field.kind == ZORACAT_FIELD_TEXT      ? "str"
+                           : field.kind == ZORACAT_FIELD_INTEGER ? "int"
+                                                                 : "float";
         fields[index] = py::make_tuple(field.attribute, field.recordName, kind);
     }
     module.attr("RECORD_FIELDS") = fields;
@@ -778,75 +1026,93 @@ PYBIND11_MODULE(_zoracat, module) {
     // RECORD_FIELDS) and handed over once by the package's __init__; held
     // until the interpreter ends (module teardown order is not ours to rely
     // on).
-    module.def("_bind", [](py::object product, py::object sensor, py::object error, py::object notFound,
-                           py::object fileError, py::object formatError, py::object argumentError) {
-        findProductSlots(product);
-        boundClasses = new PythonClasses{product, sensor, error, notFound, fileError, formatError, argumentError};
-    });
+    module.def(
+        "_bind",
+        [](py::object product, py::object sensor, py::object bands, py::object error, py::object notFound,
+           py::object fileError, py::object formatError, py::object argumentError, py::object closedError) {
+            findProductSlots(product);
+            Py_ssize_t bandsSlot = slotOffset(bands, "_bands");
+            boundClasses = new PythonClasses{product,     sensor,      bands,         error,
+                                             notFound,    fileError,   formatError,   argumentError,
+                                             closedError, py::module_::import("numpy").attr("bool_"), bandsSlot};
+        });
 
-    module.def("sensors", &allSensors, "Every sensor of the registry, by sensor ID.");
+    module.def("sensors", &allSensors, "sensors() -> list[Sensor]\n\nEvery sensor of the registry, by sensor ID.");
     module.def("sensor", &sensorOf, py::arg("name_or_id"),
-               "The sensor of a sensor ID or a sensor name (any letter case); NotFound for none.");
-    module.def("array_names", &arrayNames, "The array names that Bands takes.");
+               "sensor(name_or_id: int | str) -> Sensor\n\nThe sensor of a sensor ID or a sensor name (any letter "
+               "case).  NotFound for a name the registry does not know, ArgumentError for an ID outside it.");
+    module.def("_check", &checkRoot, py::arg("path"),
+               "_check(path: str | bytes | os.PathLike[str] | None) -> tuple\n\nThe library's check of a data "
+               "root, as plain values; use zoracat.check().");
+    module.def("array_names", &arrayNames,
+               "array_names() -> list[str]\n\nThe array names that Bands maps, in the library's order.");
     module.def("_cf_variable", &cfVariable, py::arg("product"),
-               "The CF variable of a Product (zoracat_cf_variable_of): (dtype, [(name, value)], problem names); "
-               "use Product.cf().");
+               "_cf_variable(product: Product) -> tuple\n\nThe CF variable of a Product (zoracat_cf_variable_of): "
+               "(dtype, [(name, value)], problem names); use Product.cf().");
 
-    py::class_<Bands> bands(module, "Bands", "One sensor's band characteristics, owned by its root.");
-    bands
-        .def_property_readonly("count", [](const Bands &bands) { return bands.count("Nbands"); },
-                               "The reflective bands (\"Nbands\").")
-        .def_property_readonly("count_ir", [](const Bands &bands) { return bands.count("NbandsIR"); },
-                               "The emissive bands (\"NbandsIR\").")
-        .def_property_readonly("count_vis", [](const Bands &bands) { return bands.count("NbandsVIS"); },
-                               "The visible bands (\"NbandsVIS\").")
-        .def_property_readonly("sensor", [](const Bands &bands) { return makeSensor(bands.sensorId()); },
-                               "The sensor these bands are of.")
-        .def("__len__", &Bands::length, "Every band, reflective and emissive: the length of each array.")
-        .def("__getitem__", [](py::handle self, py::handle name) { return self.cast<const Bands &>().array(name, self); },
-             py::arg("name"),
-             "The array of that name (\"Lambda\", \"Fobar\", ...; Bands.names() lists them): int32 for \"Bindx\", "
-             "\"iwave\" and \"Lambda\", float32 for the others.  A read-only view of the library's memory that keeps "
-             "the root alive; NotFound for another name.")
-        .def_property_readonly("wavelengths",
-                               [](py::handle self) { return self.cast<const Bands &>().array(py::str("fwave"), self); },
-                               "The float wavelengths (\"fwave\").")
-        .def_static("names", &arrayNames, "Every array name that bands[name] takes.")
-        .def_property_readonly("_address", &Bands::address);
+    py::class_<BandSet> bandSet(module, "_Bands", "The library's part of a zoracat.Bands.");
+    bandSet.def("count", checked(&BandSet::count), py::arg("which"), "count(which: str) -> int")
+        .def("array", checked(&BandSet::array), py::arg("name"), py::arg("owner"),
+             "array(name: str, owner: object) -> numpy.ndarray")
+        .def_property_readonly("length", checked(&BandSet::length))
+        .def_property_readonly("sensor_id", checked(&BandSet::sensorId))
+        .def_property_readonly("address", checked(&BandSet::address));
 
     py::class_<Root> root(module, "Root", "One opened data root.");
     root.attr("product") = py::reinterpret_steal<py::object>(
         PyDescr_NewMethod(reinterpret_cast<PyTypeObject *>(root.ptr()), &rootProductMethod));
-    root
-        .def(py::init<py::object>(), py::arg("path") = py::none(),
-             "Opens the data root at path (None: the one ZORADATAROOT names); see zoracat.open.")
-        .def_property_readonly("path", &Root::path, "The data root as opened.")
-        .def_property_readonly("closed", &Root::closed, "Whether close() was called; a closed root raises Error.")
-        .def("products", &Root::products,
-             "Every product/algorithm pair in file order, as the catalogue walk gives them (numbered pairs once, "
-             "without a number).  FormatError where the walk meets a faulty entry.")
-        .def("product_names", &Root::productNames, py::arg("sensor"),
-             "The full names a run for the sensor can ask for, in walk order, as `zoracat products --sensor` lists "
-             "them (a wavelength-numbered pair once for each of the sensor's bands in its region; band- and "
-             "integer-numbered ones as "
-             "PREFIX<band>SUFFIX, PREFIX<int>SUFFIX).")
-        .def("bands", &Root::bands, py::arg("sensor"), py::arg("eval") = false,
-             "The sensor's band characteristics (eval: from the eval/ tree), read once per root.  FileError when "
-             "no characteristics file can be read, FormatError when it has no usable band count, ArgumentError for "
-             "a sensor ID without a data directory.")
-        .def("keywords", &Root::keywords, py::arg("suite"),
-             "The keywords of the suite, in file order.  NotFound for no such suite (or one without keywords); "
-             "FileError or FormatError for a missing or broken keyword file.")
-        .def("close", &Root::close,
-             "Closes the root; closing again is harmless.  Bands and arrays handed out stay valid.")
-        .def("__enter__", [](py::object self) { return self; })
-        .def("__exit__", [](Root &root, py::args) { root.close(); }, "Closes the root.")
+    root.attr("__init__") = py::reinterpret_steal<py::object>(
+        PyDescr_NewMethod(reinterpret_cast<PyTypeObject *>(root.ptr()), &rootInitMethod));
+    root.def_property_readonly("path", checked(&Root::path), "The data root as opened.")
+        .def_property_readonly(
+            "closed",
+            [](py::handle self) {
+                const Root *root = madeOrNull<Root>(self);
+                return root == nullptr || root->closed();
+            },
+            "Whether the root is closed (or was never opened); a call on it raises ClosedError.")
+        .def("products", checked(&Root::products),
+             "products() -> list[Product]\n\nEvery product/algorithm pair in file order, as the catalogue walk gives "
+             "them: a numbered pair once, without a number, named as `zoracat products` lists it (full_name "
+             "\"Rrs_<wave>\", the description with \"<wave>\" where the number goes).  FormatError where the walk "
+             "meets a faulty entry.")
+        .def("product_names", checked(&Root::productNames), py::arg("sensor"),
+             "product_names(sensor: int | str) -> list[str]\n\nThe full names a run for the sensor can ask for, in "
+             "walk order, as `zoracat products --sensor` lists them (a wavelength-numbered pair once for each of "
+             "the sensor's bands in its region; band- and integer-numbered ones as PREFIX<band>SUFFIX, "
+             "PREFIX<int>SUFFIX).")
+        .def("bands", checked(&Root::bands), py::arg("sensor"), py::arg("eval") = false,
+             "bands(sensor: int | str, eval: bool = False) -> Bands\n\nThe sensor's band characteristics (eval: "
+             "from the eval/ tree), read once per root.  FileError when no characteristics file can be read, "
+             "FormatError when it has no usable band count, ArgumentError for a sensor ID without a data "
+             "directory.")
+        .def("keywords", checked(&Root::keywords), py::arg("suite"),
+             "keywords(suite: str) -> list[str]\n\nThe keywords of the suite, in file order.  NotFound for no such "
+             "suite (or one without keywords); FileError or FormatError for a missing or broken keyword file.")
+        .def(
+            "close",
+            [](py::handle self) {
+                if (Root *root = madeOrNull<Root>(self))
+                    root->close();
+            },
+            "close() -> None\n\nCloses the root; closing again is harmless.  Bands and arrays handed out stay "
+            "valid.")
+        .def("__enter__", [](py::object self) { return self; }, "__enter__() -> Root")
+        .def(
+            "__exit__",
+            [](py::handle self, py::args) {
+                if (Root *root = madeOrNull<Root>(self))
+                    root->close();
+            },
+            "__exit__(*args: object) -> None\n\nCloses the root.")
         .def("__repr__",
-             [](const Root &root) {
-                 return "<zoracat.Root " + root.lastPath() + (root.closed() ? " (closed)>" : ">");
+             [](py::handle self) -> std::string {
+                 const Root *root = madeOrNull<Root>(self);
+                 if (root == nullptr)
+                     return "<zoracat.Root (not opened)>";
+                 return "<zoracat.Root " + root->lastPath() + (root->closed() ? " (closed)>" : ">");
              })
-        .def("_time_find_product", &Root::timeFindProduct);
+        .def("_time_find_product", checked(&Root::timeFindProduct));
     // Shown, and found, as the package's own.
     root.attr("__module__") = "zoracat";
-    bands.attr("__module__") = "zoracat";
 }

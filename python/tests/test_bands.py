@@ -1,5 +1,6 @@
 """Band characteristics as read-only NumPy views of the library's memory."""
 
+import collections.abc
 import gc
 
 import numpy
@@ -13,11 +14,45 @@ SEAWIFS_LAMBDA = [412, 443, 490, 510, 555, 670, 765, 865]
 
 def test_counts_and_sensor(sample):
     seawifs = sample.bands("SeaWiFS")
-    assert (seawifs.count, seawifs.count_ir, seawifs.count_vis, len(seawifs)) == (8, 0, 6, 8)
+    assert (seawifs.reflective_count, seawifs.emissive_count, seawifs.visible_count, seawifs.total_count) == \
+        (8, 0, 6, 8)
     assert seawifs.sensor == zoracat.sensor("SeaWiFS")
     modisa = sample.bands(7)
-    assert (modisa.count, modisa.count_ir, modisa.count_vis, len(modisa)) == (16, 8, 10, 24)
-    assert len(sample.bands("OCI")) == 284
+    assert (modisa.reflective_count, modisa.emissive_count, modisa.visible_count, modisa.total_count) == \
+        (16, 8, 10, 24)
+    # the names of before, kept as aliases
+    assert (modisa.count, modisa.count_ir, modisa.count_vis) == (16, 8, 10)
+    assert sample.bands("OCI").total_count == 284
+    assert repr(modisa) == "<zoracat.Bands MODISA: 16 reflective, 8 emissive bands>"
+
+
+def test_bands_are_a_read_only_mapping_of_arrays(sample, make_root):
+    bands = sample.bands("MODISA")
+    names = zoracat.Bands.names()
+    assert isinstance(bands, collections.abc.Mapping)
+    assert len(bands) == len(names) == len(set(names))  # the arrays, not the bands
+    assert list(bands) == list(bands.keys()) == names
+    assert "Fobar" in bands and "F0" not in bands and 5 not in bands
+    assert [name for name, _ in bands.items()] == names
+    assert all(array is not None and len(array) == 24 for array in bands.values())
+    assert bands.get("F0") is None and bands.get("Lambda")[0] == 412
+    with pytest.raises(KeyError):  # zoracat.NotFound is a KeyError, as a mapping's miss is
+        bands["F0"]
+    with pytest.raises(TypeError):
+        bands["Fobar"] = bands["Fobar"]
+    with pytest.raises(TypeError):
+        del bands["Fobar"]
+    with pytest.raises(AttributeError):
+        bands.extra = 1
+    # equal by value: the same file read by another root, not another sensor's
+    with zoracat.open(SAMPLE_ROOT) as other:
+        assert bands == other.bands("MODISA") and bands != other.bands("SeaWiFS")
+    changed = make_root({"common/product.xml": "<products/>\n",
+                         "modis/aqua/zelta_sensor_info.dat":
+                             (SAMPLE_ROOT / "modis" / "aqua" / "zelta_sensor_info.dat").read_text()
+                             .replace("F0(1) = 162.0923", "F0(1) = 100.5")})
+    with zoracat.open(changed) as other:
+        assert bands != other.bands("MODISA")
 
 
 def test_arrays(sample):
@@ -32,7 +67,7 @@ def test_arrays(sample):
     names = bands.names()
     assert {"Bindx", "iwave", "Lambda", "fwave", "Fobar", "Tau_r", "oobwv12"} <= set(names)
     for name in names:
-        assert len(bands[name]) == len(bands), name
+        assert len(bands[name]) == bands.total_count, name
     with pytest.raises(zoracat.NotFound):
         bands["F0"]
 

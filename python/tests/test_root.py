@@ -1,12 +1,22 @@
 """The main paths of a Root on the bundled sample data root."""
 
 import dataclasses
+import json
 import os
+import subprocess
+
+import numpy
 
 import pytest
 
 import zoracat
 from conftest import SAMPLE_ROOT
+
+
+def uses(root):
+    """A call of every kind on root."""
+    return (lambda: root.path, lambda: root.product("chlor_a", 0), root.products, lambda: root.product_names(0),
+            lambda: root.bands(0), lambda: root.keywords("SST"))
 
 
 def test_open_path_context_manager_and_close():
@@ -15,10 +25,10 @@ def test_open_path_context_manager_and_close():
         assert root.path == str(SAMPLE_ROOT)
         assert root.product("chlor_a", 0).units == "mg m^-3"
     assert root.closed
-    for use in (lambda: root.path, lambda: root.product("chlor_a", 0), root.products,
-                lambda: root.product_names(0), lambda: root.bands(0), lambda: root.keywords("SST")):
-        with pytest.raises(zoracat.Error, match="closed"):
+    for use in uses(root):
+        with pytest.raises(zoracat.ClosedError, match="closed") as caught:
             use()
+        assert isinstance(caught.value, ValueError) and isinstance(caught.value, zoracat.Error)
     root.close()  # closing again is harmless
 
 
@@ -71,14 +81,34 @@ def test_misses_are_not_found(sample):
 def test_products_walk_and_as_dict(sample, c_interface):
     products = sample.products()
     assert len(products) == 46  # the sample catalogue's algorithms
-    assert products[0].full_name == "Rrs_-1" and products[0].prod_ix == -1
-    # the record exactly as the C walk gives it, under the record's own names
+    # a numbered pair under its template name, as `zoracat products` lists it
+    first = products[0]
+    assert (first.full_name, first.prod_ix) == ("Rrs_<wave>", -1)
+    assert first.description == "Remote sensing reflectance at <wave> nm"
+    # every other field exactly as the C walk gives it, under the record's own names
     root = c_interface.open(SAMPLE_ROOT)
     try:
-        assert [product.as_dict() for product in products] == c_interface.pairs(root)
+        pairs = c_interface.pairs(root)
     finally:
         c_interface.lib.zoracat_close(root)
-    assert list(products[0].as_dict())[:3] == ["fullName", "description", "units"]
+    for product, pair in zip(products, pairs, strict=True):
+        listed = product.as_dict()
+        if product.param_designator == "none":
+            assert listed == pair
+        else:
+            assert pair["fullName"].replace("-1", f"<{product.param_designator}>") == listed.pop("fullName")
+            assert "<" in listed.pop("description")
+            assert listed == {name: value for name, value in pair.items() if name not in ("fullName", "description")}
+    assert list(first.as_dict())[:3] == ["fullName", "description", "units"]
+
+
+def test_products_as_the_tool_lists_them(sample):
+    tool = os.environ.get("ZORACAT_TOOL")
+    if not tool:
+        pytest.skip("the zoracat tool is not built")
+    listing = subprocess.run([tool, "products", "--json", "--data-root", str(SAMPLE_ROOT)],
+                             check=True, capture_output=True, text=True).stdout
+    assert [product.as_dict() for product in sample.products()] == json.loads(listing)
 
 
 def test_product_names_and_lookups_agree_with_c(sample, c_interface, tmp_path):
@@ -100,7 +130,6 @@ def test_product_names_as_the_tool_lists_them(sample):
     tool = os.environ.get("ZORACAT_TOOL")
     if not tool:
         pytest.skip("the zoracat tool is not built")
-    import subprocess
     listing = subprocess.run([tool, "products", "--sensor", "MODISA", "--data-root", str(SAMPLE_ROOT)],
                              check=True, capture_output=True, text=True).stdout
     assert sample.product_names("MODISA") == [line.split()[0] for line in listing.splitlines()[1:]]
@@ -129,10 +158,72 @@ def test_a_name_that_is_not_utf8_goes_back_in_as_it_came_out(tmp_path):
 def test_arguments(sample):
     with pytest.raises(TypeError):
         sample.product(b"chlor_a", 0)
-    with pytest.raises(TypeError):
-        sample.product("chlor_a", 7.0)
     # a text the C interface would cut is refused, not cut
     with pytest.raises(zoracat.ArgumentError, match="NUL"):
         sample.product("chlor_a\0junk", 0)
     with pytest.raises(zoracat.ArgumentError):
         sample.product("chlor_a", 2**40)
+
+
+class Index:
+    """An integer as operator.index takes it, of no built-in type."""
+
+    def __index__(self):
+        return 7
+
+
+@pytest.mark.parametrize("sensor", [7, numpy.int32(7), numpy.int64(7), numpy.uint8(7), Index(), "MODISA"])
+def test_sensor_arguments_as_python_passes_them(sample, sensor):
+    assert sample.product("Rrs_443", sensor).full_name == "Rrs_443"
+    assert sample.product_names(sensor) == sample.product_names(7)
+    assert sample.bands(sensor).reflective_count == 16
+    assert zoracat.sensor(sensor).id == 7
+
+
+@pytest.mark.parametrize("sensor", [True, False, numpy.bool_(True), 7.0, numpy.float32(7), None, [7]])
+def test_sensor_arguments_that_are_no_sensor(sample, sensor):
+    for call in (lambda: sample.product("chlor_a", sensor), lambda: sample.product_names(sensor),
+                 lambda: sample.bands(sensor), lambda: zoracat.sensor(sensor)):
+        with pytest.raises(TypeError, match="sensor must be"):
+            call()
+
+
+def test_eval_is_a_bool(sample):
+    with pytest.raises(zoracat.FileError):  # no eval/ tree in the sample root
+        sample.bands(0, eval=numpy.bool_(True))
+    assert sample.bands(0, eval=False).reflective_count == 8
+    for value in (None, 0, 1, "yes"):
+        with pytest.raises(TypeError, match="eval must be a bool"):
+            sample.bands(0, eval=value)
+
+
+def test_objects_the_package_did_not_make():
+    unopened = zoracat.Root.__new__(zoracat.Root)
+    assert unopened.closed and repr(unopened) == "<zoracat.Root (not opened)>"
+    for use in uses(unopened):
+        with pytest.raises(zoracat.ClosedError, match="not opened"):
+            use()
+    unopened.close()  # harmless, as on a closed root
+    with pytest.raises(TypeError):
+        zoracat.Root.products(42)
+    # __init__ opens it once; again it refuses, it does not quietly keep the first
+    unopened.__init__(SAMPLE_ROOT)
+    assert unopened.path == str(SAMPLE_ROOT) and not unopened.closed
+    with pytest.raises(TypeError, match="opened already"):
+        unopened.__init__("/elsewhere")
+    assert unopened.path == str(SAMPLE_ROOT)
+    unopened.close()
+    with pytest.raises(TypeError, match="opened already"):
+        unopened.__init__(SAMPLE_ROOT)
+
+    bands = zoracat.Bands.__new__(zoracat.Bands)
+    for use in (lambda: len(bands), lambda: bands["Fobar"], lambda: list(bands), lambda: "Fobar" in bands,
+                lambda: bands.reflective_count, lambda: bands.sensor, lambda: repr(bands)):
+        with pytest.raises(ValueError, match="not made by Root.bands"):
+            use()
+    with pytest.raises(TypeError):
+        zoracat.Bands()
+    band_set = zoracat._zoracat._Bands.__new__(zoracat._zoracat._Bands)
+    for use in (lambda: band_set.length, lambda: band_set.count("Nbands"), lambda: band_set.array("Fobar", None)):
+        with pytest.raises(ValueError, match="not made by Root.bands"):
+            use()

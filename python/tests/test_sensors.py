@@ -23,7 +23,20 @@ def test_sensor(key, sensor_id):
     assert zoracat.sensor(key) == zoracat.sensors()[sensor_id]
 
 
-@pytest.mark.parametrize("key", [38, -1, "MODIS", " MODISA", ""])
-def test_no_sensor(key):
-    with pytest.raises(zoracat.NotFound):
+@pytest.mark.parametrize("key", ["MODIS", " MODISA", ""])
+def test_no_sensor_of_that_name(key):
+    with pytest.raises(zoracat.NotFound, match="unknown sensor"):
         zoracat.sensor(key)
+
+
+@pytest.mark.parametrize("key", [38, -1, 99])
+def test_no_sensor_of_that_id(key, sample):
+    # an ID outside the registry is refused as every call refuses it
+    with pytest.raises(zoracat.ArgumentError, match=f"ID {key}"):
+        zoracat.sensor(key)
+    for call in (lambda: sample.product_names(key), lambda: sample.bands(key)):
+        with pytest.raises(zoracat.ArgumentError):
+            call()
+    if key != -1:  # -1, no sensor, looks up names that ask none
+        with pytest.raises(zoracat.ArgumentError):
+            sample.product("chlor_a", key)

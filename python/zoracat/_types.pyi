@@ -1,18 +1,25 @@
 # Type hints of zoracat._types (Product is built there from the extension's
 # list of record fields).
-from typing import Any, Dict, Mapping, Optional, Tuple
+from collections.abc import Iterator, Mapping
+from typing import Any
 
 import numpy
+import numpy.typing
 
 class Error(Exception):
-    path: Optional[str]
-    line: Optional[int]
-    def __init__(self, message: str, path: Optional[str] = ..., line: Optional[int] = ...) -> None: ...
+    path: str | None
+    line: int | None
+    def __init__(self, message: str, path: str | None = ..., line: int | None = ...) -> None: ...
 
-class NotFound(Error, LookupError): ...
+class NotFound(Error, KeyError):
+    closest: tuple[str, ...]
+    def __init__(
+        self, message: str, path: str | None = ..., line: int | None = ..., closest: tuple[str, ...] = ...
+    ) -> None: ...
 class FileError(Error): ...
 class FormatError(Error): ...
 class ArgumentError(Error, ValueError): ...
+class ClosedError(Error, ValueError): ...
 
 class Sensor:
     id: int
@@ -22,7 +29,7 @@ class Sensor:
     sensor_dir: str
     instrument_id: int
     subsensor_id: int
-    subsensor_dir: Optional[str]
+    subsensor_dir: str | None
     def __init__(
         self,
         id: int,
@@ -32,48 +39,91 @@ class Sensor:
         sensor_dir: str,
         instrument_id: int,
         subsensor_id: int,
-        subsensor_dir: Optional[str],
+        subsensor_dir: str | None,
     ) -> None: ...
+
+Array = numpy.typing.NDArray[numpy.int32] | numpy.typing.NDArray[numpy.float32]
+
+class Bands(Mapping[str, Array]):
+    def __getitem__(self, name: str) -> Array: ...
+    def __iter__(self) -> Iterator[str]: ...
+    def __len__(self) -> int: ...
+    @property
+    def reflective_count(self) -> int: ...
+    @property
+    def emissive_count(self) -> int: ...
+    @property
+    def visible_count(self) -> int: ...
+    @property
+    def total_count(self) -> int: ...
+    @property
+    def count(self) -> int: ...  # reflective_count
+    @property
+    def count_ir(self) -> int: ...  # emissive_count
+    @property
+    def count_vis(self) -> int: ...  # visible_count
+    @property
+    def sensor(self) -> Sensor: ...
+    @property
+    def wavelengths(self) -> numpy.typing.NDArray[numpy.float32]: ...
+    @property
+    def _address(self) -> int: ...
+    @staticmethod
+    def names() -> list[str]: ...
 
 class Product:
     full_name: str
-    description: Optional[str]
-    units: Optional[str]
-    palette: Optional[str]
-    param_designator: Optional[str]
+    description: str | None
+    units: str | None
+    palette: str | None
+    param_designator: str | None
     param_wave_min: int
     param_wave_max: int
-    standard_name: Optional[str]
-    category: Optional[str]
-    data_type: Optional[str]
-    prefix: Optional[str]
-    suffix: Optional[str]
-    algorithm_name: Optional[str]
-    product_name: Optional[str]
+    standard_name: str | None
+    category: str | None
+    data_type: str | None
+    prefix: str | None
+    suffix: str | None
+    algorithm_name: str | None
+    product_name: str | None
     cat_ix: int
     prod_ix: int
     rank: int
     fill_value: float
     valid_min: float
     valid_max: float
-    display_scale: Optional[str]
+    display_scale: str | None
     display_min: float
     display_max: float
     scale_factor: float
     add_offset: float
-    flag_values: Optional[str]
-    flag_meanings: Optional[str]
-    reference: Optional[str]
-    comment: Optional[str]
-    title_format: Optional[str]
-    def as_dict(self) -> Dict[str, Any]: ...
+    flag_values: str | None
+    flag_meanings: str | None
+    reference: str | None
+    comment: str | None
+    title_format: str | None
+    def as_dict(self) -> dict[str, Any]: ...
     def cf(self) -> CFVariable: ...
 
 class CFVariable:
     dtype: numpy.dtype[Any]
     attrs: Mapping[str, Any]  # str, or NumPy scalars/arrays of the attribute's type
     encoding: Mapping[str, Any]  # dtype, _FillValue, scale_factor, add_offset
-    problems: Tuple[str, ...]
+    problems: tuple[str, ...]
     def __init__(
-        self, dtype: numpy.dtype[Any], attrs: Mapping[str, Any], encoding: Mapping[str, Any], problems: Tuple[str, ...]
+        self, dtype: numpy.dtype[Any], attrs: Mapping[str, Any], encoding: Mapping[str, Any], problems: tuple[str, ...]
     ) -> None: ...
+
+class Finding:
+    file: str
+    line: int | None
+    severity: str  # "error", "warning" or "note"
+    message: str
+    def __init__(self, file: str, line: int | None, severity: str, message: str) -> None: ...
+
+class Check:
+    findings: tuple[Finding, ...]
+    errors: int
+    warnings: int
+    files_checked: int
+    def __init__(self, findings: tuple[Finding, ...], errors: int, warnings: int, files_checked: int) -> None: ...

@@ -318,22 +318,6 @@ char *getProductNameFull(productInfo_str *info) {
     return productNameFull;
 }
 
-size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size) {
-    std::string fullName;
-    try {
-        if (record != nullptr)
-            fullName = catalogue::fullProductName(*record);
-    } catch (const std::bad_alloc &) {
-        fullName.clear();
-    }
-    if (name != nullptr && size > 0) {
-        size_t length = std::min(fullName.size(), size - 1);
-        memcpy(name, fullName.data(), length);
-        name[length] = '\0';
-    }
-    return fullName.size();
-}
-
 void printProductInfo(const char *fullName, const productInfo_str *info) {
     if (info == nullptr)
         return;

@@ -152,6 +152,10 @@ int zoracat_numbering(const productInfo_str *record) {
     return 0;
 }
 
+size_t zoracat_full_name(const productInfo_str *record, char *name, size_t size) {
+    return recordText(record, name, size, [](const productInfo_str &r) { return catalogue::fullProductName(r); });
+}
+
 size_t zoracat_template_name(const productInfo_str *record, char *text, size_t size) {
     return recordText(record, text, size, [](const productInfo_str &r) { return catalogue::templateProductName(r); });
 }

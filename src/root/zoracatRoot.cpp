@@ -726,12 +726,18 @@ size_t zoracat_error_text(const zoracat_error *error, char *text, size_t size) {
 
 zoracat_status zoracat_find_product(zoracat_root *root, const char *name, int32_t sensorId, productInfo_str *record,
                                     zoracat_error *error) {
+    // An ID outside the registry is refused as the other calls on a root
+    // refuse it (the process-wide lookup takes it); -1 is no sensor at all.
+    if (sensorId != -1 && !zoracat::isRegistrySensor(sensorId))
+        return report(error, noSensorDirectory(sensorId));
     return zoracat::findProduct(root, name, sensorId, record, error, nullptr);
 }
 
 zoracat_status zoracat_find_product_details(zoracat_root *root, const char *name, int32_t sensorId,
                                             productInfo_str *record, zoracat_lookup_details *details,
                                             zoracat_error *error) {
+    if (sensorId != -1 && !zoracat::isRegistrySensor(sensorId))
+        return report(error, noSensorDirectory(sensorId));
     if (details == nullptr)
         return zoracat::findProduct(root, name, sensorId, record, error, nullptr);
     *details = zoracat_lookup_details();

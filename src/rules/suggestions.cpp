@@ -35,14 +35,18 @@ long long numberOf(std::string_view digits) {
 } // namespace
 
 std::size_t editDistance(std::string_view a, std::string_view b, std::size_t bound, bool ignoreCase) {
+    EditRows rows;
+    return editDistance(a, b, bound, ignoreCase, rows);
+}
+
+std::size_t editDistance(std::string_view a, std::string_view b, std::size_t bound, bool ignoreCase, EditRows &rows) {
     auto same = [ignoreCase](char x, char y) { return x == y || (ignoreCase && folded(x) == folded(y)); };
     const std::size_t tooFar = bound + 1;
     if (lengthDifference(a, b) > bound)
         return tooFar;
     // Only the cells within bound of the diagonal can lead to a distance
-    // within bound; the others count as too far.  The rows are kept between
-    // calls: a ranking asks thousands of times.
-    thread_local std::vector<std::size_t> previous, current;
+    // within bound; the others count as too far.
+    std::vector<std::size_t> &previous = rows.previous, &current = rows.current;
     previous.assign(b.size() + 1, tooFar);
     current.resize(b.size() + 1);
     for (std::size_t j = 0; j <= std::min(b.size(), bound); ++j)
@@ -109,14 +113,15 @@ std::vector<std::size_t> rankClosest(std::string_view name, std::size_t size, Ca
         std::size_t nearness, withCase, index;
     };
     std::vector<Ranked> ranked;
+    EditRows rows;
     for (std::size_t i = 0; i < size; ++i) {
         const std::string_view candidate = candidateAt(i);
         if (lengthDifference(name, candidate) > limit || candidate == name)
             continue;
-        std::size_t withoutCase = editDistance(name, candidate, limit, true);
+        std::size_t withoutCase = editDistance(name, candidate, limit, true, rows);
         if (withoutCase > limit)
             continue;
-        std::size_t withCase = editDistance(name, candidate, 2 * limit, false), numberDistance = 0;
+        std::size_t withCase = editDistance(name, candidate, 2 * limit, false, rows), numberDistance = 0;
         if (withoutCase == 0)
             ranked.push_back({0, 0, withCase, i});
         else if (isNumberedSibling(name, candidate, &numberDistance))

@@ -15,6 +15,14 @@ namespace zoracat {
 // Levenshtein distance, or bound + 1 when it is more than bound (the work
 // stays within bound of the diagonal, so a long text against a short one
 // costs next to nothing); with ignoreCase, ASCII letters compare without case.
+// A ranking that asks thousands of times passes the same rows each time, so
+// that they are allocated once; they are the caller's, never thread_local
+// (whose destructors run inside the threading library at thread exit, in a
+// library that Python may have loaded with dlopen).
+struct EditRows {
+    std::vector<std::size_t> previous, current;
+};
+std::size_t editDistance(std::string_view a, std::string_view b, std::size_t bound, bool ignoreCase, EditRows &rows);
 std::size_t editDistance(std::string_view a, std::string_view b, std::size_t bound, bool ignoreCase = false);
 
 // The most edits that still look like a typing slip of name: a third of

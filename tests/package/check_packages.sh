@@ -1,9 +1,11 @@
 #!/bin/sh
 # Builds the Debian packages with scripts/package and checks them with
-# dpkg-deb: the four packages of VERSION, the files each holds (and no
-# other), their Depends (Debian's libraries from dpkg-shlibdeps, our own on
-# the same version of libzoracat0), the shlibs file and ldconfig call of
-# libzoracat0, and that the tool holds no path of the source tree.
+# dpkg-deb and lintian: the four packages of VERSION, the files each holds
+# (and no other: the copyright file and Debian changelog included), their
+# Depends (Debian's libraries from dpkg-shlibdeps, our own on
+# the same version of libzoracat0), the shlibs file and ldconfig trigger of
+# libzoracat0, each package's changelog entry of VERSION, that the tool holds no path of the source tree, and that host
+# programs build from the unpacked packages and from a multiarch prefix.
 #   check_packages.sh SOURCEDIR WORKDIR VERSION
 set -eu
 source=$1 work=$2 version=$3
@@ -40,26 +42,34 @@ check_files() {
   files "$package"_*.deb >"$package.files"
   diff -u "$package.expected" "$package.files" >&2 || problem "$package does not hold the expected files"
 }
+# DOCS PACKAGE: the files Debian policy asks of every package, and its
+# lintian overrides.
+docs() { echo "usr/share/doc/$1/copyright usr/share/doc/$1/changelog.Debian.gz usr/share/lintian/overrides/$1"; }
+# shellcheck disable=SC2046 # docs gives several paths
 check_files "libzoracat$major" "$lib/libzoracat.so.$major" "$lib/libzoracat.so.$version" \
-  "$lib/libtamrix.so.$major" "$lib/libtamrix.so.$version"
-check_files libzoracat-dev usr/include/zoracat.h usr/include/zoracat_root.h usr/include/zoracat_process.h \
-  usr/include/zoracat.hpp usr/include/zoracat_cf.h usr/include/zoracat_version.h usr/include/tamrix.h usr/share/man/man5/zoracat-data.5.gz \
+  "$lib/libtamrix.so.$major" "$lib/libtamrix.so.$version" $(docs "libzoracat$major")
+# shellcheck disable=SC2046
+check_files libzoracat-dev $(docs libzoracat-dev) usr/include/zoracat.h usr/include/zoracat_root.h \
+  usr/include/zoracat_process.h usr/include/zoracat.hpp usr/include/zoracat_cf.h usr/include/zoracat_version.h \
+  usr/include/tamrix.h usr/share/man/man5/zoracat-data.5.gz \
   "$lib/libzoracat.so" "$lib/libtamrix.so" "$lib/pkgconfig/zoracat.pc" \
   "$lib/cmake/zoracat/zoracatConfig.cmake" "$lib/cmake/zoracat/zoracatConfigVersion.cmake" \
   "$lib/cmake/zoracat/zoracatTargets.cmake" "$lib/cmake/zoracat/zoracatTargets-relwithdebinfo.cmake"
 # The tool package holds the bundled sample data root as the source tree has it.
-check_files zoracat-tools usr/bin/zoracat usr/share/man/man1/zoracat.1.gz \
+# shellcheck disable=SC2046
+check_files zoracat-tools $(docs zoracat-tools) usr/bin/zoracat usr/share/man/man1/zoracat.1.gz \
   $(cd "$source/data/sample" && find . -type f | sed 's|^\./|usr/share/zoracat/sample/|')
 
 # The Python package where Debian's python3 finds it, with its extension for
 # that interpreter.
 extension=_zoracat$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
-check_files python3-zoracat $(for file in __init__.py _types.py _types.pyi _zoracat.pyi py.typed "$extension"; do
+check_files python3-zoracat $(docs python3-zoracat) \
+  $(for file in __init__.py _types.py _types.pyi _zoracat.pyi py.typed "$extension"; do
   echo "usr/lib/python3/dist-packages/zoracat/$file"; done)
 
 # The .so links of the development package point at the libraries' SONAMEs.
 for library in zoracat tamrix; do
-  dpkg-deb -c libzoracat-dev_*.deb | grep -q "$lib/lib$library.so -> lib$library.so.$major\$" ||
+  dpkg-deb -c libzoracat-dev_*.deb | grep "$lib/lib$library.so -> lib$library.so.$major\$" >/dev/null ||
     problem "lib$library.so does not point at lib$library.so.$major"
 done
 
@@ -89,9 +99,37 @@ if grep -qF "$source" tools-root/usr/bin/zoracat; then
   problem "the packaged tool holds the source tree's path $source"
 fi
 
+# Host programs build from the unpacked library and development packages,
+# wherever they are unpacked, and from a private prefix with the same
+# multiarch library directory (the packages' build installed there).
+dpkg-deb -x "libzoracat${major}"_*.deb unpacked
+dpkg-deb -x libzoracat-dev_*.deb unpacked
+"$source/tests/install/check_hosts.sh" unpacked/usr "$source/data/sample" hosts-unpacked "$version" ||
+  problem "host programs do not build from the unpacked packages"
+cmake --install "$work/build" --prefix "$work/multiarch" >/dev/null
+[ -f "$work/multiarch/${lib#usr/}/pkgconfig/zoracat.pc" ] ||
+  problem "the multiarch prefix has no ${lib#usr/}/pkgconfig/zoracat.pc"
+"$source/tests/install/check_hosts.sh" "$work/multiarch" "$work/multiarch/share/zoracat/sample" hosts-multiarch \
+  "$version" || problem "host programs do not build from a prefix with the library directory ${lib#usr/}"
+
 dpkg-deb -I "libzoracat${major}"_*.deb shlibs >"shlibs"
 for library in zoracat tamrix; do
   grep -qxF "lib$library $major libzoracat$major (>= $release)" shlibs || problem "no shlibs line for lib$library"
 done
-dpkg-deb -I "libzoracat${major}"_*.deb postinst | grep -q ldconfig || problem "libzoracat$major runs no ldconfig"
+dpkg-deb -I "libzoracat${major}"_*.deb triggers | grep -qxF 'activate-noawait ldconfig' ||
+  problem "libzoracat$major does not activate the ldconfig trigger"
+
+# Each package's Debian changelog begins with the entry of this version.
+for package in "libzoracat$major" libzoracat-dev zoracat-tools python3-zoracat; do
+  dpkg-deb --fsys-tarfile "$package"_*.deb | tar -xOf - "./usr/share/doc/$package/changelog.Debian.gz" |
+    gzip -dc | head -n 1 | grep -q "^zoracat ($release) " ||
+    problem "the changelog of $package does not begin with zoracat ($release)"
+done
+
+# Debian's package checker: no error and no warning (each that cannot be
+# mended is overridden, with the reason, in cmake/debian/).
+lintian --fail-on error,warning --tag-display-limit 0 ./*.deb >lintian.log 2>&1 || {
+  grep -v '^running with root privileges' lintian.log >&2
+  problem "lintian finds errors or warnings"
+}
 exit $status

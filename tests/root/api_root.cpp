@@ -67,6 +67,37 @@ TEST(HandleRoot, WalksThePairsInFileOrder) {
     EXPECT_EQ(error.status, ZORACAT_NOT_FOUND);
 }
 
+TEST(HandleRoot, ListingNamesOfWalkedPairs) {
+    Root root = openRoot(sampleRoot);
+    ASSERT_NE(root, nullptr);
+    Record numbered, unnumbered;
+    ASSERT_EQ(zoracat_get_pair(root.get(), 0, numbered.info, nullptr), ZORACAT_OK);
+    ASSERT_EQ(zoracat_find_product(root.get(), "chlor_a", seawifs, unnumbered.info, nullptr), ZORACAT_OK);
+    char text[512];
+    EXPECT_EQ(zoracat_template_name(numbered.info, text, sizeof text), 10u);
+    EXPECT_STREQ(text, "Rrs_<wave>");
+    EXPECT_EQ(zoracat_description_template(numbered.info, text, sizeof text), 39u);
+    EXPECT_STREQ(text, "Remote sensing reflectance at <wave> nm");
+    EXPECT_STREQ(numbered->description, "Remote sensing reflectance at -1 nm") << "the record itself is untouched";
+    zoracat_template_name(unnumbered.info, text, sizeof text);
+    EXPECT_STREQ(text, "chlor_a");
+    zoracat_description_template(unnumbered.info, text, sizeof text);
+    EXPECT_STREQ(text, unnumbered->description);
+
+    // The record-name calls write alike: cut and terminated, the whole
+    // length returned, as snprintf does.
+    for (auto call : {zoracat_full_name, zoracat_template_name, zoracat_description_template}) {
+        const size_t whole = call(numbered.info, nullptr, 0);
+        char small[5] = "xxxx";
+        EXPECT_EQ(call(numbered.info, small, sizeof small), whole);
+        EXPECT_EQ(call(numbered.info, text, sizeof text), whole);
+        EXPECT_EQ(std::string(small), std::string(text).substr(0, 4));
+        strcpy(text, "x");
+        EXPECT_EQ(call(nullptr, text, sizeof text), 0u);
+        EXPECT_STREQ(text, "");
+    }
+}
+
 TEST(HandleRoot, LoadsBandsOncePerSensorAndEvaluationBit) {
     Root root = openRoot(sampleRoot);
     ASSERT_NE(root, nullptr);
@@ -298,11 +329,15 @@ TEST(HandleRootErrors, LookupFailures) {
     // No band file: the band question cannot be answered.
     expectError(error, zoracat_find_product(root.get(), "Rrs_443", seawifs, record.info, &error), dir.path(),
                 {ZORACAT_ERROR_FILE, "seawifs/zelta_sensor_info.dat", 0, "No such file or directory"});
-    // A sensor ID without a data directory, where the band question is asked.
-    expectError(error, zoracat_find_product(root.get(), "Rrs_443", 99, record.info, &error), dir.path(),
-                {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory for ID 99"});
-    // Unnumbered names never ask the sensor.
-    EXPECT_EQ(zoracat_find_product(root.get(), "chl", 99, record.info, &error), ZORACAT_OK);
+    // A sensor ID outside the registry is refused, whatever the name asks;
+    // -1 (no sensor) is refused only where the band question is asked.
+    for (const char *name : {"Rrs_443", "chl"})
+        for (int32_t outside : {99, ZORACAT_SENSOR_COUNT, -2})
+            expectError(error, zoracat_find_product(root.get(), name, outside, record.info, &error), dir.path(),
+                        {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory for ID " + std::to_string(outside)});
+    EXPECT_EQ(zoracat_find_product(root.get(), "chl", -1, record.info, &error), ZORACAT_OK);
+    expectError(error, zoracat_find_product(root.get(), "Rrs_443", -1, record.info, &error), dir.path(),
+                {ZORACAT_ERROR_ARGUMENT, "", 0, "sensor directory for ID -1"});
     // A band file without a count, met by the lookup: the file cannot be used.
     dir.write("modis/aqua/zelta_sensor_info.dat", "Lambda(1) = 443\n");
     expectError(error, zoracat_find_product(root.get(), "Rrs_443", modisa, record.info, &error), dir.path(),

@@ -121,8 +121,9 @@ TEST(HandleRootDifferential, TheTwoInterfacesGiveTheSameAnswers) {
     ASSERT_NE(root, nullptr);
 
     // Every sensor with a band file, and sensors without one: MODIS Terra (no
-    // file), -1 (no aliases at all), 99 (no directory: the process-wide
-    // lookup ends the process at its first band question).
+    // file), -1 (no aliases at all, no directory: the process-wide lookup
+    // ends the process at its first band question), 99 (outside the
+    // registry: refused by a root's lookup, whatever the name).
     std::vector<int32_t> sensors;
     for (int32_t sensorId = 0; sensorId < ZORACAT_SENSOR_COUNT; sensorId++)
         if (!bandWavelengths(root.get(), sensorId).empty())
@@ -132,7 +133,7 @@ TEST(HandleRootDifferential, TheTwoInterfacesGiveTheSameAnswers) {
     for (int32_t sensorId : {6, -1, 99})
         sensors.push_back(sensorId);
 
-    size_t compared = 0, endedTheProcess = 0, bandFileErrors = 0;
+    size_t compared = 0, endedTheProcess = 0, bandFileErrors = 0, outsideTheRegistry = 0;
     for (int32_t sensorId : sensors) {
         std::vector<int32_t> wavelengths = bandWavelengths(root.get(), sensorId);
         std::vector<std::string> names = namesToCompare(root.get(), wavelengths.empty() ? someBands : wavelengths);
@@ -154,7 +155,12 @@ TEST(HandleRootDifferential, TheTwoInterfacesGiveTheSameAnswers) {
             zoracat_status status = zoracat_find_product(root.get(), names[i].c_str(), sensorId, record.info, &error);
             const Answer &expected = answers[i];
             compared++;
-            if (expected.found == -1) {
+            if (sensorId != -1 && (sensorId < 0 || sensorId >= ZORACAT_SENSOR_COUNT)) {
+                // Outside the registry a root's lookup refuses every name,
+                // where the process-wide one answers or ends the process.
+                outsideTheRegistry++;
+                EXPECT_EQ(status, ZORACAT_ERROR_ARGUMENT) << error.message;
+            } else if (expected.found == -1) {
                 endedTheProcess++;
                 EXPECT_EQ(status, ZORACAT_ERROR_ARGUMENT) << error.message;
             } else if (status == ZORACAT_ERROR_FILE) {
@@ -170,7 +176,8 @@ TEST(HandleRootDifferential, TheTwoInterfacesGiveTheSameAnswers) {
             }
         }
     }
-    EXPECT_GT(endedTheProcess, 0u);
+    EXPECT_GT(endedTheProcess, 0u) << "-1's band questions end the process";
+    EXPECT_GT(outsideTheRegistry, 0u);
     EXPECT_GT(bandFileErrors, 0u);
     printf("%zu names compared\n", compared);
 }

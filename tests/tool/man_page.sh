@@ -1,6 +1,8 @@
 #!/bin/sh
-# The manual page zoracat(1) formats without a warning and has an entry for
-# every command and every option that the tool's --help lists.
+# The manual page zoracat(1) formats without a warning, has an entry for
+# every command and every option that the tool's --help lists, and renders
+# each command's text indented below its command line: only the command
+# lines stand at the command list's own indentation.
 #   man_page.sh TOOL PAGE
 set -eu
 tool=$1 page=$2
@@ -39,4 +41,32 @@ for command in $commands; do
       { echo "man_page: no $option under the command $command" >&2; status=1; }
   done
 done
+# The page as man shows it, plain text: the lines of COMMANDS whose
+# indentation is the least there must each begin with a command (or go on
+# with the command line just above them, where a long one wraps).
+commandList=$(printf '%s\n' $commands | tr '\n' ' ')
+groff -man -Tutf8 -P-cbou "$page" 2>/dev/null | awk -v commands="$commandList" '
+  /^[^ ]/ { inCommands = ($0 == "COMMANDS"); next }
+  !inCommands { next }
+  { lines[++count] = $0 }
+  /^ *$/ { next }
+  { indent = match($0, /[^ ]/) - 1; if (least == "" || indent < least) least = indent }
+  END {
+    split(commands, known, " ")
+    for (i = 1; i <= count; i++) {
+      line = lines[i]
+      atLeast = line !~ /^ *$/ && match(line, /[^ ]/) - 1 == least
+      if (!atLeast) { commandLine = 0; continue }
+      split(substr(line, least + 1), words, " ")
+      found = 0
+      for (k in known) if (words[1] == known[k]) found = 1
+      if (!found && !commandLine) {
+        print "man_page: outdented to the command list in COMMANDS: " substr(line, least + 1)
+        bad = 1
+      }
+      commandLine = found || commandLine
+    }
+    if (count == 0) { print "man_page: no COMMANDS section rendered"; bad = 1 }
+    exit bad
+  }' >&2 || status=1
 exit $status
