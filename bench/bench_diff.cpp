@@ -4,22 +4,55 @@
 // 20,000 pairs, and a cost that grows with the size of the roots, not their
 // product: four times the pairs may cost at most 6 times as much (a
 // comparison of every name with every name would cost 16 times).  The
-// program prints the figures, with the time of one root's check alone (the
-// part diff waits for), and fails when a target is missed.
+// program prints the figures (wall time, and the CPU time the tool's
+// threads use, which a loaded machine makes wait), with the time of one
+// root's check alone (the part diff waits for), and fails when a target is
+// missed.
 #include "benchSupport.h"
 #include "generatedRoot.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace {
 
 constexpr double secondsFor20000Pairs = 1.0;
 constexpr double growthLimit = 6.0; // for 4 times the pairs
+
+// The CPU time (user and system) of the tool runs each benchmark made, in
+// seconds per run: the benchmark's own CPU time is its process's, not the
+// tool's.
+std::map<std::string, double> toolCpuSeconds;
+
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval &time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs command once per iteration, keeping the CPU time of its runs under
+// name; the benchmark fails when a run ends with another status than
+// expected (-1: any).
+void runTool(benchmark::State &state, const std::string &name, const std::string &command, int expected) {
+    double cpuBefore = childrenCpuSeconds();
+    int64_t runs = 0;
+    for (auto _ : state) {
+        int status = std::system(command.c_str());
+        ++runs;
+        if (!WIFEXITED(status) || (expected >= 0 && WEXITSTATUS(status) != expected)) {
+            state.SkipWithError("the tool did not end as expected");
+            break;
+        }
+    }
+    toolCpuSeconds[name] = (childrenCpuSeconds() - cpuBefore) / static_cast<double>(runs);
+}
 
 // An old and a new data root of pairs pairs.
 struct RootPair {
@@ -41,17 +74,11 @@ struct RootPair {
     }
 };
 
-void diffRoots(benchmark::State &state, int pairs) {
+void diffRoots(benchmark::State &state, const std::string &name, int pairs) {
     RootPair roots(pairs);
     const std::string command = std::string("'") + ZORACAT_TOOL + "' diff '" + roots.old.path() + "' '" +
                                 roots.changed.path() + "' >/dev/null";
-    for (auto _ : state) {
-        int status = std::system(command.c_str());
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) { // 1: the roots differ
-            state.SkipWithError("zoracat diff did not say the roots differ");
-            break;
-        }
-    }
+    runTool(state, name, command, 1); // 1: the roots differ
     state.counters["pairs"] = pairs;
 }
 // The check of one of those roots alone, which diff runs on each root at
@@ -60,14 +87,18 @@ void checkRootOf20000Pairs(benchmark::State &state) {
     RootPair roots(20000);
     const std::string command = std::string("'") + ZORACAT_TOOL + "' check --data-root '" + roots.changed.path() +
                                 "' >/dev/null";
-    for (auto _ : state)
-        std::system(command.c_str()); // status 1 or 0, by its findings
+    runTool(state, "checkRootOf20000Pairs", command, -1); // status 1 or 0, by its findings
 }
-void diffRootsOf5000Pairs(benchmark::State &state) { diffRoots(state, 5000); }
-void diffRootsOf20000Pairs(benchmark::State &state) { diffRoots(state, 20000); }
+void diffRootsOf5000Pairs(benchmark::State &state) { diffRoots(state, "diffRootsOf5000Pairs", 5000); }
+void diffRootsOf20000Pairs(benchmark::State &state) { diffRoots(state, "diffRootsOf20000Pairs", 20000); }
 BENCHMARK(diffRootsOf5000Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(diffRootsOf20000Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(checkRootOf20000Pairs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+double cpuOf(const std::string &name) {
+    auto found = toolCpuSeconds.find(name);
+    return found == toolCpuSeconds.end() ? 0.0 : found->second;
+}
 
 } // namespace
 
@@ -79,9 +110,11 @@ int main(int argc, char **argv) {
            check = reporter.of("checkRootOf20000Pairs");
     if (large > 0) {
         double seconds = large / 1000; // the benchmark's unit is milliseconds
-        printf("zoracat diff of two roots of 20,000 pairs: %.2f s (limit %.1f s)\n", seconds, secondsFor20000Pairs);
+        printf("zoracat diff of two roots of 20,000 pairs: %.2f s (limit %.1f s), CPU %.2f s\n", seconds,
+               secondsFor20000Pairs, cpuOf("diffRootsOf20000Pairs"));
         if (check > 0)
-            printf("  zoracat check of one of them alone: %.2f s\n", check / 1000);
+            printf("  zoracat check of one of them alone: %.2f s, CPU %.2f s\n", check / 1000,
+                   cpuOf("checkRootOf20000Pairs"));
         ok = seconds <= secondsFor20000Pairs;
     }
     if (small > 0 && large > 0) {

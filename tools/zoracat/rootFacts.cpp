@@ -19,21 +19,23 @@ const std::vector<RecordField> &recordFields() {
     static const std::vector<RecordField> fields = [] {
         std::vector<RecordField> list;
         for (size_t i = 0; const zoracat_field *field = zoracat_record_field(i); ++i)
-            list.push_back({field->name, field->kind == ZORACAT_FIELD_TEXT      ? FieldKind::text
-                                         : field->kind == ZORACAT_FIELD_INTEGER ? FieldKind::integer
-                                                                                : FieldKind::real});
+            list.push_back({field->name,
+                            field->kind == ZORACAT_FIELD_TEXT      ? FieldKind::text
+                            : field->kind == ZORACAT_FIELD_INTEGER ? FieldKind::integer
+                                                                   : FieldKind::real,
+                            field->offset});
         return list;
     }();
     return fields;
 }
 
 FieldValue fieldValue(const productInfo_str &record, size_t index) {
-    const zoracat_field &field = *zoracat_record_field(index);
+    const RecordField &field = recordFields()[index];
     const char *member = reinterpret_cast<const char *>(&record) + field.offset;
     switch (field.kind) {
-    case ZORACAT_FIELD_TEXT: return {FieldKind::text, *reinterpret_cast<char *const *>(member), 0, 0};
-    case ZORACAT_FIELD_INTEGER: return {FieldKind::integer, nullptr, *reinterpret_cast<const int32_t *>(member), 0};
-    case ZORACAT_FIELD_REAL: break;
+    case FieldKind::text: return {FieldKind::text, *reinterpret_cast<char *const *>(member), 0, 0};
+    case FieldKind::integer: return {FieldKind::integer, nullptr, *reinterpret_cast<const int32_t *>(member), 0};
+    case FieldKind::real: break;
     }
     return {FieldKind::real, nullptr, 0, *reinterpret_cast<const double *>(member)};
 }
@@ -185,29 +187,51 @@ std::vector<int32_t> sensorsWithBandFile(const OpenedRoot &root) {
 
 namespace {
 
-// Every field of record, each length-prefixed, appended to print.
+// Every field of record, each length-prefixed, appended to print.  This
+// runs for every name of both roots: the size is measured first and the
+// buffer grows once per record.
 void appendFingerprint(const productInfo_str &record, std::string &print) {
-    auto append = [&print](const void *bytes, size_t size) {
-        print.append(static_cast<const char *>(bytes), size);
-    };
-    for (size_t i = 0; i < recordFields().size(); ++i) {
-        FieldValue value = fieldValue(record, i);
-        switch (value.kind) {
+    const std::vector<RecordField> &fields = recordFields();
+    const char *base = reinterpret_cast<const char *>(&record);
+    auto textAt = [base](const RecordField &field) { return *reinterpret_cast<char *const *>(base + field.offset); };
+    size_t size = 0;
+    for (const RecordField &field : fields)
+        switch (field.kind) {
         case FieldKind::text: {
-            uint32_t length = value.text == nullptr ? UINT32_MAX : static_cast<uint32_t>(std::strlen(value.text));
-            append(&length, sizeof length);
-            if (value.text != nullptr)
-                append(value.text, length);
+            const char *text = textAt(field);
+            size += sizeof(uint32_t) + (text == nullptr ? 0 : std::strlen(text));
             break;
         }
-        case FieldKind::integer: append(&value.integer, sizeof value.integer); break;
-        case FieldKind::real:
-            if (std::isnan(value.real))
-                value.real = NAN; // one NaN, as sameValue takes every NaN for equal
-            append(&value.real, sizeof value.real);
+        case FieldKind::integer: size += sizeof(int32_t); break;
+        case FieldKind::real: size += sizeof(double); break;
+        }
+    size_t at = print.size();
+    print.resize(at + size);
+    char *out = print.data() + at;
+    auto put = [&out](const void *bytes, size_t count) {
+        std::memcpy(out, bytes, count);
+        out += count;
+    };
+    for (const RecordField &field : fields)
+        switch (field.kind) {
+        case FieldKind::text: {
+            const char *text = textAt(field);
+            uint32_t length = text == nullptr ? UINT32_MAX : static_cast<uint32_t>(std::strlen(text));
+            put(&length, sizeof length);
+            if (text != nullptr)
+                put(text, length);
             break;
         }
-    }
+        case FieldKind::integer: put(base + field.offset, sizeof(int32_t)); break;
+        case FieldKind::real: {
+            double real;
+            std::memcpy(&real, base + field.offset, sizeof real);
+            if (std::isnan(real))
+                real = NAN; // one NaN, as sameValue takes every NaN for equal
+            put(&real, sizeof real);
+            break;
+        }
+        }
 }
 
 } // namespace

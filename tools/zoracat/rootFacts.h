@@ -25,6 +25,7 @@ enum class FieldKind { text, integer, real };
 struct RecordField {
     const char *name; // as printProductInfo and the JSON output write it
     FieldKind kind;
+    size_t offset; // of the member in productInfo_str
 };
 
 // Every field of the record (29).
