@@ -90,6 +90,13 @@ case_ text_changed 1 <<'END'
 SeaWiFS:
   chl: units "mg m^-3" -> "mg/m^3"
 END
+# A text of the same length: its letters count, not only its length.
+copy text_same_length
+change text_same_length common/product.xml '<units>mg m^-3' '<units>mg m^-2'
+case_ text_same_length 1 <<'END'
+SeaWiFS:
+  chl: units "mg m^-3" -> "mg m^-2"
+END
 
 # CF problems that appear and go with a change: said once for the names of
 # a template that share them.
