@@ -583,6 +583,17 @@ ZORACAT_API size_t zoracat_field_text(const productInfo_str *record, size_t inde
  * can never use (names no reader looks at, entries that earlier ones hide,
  * values that the conventions of the attributes products become do not
  * allow); notes inform.  zoracat(1) lists the findings.
+ *
+ * The check runs the CF rule of zoracat_cf_variable_of() (zoracat_cf.h)
+ * over every pair of the catalogue, and for a numbered pair over every
+ * number it can be read with, one read for each run of numbers that meets
+ * the same ranges: each problem bit is a warning at the line of the pair's
+ * algorithm, once per pair, worded as zoracat_cf_problem_text() words it
+ * ("pair \"ndvi\": valid range -1..1 packs to -33333..33333, outside short
+ * -32768..32767"), with the numbers it holds for where that is only some of
+ * them ("pair \"Rrs_<wave>\" with numbers 600 to 725: ...").  Such a record
+ * is read without complaint, so these are warnings, not errors; `zoracat
+ * check --strict` fails on them.
  * ------------------------------------------------------------------- */
 
 typedef enum zoracat_severity {
@@ -616,8 +627,9 @@ typedef struct zoracat_finding {
  * state): parses(units, context) returns 1 when units parse, 0 when they do
  * not, and a negative value when it cannot tell (no unit database: it is
  * then asked no more).  system names the units system in the findings
- * ("UDUNITS-2"; NULL: "the units test's").  Units "" and "dimensionless"
- * stand for 1 and are never asked; each text is asked once per check. */
+ * ("UDUNITS-2"; NULL: "the units test's").  Units are asked as the CF
+ * attributes write them ("dimensionless" as "1"); "" and "1" stand for 1
+ * and are never asked; each text is asked once per check. */
 typedef struct zoracat_units_test {
     int (*parses)(const char *units, void *context);
     void *context;

@@ -3,6 +3,7 @@
 
 #include "rules/errorText.h"
 #include "rules/numberText.h"
+#include "rules/textEscape.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -145,8 +146,7 @@ public:
         fillValue();
         text("long_name", textOf(record_.description));
         text("standard_name", textOf(record_.standardName));
-        std::string_view units = textOf(record_.units);
-        text("units", units == "dimensionless" ? std::string_view("1") : units);
+        text("units", cfUnits(textOf(record_.units)));
         packing();
         validRange();
         flags();
@@ -285,7 +285,7 @@ private:
         for (const std::string &word : words) {
             std::optional<double> value = numberOfWord(word);
             if (!value) {
-                faults.push_back("flag value \"" + word + "\" is no number");
+                faults.push_back("flag value " + quotedText(word) + " is no number"); // catalogue text: escaped
                 continue;
             }
             std::string why = notHeld(type_, *value);
@@ -336,6 +336,8 @@ private:
 };
 
 } // namespace
+
+std::string_view cfUnits(std::string_view units) { return units == "dimensionless" ? "1" : units; }
 
 std::vector<std::string> flagValueWords(const char *flagValues) { return wordsOf(flagValues, " \t\n\v\f\r,"); }
 

@@ -64,6 +64,10 @@ bool typeHolds(const StorageType &type, double value);
 // the nearest float for float; NaN stays NaN.
 double storedIn(const StorageType &type, double value);
 
+// The units attribute of a record's units: the same text, but
+// "dimensionless" (no UDUNITS-2 unit) is written "1", as CF writes it.
+std::string_view cfUnits(std::string_view units);
+
 // The words of a flag_values text (numbers between blanks or commas) and of
 // a flag_meanings text (between blanks); NULL has none.
 std::vector<std::string> flagValueWords(const char *flagValues);

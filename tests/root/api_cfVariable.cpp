@@ -1,12 +1,15 @@
 // zoracat_cf_variable_of through the shared library: its statuses, the one
 // block it hands out, the names of types and problems, one fixture pair per
-// problem bit, and the sample data root held free of every problem.
+// problem bit (with its finding from the data-root check), and the sample
+// data root held free of every problem.
 #include "recordSupport.h"
 #include "zoracat.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,22 +127,33 @@ TEST(CfCall, NamesEveryTypeAndEveryProblemBitAndNothingElse) {
 }
 
 // One fixture pair per problem bit, and one clean: each has its bit alone,
-// worded with its numbers.
-TEST(CfCall, EachFixturePairHasItsOwnProblemBit) {
+// worded with its numbers, in the C call, and the data-root check gives that
+// bit as one warning at the pair's line (which zoracat check --strict fails
+// on); the clean pair gives no finding.
+TEST(CfCall, EachFixturePairHasItsOwnProblemBitAndCheckFinding) {
     struct Case {
         const char *name;
         uint32_t bit;
-        const char *finding;
+        const char *finding;      // the C call's
+        int32_t line;             // the check's finding: its line and message
+        const char *checkFinding;
     } cases[] = {
-        {"clean", 0, nullptr},
+        {"clean", 0, nullptr, 0, nullptr},
         {"range_not_storable", ZORACAT_CF_RANGE_NOT_STORABLE,
-         "valid maximum 1 packs to 33333, outside short -32768..32767"},
-        {"fill_not_storable", ZORACAT_CF_FILL_NOT_STORABLE, "fill value 200 is outside byte -128..127"},
+         "valid maximum 1 packs to 33333, outside short -32768..32767", 28,
+         "pair \"range_not_storable\": valid maximum 1 packs to 33333, outside short -32768..32767"},
+        {"fill_not_storable", ZORACAT_CF_FILL_NOT_STORABLE, "fill value 200 is outside byte -128..127", 36,
+         "pair \"fill_not_storable\": fill value 200 is outside byte -128..127"},
         {"fill_in_range", ZORACAT_CF_FILL_IN_RANGE,
-         "fill value 0 lies inside the valid range 0..65534, so data equal to it read back as missing"},
-        {"flag_not_storable", ZORACAT_CF_FLAG_NOT_STORABLE, "flag value 256 is outside ubyte 0..255"},
-        {"flag_count_mismatch", ZORACAT_CF_FLAG_COUNT_MISMATCH, "3 flag values but 2 flag meanings"},
-        {"scale_zero", ZORACAT_CF_SCALE_ZERO, "scale factor 0 unpacks every stored value to the offset"},
+         "fill value 0 lies inside the valid range 0..65534, so data equal to it read back as missing", 48,
+         "pair \"fill_in_range\": fill value 0 lies inside the valid range 0..65534, so data equal to it read back "
+         "as missing"},
+        {"flag_not_storable", ZORACAT_CF_FLAG_NOT_STORABLE, "flag value 256 is outside ubyte 0..255", 58,
+         "pair \"flag_not_storable\": flag value 256 is outside ubyte 0..255"},
+        {"flag_count_mismatch", ZORACAT_CF_FLAG_COUNT_MISMATCH, "3 flag values but 2 flag meanings", 67,
+         "pair \"flag_count_mismatch\": 3 flag values but 2 flag meanings"},
+        {"scale_zero", ZORACAT_CF_SCALE_ZERO, "scale factor 0 unpacks every stored value to the offset", 77,
+         "pair \"scale_zero\": scale factor 0 unpacks every stored value to the offset"},
     };
     Root root = openRoot(fixtureRoot);
     ASSERT_NE(root, nullptr);
@@ -147,16 +161,40 @@ TEST(CfCall, EachFixturePairHasItsOwnProblemBit) {
     zoracat_error error{};
     ASSERT_EQ(zoracat_pair_count(root.get(), &pairs, &error), ZORACAT_OK);
     EXPECT_EQ(pairs, std::size(cases)); // every fixture pair has its row
+
+    // The check's findings of the CF rule, by the pair they are about.
+    zoracat_check *check = nullptr;
+    ASSERT_EQ(zoracat_check_root(fixtureRoot.c_str(), nullptr, &check, &error), ZORACAT_OK) << error.message;
+    std::unique_ptr<zoracat_check, void (*)(zoracat_check *)> owned(check, zoracat_check_free);
+    std::map<std::string, std::vector<const zoracat_finding *>> checked;
+    for (size_t i = 0; i < zoracat_check_count(check); i++) {
+        const zoracat_finding *finding = zoracat_check_finding(check, i);
+        if (finding->cf_problems != 0)
+            checked[finding->product != nullptr ? finding->product : "(none)"].push_back(finding);
+    }
+
     for (const Case &c : cases) {
         Record record;
         ASSERT_EQ(zoracat_find_product(root.get(), c.name, -1, record.info, &error), ZORACAT_OK) << c.name;
         Variable v;
         ASSERT_EQ(zoracat_cf_variable_of(record.info, &v.variable, &error), ZORACAT_OK) << c.name;
         EXPECT_EQ(v->problems, c.bit) << c.name;
-        if (c.bit != 0) {
-            EXPECT_STREQ(zoracat_cf_problem_text(v.variable, c.bit), c.finding) << c.name;
+        if (c.bit == 0) {
+            EXPECT_EQ(checked.count(c.name), 0u) << c.name;
+            continue;
         }
+        const std::vector<const zoracat_finding *> &found = checked[c.name];
+        EXPECT_STREQ(zoracat_cf_problem_text(v.variable, c.bit), c.finding) << c.name;
+        ASSERT_EQ(found.size(), 1u) << c.name;
+        EXPECT_EQ(found[0]->cf_problems, c.bit) << c.name;
+        EXPECT_EQ(found[0]->severity, ZORACAT_SEVERITY_WARNING) << c.name;
+        EXPECT_STREQ(found[0]->file, "common/product.xml");
+        EXPECT_EQ(found[0]->line, c.line) << c.name;
+        EXPECT_STREQ(found[0]->message, c.checkFinding);
+        checked.erase(c.name);
     }
+    for (const auto &[pair, findings] : checked) // none beyond the table's
+        ADD_FAILURE() << pair << ": " << findings.front()->message;
 }
 
 // Every name a run can ask for on the sample data root, for every sensor

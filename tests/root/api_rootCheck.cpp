@@ -201,6 +201,86 @@ TEST(CheckRoot, FindingsNameThePairTheyAreAbout) {
     EXPECT_EQ(pairOf, (std::map<std::string, std::string>{})); // no finding unaccounted for
 }
 
+// The CF rule over every pair, and for a numbered pair over each run of
+// numbers that meets the same ranges (the product's and the algorithm's):
+// a problem once per pair, at its line, with the numbers it holds for
+// unless it holds for all; a product's problem at each of its pairs.
+TEST(CheckRoot, TheCfRuleRunsOverEveryPairAndEveryRangeANumberMeets) {
+    TempDir root;
+    root.write("common/product.xml", R"(<?xml version="1.0"?>
+<products>
+  <product name="R"><category>T</category><paramDesignator>visible</paramDesignator><type>short</type>
+    <range><validMin>0</validMin><validMax>1</validMax><scaleFactor>1e-4</scaleFactor></range>
+    <range min="500" max="549"><scaleFactor>1e-5</scaleFactor></range>
+    <range min="550" max="599"><scaleFactor>1e-5</scaleFactor></range>
+    <range min="700" max="700"><scaleFactor>2e-5</scaleFactor></range>
+    <algorithm><fillValue>-32768</fillValue><description>R %d</description></algorithm>
+    <algorithm name="a"><fillValue>-1.5</fillValue><description>R a %d</description></algorithm>
+  </product>
+  <product name="n"><category>T</category><paramDesignator>band</paramDesignator><type>byte</type>
+    <algorithm><description>n %d</description><range min="1" max="3"><validMax>200</validMax></range></algorithm>
+  </product>
+  <product name="fl"><category>T</category><type>ubyte</type><flag_values>1 2 3</flag_values><flag_meanings>a b</flag_meanings>
+    <algorithm><description>F</description></algorithm>
+    <algorithm name="b"><description>F b</description></algorithm>
+  </product>
+  <product name="s"><category>T</category><type>string</type>
+    <algorithm><description>S</description><fillValue>1e99</fillValue></algorithm>
+  </product>
+  <product name="W"><category>T</category><paramDesignator>visible</paramDesignator><type>byte</type>
+    <range min="400" max="499"><validMax>200</validMax></range><range min="725" max="800"><validMax>300</validMax></range>
+    <algorithm><description>W %d</description></algorithm>
+  </product>
+</products>
+)");
+    struct CfFinding {
+        int32_t line;
+        std::string product;
+        uint32_t bit;
+        std::string message;
+        bool operator==(const CfFinding &other) const {
+            return line == other.line && product == other.product && bit == other.bit && message == other.message;
+        }
+    };
+    zoracat_check *found = nullptr;
+    zoracat_error error{};
+    ASSERT_EQ(zoracat_check_root(root.path().c_str(), nullptr, &found, &error), ZORACAT_OK) << error.message;
+    std::unique_ptr<zoracat_check, void (*)(zoracat_check *)> owned(found, zoracat_check_free);
+    std::vector<CfFinding> cf;
+    for (size_t i = 0; i < zoracat_check_count(found); i++) {
+        const zoracat_finding *finding = zoracat_check_finding(found, i);
+        if (finding->cf_problems == 0)
+            continue;
+        EXPECT_EQ(finding->severity, ZORACAT_SEVERITY_WARNING) << finding->message;
+        ASSERT_NE(finding->product, nullptr) << finding->message;
+        cf.push_back({finding->line, finding->product, finding->cf_problems, finding->message});
+    }
+    const std::string outsideShort = "outside short -32768..32767";
+    const std::vector<CfFinding> expected = {
+        {8, "R_<wave>", ZORACAT_CF_RANGE_NOT_STORABLE,
+         "pair \"R_<wave>\" with numbers 500 to 599: valid range 0..1 packs to 0..1e+05, " + outsideShort},
+        {8, "R_<wave>", ZORACAT_CF_RANGE_NOT_STORABLE,
+         "pair \"R_<wave>\" with number 700: valid range 0..1 packs to 0..50000, " + outsideShort},
+        {9, "R_<wave>_a", ZORACAT_CF_RANGE_NOT_STORABLE,
+         "pair \"R_<wave>_a\" with numbers 500 to 599: valid range 0..1 packs to 0..1e+05, " + outsideShort},
+        {9, "R_<wave>_a", ZORACAT_CF_RANGE_NOT_STORABLE,
+         "pair \"R_<wave>_a\" with number 700: valid range 0..1 packs to 0..50000, " + outsideShort},
+        {9, "R_<wave>_a", ZORACAT_CF_FILL_NOT_STORABLE,
+         "pair \"R_<wave>_a\": fill value -1.5 is no whole number, as short needs"},
+        {12, "n_<band>", ZORACAT_CF_RANGE_NOT_STORABLE,
+         "pair \"n_<band>\" with numbers 1 to 3: valid maximum 200 is outside byte -128..127"},
+        {15, "fl", ZORACAT_CF_FLAG_COUNT_MISMATCH, "pair \"fl\": 3 flag values but 2 flag meanings"},
+        {16, "fl_b", ZORACAT_CF_FLAG_COUNT_MISMATCH, "pair \"fl_b\": 3 flag values but 2 flag meanings"},
+        {23, "W_<wave>", ZORACAT_CF_RANGE_NOT_STORABLE,
+         "pair \"W_<wave>\" with numbers 400 to 499: valid maximum 200 is outside byte -128..127"},
+        {23, "W_<wave>", ZORACAT_CF_RANGE_NOT_STORABLE,
+         "pair \"W_<wave>\" with number 725: valid maximum 300 is outside byte -128..127"},
+    };
+    ASSERT_EQ(cf.size(), expected.size());
+    for (size_t i = 0; i < cf.size(); i++)
+        EXPECT_EQ(cf[i], expected[i]) << i << ": " << cf[i].line << " " << cf[i].message;
+}
+
 TEST(CheckRoot, RefusesWhatIsNoDataRoot) {
     zoracat_check *found = reinterpret_cast<zoracat_check *>(&found); // must stay untouched
     zoracat_check *const untouched = found;

@@ -49,6 +49,23 @@ mistake integer_too_large $catalogue '<cat_ix>' 's|<cat_ix>[0-9]*<|<cat_ix>99999
 mistake trailing_text $catalogue '<rank>' 's|</rank>|x</rank>|' 'the conversion stops at "x"'
 mistake infinite $catalogue '<displayMax>' 's|<displayMax>[^<]*<|<displayMax>1e999<|' 'is not finite'
 mistake type_without_rule $catalogue '<type>ubyte</type>' 's|ubyte|uchar|' 'no fill-value rule'
+# The CF rule: a valid range that packs outside the type, reported at each
+# pair that writes it (the line of its algorithm), and with the numbers it
+# holds for where a range of some wavelengths sets it.
+# firstAlgorithmOf NAME: the line of the first algorithm of product NAME.
+firstAlgorithmOf() {
+  awk -v from="$(lineOf $catalogue "<product name=\"$1\">")" 'NR > from && /<algorithm/ { print NR; exit }' \
+    "$root/$catalogue"
+}
+fresh cf_range_outside_type
+sed -i "$(lineOf $catalogue '<product name="ndvi">'),/<\/product>/s|<scaleFactor>1.0e-4</scaleFactor>|<scaleFactor>3.0e-5</scaleFactor>|" \
+  "$root/$catalogue"
+expect cf_range_outside_type $catalogue "$(firstAlgorithmOf ndvi)" \
+  'pair "ndvi": valid range -1..1 packs to -33333..33333, outside short -32768..32767'
+fresh cf_range_of_some_numbers
+sed -i "$(lineOf $catalogue '<range min="600" max="725">')s|\$|<validMax>1.0</validMax>|" "$root/$catalogue"
+expect cf_range_of_some_numbers $catalogue "$(firstAlgorithmOf Rrs)" \
+  'pair "Rrs_<wave>" with numbers 600 to 725: valid range -0.01..1 packs to -30000..475000, outside short'
 mistake lambda_typo $seawifs '^Lambda(2)' 's|= 443|= 4430|' 'count as emissive'
 mistake lambda_twice $seawifs '^Lambda(3)' 's|Lambda(3)|Lambda(2)|' 'sets the wavelength of band 2 again'
 mistake value_comma $seawifs '^F0(1)' 's|\.|,|' 'is read as 162: the conversion stops at ",0923"'

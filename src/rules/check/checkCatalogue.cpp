@@ -4,6 +4,7 @@
 // problem; what the lookup can return is decided by the lookup's own index.
 #include "rules/check/checkCatalogue.h"
 
+#include "rules/cfVariable.h"
 #include "rules/check/checkConventions.h"
 #include "rules/check/checkXml.h"
 #include "rules/xmlFile.h"
@@ -260,7 +261,7 @@ private:
             if (numbered)
                 checkDescriptionFormat(*pair, algorithmNode, name);
             checkConventions(*product, productNode, *pair, algorithmNode, name);
-            checkValidRange(productNode, algorithmNode, *pair, name);
+            checkReadings(productNode, algorithmNode, *pair, name);
             checkRanges(algorithmNode, numbered, aboutPair(name));
         }
         checkRanges(productNode, anyNumbered);
@@ -326,10 +327,8 @@ private:
             finding(sameText(pair.units, product.units),
                     "units " + quotedText(text(pair.units)) + " do not parse as " + units_.system() + " units");
 
-        const bool flagsFromProduct =
-            sameText(pair.flag_values, product.flag_values) && sameText(pair.flag_meanings, product.flag_meanings);
-        for (const std::string &problem : flagProblems(pair.flag_values, pair.flag_meanings))
-            finding(flagsFromProduct, problem);
+        for (const std::string &problem : flagMeaningProblems(pair.flag_meanings))
+            finding(sameText(pair.flag_meanings, product.flag_meanings), problem);
 
         // A type that is no storage type: said once, at the type element
         // it comes from.
@@ -339,55 +338,159 @@ private:
             if (type && typeFindings_.insert(lineOf(type)).second)
                 warning(lineOf(type), unknownTypeProblem(text(pair.dataType)), own ? aboutPair(name) : About{});
         }
-        std::string fillProblem = fillValueProblem(text(pair.dataType), pair.fillValue);
-        if (!fillProblem.empty()) {
-            const bool sameFill =
-                pair.fillValue == product.fillValue || (std::isnan(pair.fillValue) && std::isnan(product.fillValue));
-            finding(sameText(pair.dataType, product.dataType) && sameFill, fillProblem);
-        }
     }
 
-    // validMin above validMax, for every number the pair can be read with
-    // that changes which ranges apply: -1 (the walk, and an unnumbered
-    // pair's lookup) and, for a numbered pair, where a wavelength range of
-    // its product or algorithm starts or ends (within the region for a
-    // wavelength-numbered pair).
-    void checkValidRange(pugi::xml_node productNode, pugi::xml_node algorithmNode, const productInfo_str &pair,
-                         const std::string &name) {
-        std::set<int32_t> numbers{-1};
+    // Numbers first to last.
+    struct NumberRun {
+        int32_t first, last;
+    };
+
+    // The numbers a product of the pair can have: -1 for an unnumbered pair,
+    // the region of a wavelength-numbered one, every integer otherwise.
+    static NumberRun productNumbers(catalogue::Numbering numbering, const productInfo_str &pair) {
+        switch (numbering) {
+        case catalogue::Numbering::none:
+            break;
+        case catalogue::Numbering::wavelength:
+            if (pair.paramWaveMin <= pair.paramWaveMax)
+                return {pair.paramWaveMin, pair.paramWaveMax};
+            break; // no region: read as the walk reads it
+        case catalogue::Numbering::plain:
+            return {INT32_MIN, INT32_MAX};
+        }
+        return {-1, -1};
+    }
+
+    // domain cut where the applying ranges may change: before each of
+    // starts (where an interval starts, or ends + 1) inside it.
+    static std::vector<NumberRun> sameRangeRuns(const NumberRun &domain, const std::set<int32_t> &starts) {
+        std::vector<NumberRun> runs{{domain.first, domain.last}};
+        for (int32_t start : starts)
+            if (domain.first < start && start <= domain.last) {
+                runs.back().last = start - 1;
+                runs.push_back({start, domain.last});
+            }
+        return runs;
+    }
+
+    // The CF rule's problems of one pair over its runs of numbers: each
+    // problem once, with the numbers it holds for.
+    class CfFindings {
+    public:
+        // The problems of the pair read for run (runs given in order).
+        void add(const productInfo_str &record, const NumberRun &run) {
+            std::optional<zoracat::CfVariable> variable = zoracat::cfVariableOf(record);
+            if (!variable)
+                return; // no storage type: said at the type element
+            for (zoracat::CfProblem &problem : variable->problems) {
+                auto known = std::find_if(found_.begin(), found_.end(), [&](const Found &found) {
+                    return found.bit == problem.bit && found.text == problem.finding;
+                });
+                if (known == found_.end())
+                    found_.push_back({problem.bit, std::move(problem.finding), {run}});
+                else if (known->runs.back().last + int64_t{1} == run.first)
+                    known->runs.back().last = run.last;
+                else
+                    known->runs.push_back(run);
+            }
+        }
+
+        // Each problem as a warning at the pair's line, in bit order, with
+        // the numbers it holds for unless it holds for all of domain.
+        void report(CatalogueChecker &checker, std::size_t line, const std::string &name, const NumberRun &domain) {
+            std::stable_sort(found_.begin(), found_.end(),
+                             [](const Found &a, const Found &b) { return a.bit < b.bit; });
+            for (const Found &found : found_) {
+                std::string numbers;
+                const bool everyNumber =
+                    found.runs.size() == 1 && found.runs[0].first == domain.first && found.runs[0].last == domain.last;
+                if (!everyNumber) {
+                    std::vector<std::string> spans;
+                    for (const NumberRun &run : found.runs)
+                        spans.push_back(numberRange(run.first, run.last));
+                    const bool one = found.runs.size() == 1 && found.runs[0].first == found.runs[0].last;
+                    numbers = (one ? " with number " : " with numbers ") + joinedList(spans);
+                }
+                checker.warning(line, "pair " + quotedText(name) + numbers + ": " + found.text,
+                                {name, found.bit});
+            }
+        }
+
+    private:
+        struct Found {
+            uint32_t bit;
+            std::string text;
+            std::vector<NumberRun> runs;
+        };
+        std::vector<Found> found_;
+    };
+
+    // The pair read with each number that changes which ranges apply
+    // (catalogue::applyRanges: the ranges without an interval, then the first
+    // whose interval holds the number, of the product and of the algorithm),
+    // for two checks:
+    //   - validMin above validMax, for every number the pair can be read
+    //     with: -1 (the walk, and an unnumbered pair's lookup) and, for a
+    //     numbered pair, where a wavelength range of its product or algorithm
+    //     starts or ends (within the region for a wavelength-numbered pair);
+    //   - the CF rule (cfVariable.h), for the numbers a product of the pair
+    //     can have (-1 alone when unnumbered, the region for a wavelength-
+    //     numbered pair, every integer for "band" and "int"), one read for
+    //     each run of numbers that meets the same ranges.
+    void checkReadings(pugi::xml_node productNode, pugi::xml_node algorithmNode, const productInfo_str &pair,
+                       const std::string &name) {
+        // Where the ranges that apply may change: where an interval starts,
+        // and after it ends.
+        std::set<int32_t> edges;
         catalogue::Numbering numbering = catalogue::numberingOf(pair.paramDesignator);
-        if (numbering != catalogue::Numbering::none) {
+        if (numbering != catalogue::Numbering::none)
             for (pugi::xml_node node : {productNode, algorithmNode})
                 for (pugi::xml_node range = node.child("range"); range; range = range.next_sibling("range")) {
                     if (catalogue::rangeCondition(range) != catalogue::RangeCondition::interval)
                         continue;
                     catalogue::WavelengthInterval interval = catalogue::rangeInterval(range);
-                    numbers.insert(interval.min);
+                    edges.insert(interval.min);
                     if (interval.max < INT32_MAX)
-                        numbers.insert(interval.max + 1);
+                        edges.insert(interval.max + 1);
                 }
-            if (numbering == catalogue::Numbering::wavelength) {
-                numbers.insert(pair.paramWaveMin);
-                for (auto at = numbers.begin(); at != numbers.end();)
-                    at = *at == -1 || (pair.paramWaveMin <= *at && *at <= pair.paramWaveMax) ? std::next(at)
-                                                                                             : numbers.erase(at);
-            }
-        }
+        const NumberRun domain = productNumbers(numbering, pair);
+        std::set<int32_t> rangeNumbers{-1}; // what validMin above validMax is looked for with
+        auto inRegion = [&pair](int32_t number) { return pair.paramWaveMin <= number && number <= pair.paramWaveMax; };
+        for (int32_t edge : edges)
+            if (numbering != catalogue::Numbering::wavelength || inRegion(edge))
+                rangeNumbers.insert(edge);
+        if (numbering == catalogue::Numbering::wavelength && inRegion(pair.paramWaveMin))
+            rangeNumbers.insert(pair.paramWaveMin);
+        const std::vector<NumberRun> runs = sameRangeRuns(domain, edges);
+        std::map<int32_t, const NumberRun *> runOfNumber; // the number the CF rule reads each run with
+        for (const NumberRun &run : runs)
+            runOfNumber.emplace(run.first <= -1 && -1 <= run.last ? -1 : run.first, &run);
+        std::set<int32_t> numbers = rangeNumbers;
+        for (const auto &entry : runOfNumber)
+            numbers.insert(entry.first);
+
         std::set<std::pair<double, double>> reported;
+        CfFindings cf;
         for (int32_t number : numbers) {
-            RecordPointer product = newRecord(), algorithm = newRecord();
-            catalogue::readPair(*product, *algorithm, productNode, algorithmNode, number);
-            if (!(algorithm->validMin > algorithm->validMax) ||
-                !reported.insert({algorithm->validMin, algorithm->validMax}).second)
+            reader_.read(productNode, algorithmNode, number); // its problems are reported above
+            const productInfo_str &read = reader_.record();
+            if (auto run = runOfNumber.find(number); run != runOfNumber.end())
+                cf.add(read, *run->second);
+            if (rangeNumbers.count(number) == 0 || !(read.validMin > read.validMax) ||
+                !reported.insert({read.validMin, read.validMax}).second)
                 continue;
-            std::string message = "validMin " + check::number(algorithm->validMin) + " is above validMax " +
-                                  check::number(algorithm->validMax);
+            std::string message =
+                "validMin " + check::number(read.validMin) + " is above validMax " + check::number(read.validMax);
             if (numbering != catalogue::Numbering::none)
                 message += number == -1 ? " when read without a number (-1, as the walk reads it)"
                                         : " when read with number " + std::to_string(number);
+            // Whether the range is the product's: its own read, for a finding only.
+            RecordPointer product = newRecord(), algorithm = newRecord();
+            catalogue::readPair(*product, *algorithm, productNode, algorithmNode, number);
             conventionFinding(product->validMin == algorithm->validMin && product->validMax == algorithm->validMax,
                               *product, productNode, algorithmNode, name, message);
         }
+        cf.report(*this, lineOf(algorithmNode), name, domain);
     }
 
     // Range elements that apply to no read of the pairs they belong to.
@@ -502,6 +605,7 @@ private:
 
     Report &report_;
     CheckedCatalogue &catalogue_;
+    catalogue::PairReader reader_; // the reads of checkReadings, without a heap copy per text
     UnitsCheck &units_;
     std::string content_;
     std::unique_ptr<XmlLines> lines_;

@@ -5,14 +5,13 @@
 #include "rules/cfVariable.h"
 #include "rules/check/checkReport.h"
 
-#include <cfloat>
-#include <cmath>
 #include <string_view>
 
 namespace zoracat::check {
 
-std::optional<bool> UnitsCheck::parses(const std::string &units) {
-    if (units.empty() || units == "dimensionless")
+std::optional<bool> UnitsCheck::parses(const std::string &recordUnits) {
+    const std::string units(zoracat::cfUnits(recordUnits));
+    if (units.empty() || units == "1")
         return true;
     if (test_ == nullptr || test_->parses == nullptr || unavailable_)
         return std::nullopt;
@@ -39,7 +38,7 @@ std::string UnitsCheck::uncheckedNote() const {
 
 namespace {
 
-// The storage types whose fill values can be checked: the CF step's.
+// The storage types: the CF rule's.
 using zoracat::StorageType;
 using zoracat::storageTypes;
 
@@ -67,36 +66,14 @@ std::string unknownTypeProblem(const std::string &typeName) {
     for (const catalogue::TypeFillValue &rule : catalogue::typeFillValues)
         ruled.emplace_back(rule.typeName);
     return "data type " + quotedText(typeName) + " is none of " + joinedList(names, " or ") +
-           ": it has no fill-value rule (" + joinedList(ruled) + " have one), and its fill value cannot be checked" +
+           ": it has no fill-value rule (" + joinedList(ruled) +
+           " have one), and it is no CF variable type: its fill value, range and flags cannot be checked" +
            didYouMean(typeName, names);
 }
 
-std::string fillValueProblem(const std::string &typeName, double fillValue) {
-    const StorageType *type = findStorageType(typeName);
-    if (type == nullptr)
-        return "";
-    const std::string fill = "fill value " + number(fillValue);
-    if (!type->whole) {
-        if (std::isfinite(fillValue) && (fillValue < type->lowest || fillValue > type->limit))
-            return fill + " does not fit data type " + quotedText(typeName) + " (" + type->values + ")";
-        return "";
-    }
-    if (!std::isfinite(fillValue) || fillValue != std::floor(fillValue))
-        return fill + " is no whole number, as data type " + quotedText(typeName) + " needs";
-    if (fillValue < type->lowest || fillValue >= type->limit)
-        return fill + " does not fit data type " + quotedText(typeName) + " (" + type->values + ")";
-    return "";
-}
-
-std::vector<std::string> flagProblems(const char *flagValues, const char *flagMeanings) {
+std::vector<std::string> flagMeaningProblems(const char *flagMeanings) {
     std::vector<std::string> problems;
-    if (flagValues == nullptr && flagMeanings == nullptr)
-        return problems;
-    std::vector<std::string> values = zoracat::flagValueWords(flagValues);
-    std::vector<std::string> meanings = zoracat::flagMeaningWords(flagMeanings);
-    if (values.size() != meanings.size())
-        problems.push_back(counted(values.size(), "flag value") + " but " + counted(meanings.size(), "flag meaning"));
-    for (const std::string &meaning : meanings)
+    for (const std::string &meaning : zoracat::flagMeaningWords(flagMeanings))
         if (!isFlagMeaningWord(meaning))
             problems.push_back("flag meaning " + quotedText(meaning) +
                                " is not one word of letters, digits and \"_-.+@\"");

@@ -1,8 +1,8 @@
-// The conventions that the data-root check holds a catalogue's records to,
-// after the CF conventions of the attributes that products become: units
-// that a units system parses, fill values that the data type holds, flag
-// values and meanings that pair up.  These are no rules of the library's
-// readers (they take any text), so they live here.
+// The conventions that the data-root check holds a catalogue's records to
+// beside the CF rule (cfVariable.h, which the check runs over every pair):
+// units that a units system parses, a data type the CF rule knows, flag
+// meanings that are words.  These are no rules of the library's readers
+// (they take any text), so they live here.
 #pragma once
 
 #include "zoracat_root.h"
@@ -15,8 +15,9 @@
 namespace zoracat::check {
 
 // Units as the caller's units test reads them (the library holds no units
-// system of its own); "" and "dimensionless" stand for 1 and are never
-// asked, and each text is asked once.
+// system of its own), as the CF attributes write them ("dimensionless" as
+// "1"); "" and "1" stand for 1 and are never asked, and each text is asked
+// once.
 class UnitsCheck {
 public:
     explicit UnitsCheck(const zoracat_units_test *test) : test_(test) {}
@@ -45,11 +46,8 @@ bool isStorageType(const std::string &typeName);
 // one's name.
 std::string unknownTypeProblem(const std::string &typeName);
 
-// What is wrong with a fill value for a storage type, or "" (also for a
-// type that is no storage type).
-std::string fillValueProblem(const std::string &typeName, double fillValue);
-
-// What is wrong with flag values and meanings (NULL: none), one text each.
-std::vector<std::string> flagProblems(const char *flagValues, const char *flagMeanings);
+// What is wrong with the words of flag meanings (NULL: none), one text each;
+// whether they pair up with the flag values is the CF rule's.
+std::vector<std::string> flagMeaningProblems(const char *flagMeanings);
 
 } // namespace zoracat::check

@@ -29,14 +29,27 @@
 // lines that are ignored or change the band count, key families set for
 // some reflective bands only, a last line without its line end, keyword
 // suites that are never found or hold no keyword; and, after the CF
-// conventions of the attributes that products become, flag values and
-// meanings that do not pair up, a valid minimum above the maximum, a data
-// type without a known range or a fill value that it cannot hold, and units
-// that UDUNITS-2 cannot parse.
+// conventions of the attributes that products become, a valid minimum above
+// the maximum, a data type without a known range, flag meanings that are no
+// words, units that UDUNITS-2 cannot parse ("dimensionless" is written "1"),
+// and each problem of the CF rule (cfVariable.h, the rule of
+// zoracat_cf_variable_of): a valid range that packs outside the type, a fill
+// value the type cannot hold or that lies inside the valid range, a flag value
+// the type cannot hold, flag values and meanings of different counts, a scale
+// factor of 0.  The CF rule's problems are warnings: the library reads such a
+// record without complaint and hands it out as written; what goes wrong is the
+// file a host writes from it, which --strict is there to keep from happening.
 //
 // A finding stands at the line of the mistake, or for an absence at the
 // line of what lacks it; one mistake gives one finding (a wrong "Nbands" is
-// not reported again at every band it leaves out).  Files are read as the
+// not reported again at every band it leaves out).  The CF rule is run over
+// the variable each pair writes, which takes its values from the product,
+// the algorithm and the ranges that apply: its problems stand at the line of
+// the pair's algorithm, once for each pair (a product's mistake at each of
+// its pairs), and for a numbered pair once for every number it can be read
+// with (the region of a wavelength-numbered pair, every integer for "band"
+// and "int"), naming the numbers where a problem holds for some of them
+// only.  Files are read as the
 // library reads them (dataFile.h: regular files only, bounded in size, never
 // blocking).  Files that are absent are no problem (the library skips them
 // or never reads them); a missing keyword file gets a note.
