@@ -113,6 +113,16 @@ SeaWiFS:
   Rrs_<wave> at 412..555: CF problem goes: fill_in_range
 END
 compare cf_problem_goes "$out/cf_problem" "$base" 1
+# The check's CF findings: one diff already says per name is not said again
+# among the new findings (above); a gained name's is.
+copy cf_name_gained
+change cf_name_gained common/product.xml '<product name="dn">' '<product name="poc"><units>mg m^-3</units><category>Biology</category><range><validMin>-40000</validMin><validMax>40</validMax></range><algorithm><description>POC</description></algorithm></product>\n  <product name="dn">'
+case_ cf_name_gained 1 <<'END'
+SeaWiFS:
+  names gained: poc
+new findings:
+  common/product.xml:29: warning: pair "poc": fill value -32767 lies inside the valid range -40000..40, so data equal to it read back as missing
+END
 
 # A sensor named, here one without a band file in either root: the names
 # that need no band.

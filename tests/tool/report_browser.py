@@ -175,6 +175,14 @@ def page_tests(tool, sample, roots, out, chromium):
           "a numbered pair shows its names' CF problem once, with the names that have it")
     check(all(name in described and "CF problem" not in described[name] for name in ("Rrs_412", "Rrs_443", "Rrs_555")),
           "the names' own rows do not repeat their pair's CF problems")
+    check("[common/product.xml:15]" in described.get("sst", "") and "[common/product.xml:31]" in described["Rrs_<wave>"],
+          "a CF problem beside its pair names the file and line of the check's finding")
+    check(fill + "100," not in described.get("Lu_<wave>", "") and "fill value -32767 lies inside the valid range "
+          "-40000..100" in described.get("Lu_<wave>", "") and "[common/product.xml:44]" in described["Lu_<wave>"],
+          "a pair no sensor asks for shows the check's CF finding beside it")
+    check(not any("fill value" in cells[3] for cells in dom.findings) and
+          any(cells[0] == "common/GCMDKeywords.xml" for cells in dom.findings),
+          "the findings list leaves out the CF findings shown beside their pairs, and keeps the others")
 
     hostile = os.path.join(out, "hostile.html")
     run_tool(tool, "report", "--data-root", os.path.join(roots, "report_hostile"), "-o", hostile)

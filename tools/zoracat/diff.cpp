@@ -361,6 +361,25 @@ std::vector<const CheckFinding *> newFindings(const std::vector<CheckFinding> &b
     return found;
 }
 
+// findings without the CF findings whose problem diff already says appears
+// for a changed name of that pair (a gained name's, or a pair no sensor
+// compared asks for, stay).
+std::vector<const CheckFinding *> withoutListedCfProblems(std::vector<const CheckFinding *> findings,
+                                                          const RootDiff &diff) {
+    std::set<std::pair<std::string_view, std::string_view>> listed; // (pair, problem name)
+    for (const SensorDiff &sensor : diff.sensors)
+        for (const NameChange &change : sensor.changed)
+            for (const CfProblem &problem : change.problemsAppear)
+                listed.emplace(change.after->templateName, problem.name);
+    findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                  [&listed](const CheckFinding *finding) {
+                                      const char *problem = zoracat_cf_problem_name(finding->cfProblem);
+                                      return problem != nullptr && listed.count({finding->product, problem}) > 0;
+                                  }),
+                   findings.end());
+    return findings;
+}
+
 // ---- the text output ------------------------------------------------------------
 
 std::string numberText(double value, bool integer) {
@@ -975,7 +994,7 @@ int diffRoots(Tool &tool, const DiffOptions &options) {
     for (auto [label, side] : sides)
         if (!side->check.error.empty())
             return trouble(*label, *side, side->check.error);
-    diff.newFindings = newFindings(before.check.findings, after.check.findings);
+    diff.newFindings = withoutListedCfProblems(newFindings(before.check.findings, after.check.findings), diff);
     if (options.json) {
         printJson(diff, options);
     } else {

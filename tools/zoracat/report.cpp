@@ -158,6 +158,7 @@ const char *const script = R"(
 struct PairProblem {
     CfProblem problem;
     std::vector<std::string> names; // for a wavelength-numbered pair
+    std::string where;              // "FILE:LINE" of the check's finding of it, when there is one
 };
 
 // One row of the catalogue table.
@@ -198,8 +199,12 @@ std::string joined(const std::vector<std::string> &items, const char *separator)
 }
 
 // The rows: every pair of the walk (a template for a wavelength-numbered
-// one), each followed by the names the sensors ask for under it.
-std::vector<Row> catalogueRows(const CatalogueWalk &walk, const std::vector<SensorFacts> &sensors) {
+// one), each followed by the names the sensors ask for under it.  Each CF
+// finding of the check goes beside its pair, with its file and line (a
+// problem that no name the sensors ask for has, as the finding words it),
+// and is marked in placed, so that the findings list does not say it again.
+std::vector<Row> catalogueRows(const CatalogueWalk &walk, const std::vector<SensorFacts> &sensors,
+                               const std::vector<CheckFinding> &findings, std::vector<bool> &placed) {
     std::vector<Row> pairs;
     std::unordered_map<std::string, size_t> pairOfName; // the first pair of each name
     for (const CataloguePair &pair : walk.pairs) {
@@ -214,7 +219,7 @@ std::vector<Row> catalogueRows(const CatalogueWalk &walk, const std::vector<Sens
                 return known.problem.name == problem.name && known.problem.text == problem.text;
             });
             if (same == problems.end())
-                same = problems.insert(problems.end(), {problem, {}});
+                same = problems.insert(problems.end(), {problem, {}, {}});
             same->names.push_back(name.name);
         }
     };
@@ -252,6 +257,26 @@ std::vector<Row> catalogueRows(const CatalogueWalk &walk, const std::vector<Sens
                 pairs[pair].sensors.push_back(sensor.sensor + " (" + std::to_string(count->second) + ")");
                 pairs[pair].sensorIds.push_back(sensor.sensorId);
             }
+    placed.assign(findings.size(), false);
+    for (size_t i = 0; i < findings.size(); ++i) {
+        const CheckFinding &finding = findings[i];
+        const char *problemName = zoracat_cf_problem_name(finding.cfProblem);
+        auto owner = pairOfName.find(finding.product);
+        if (problemName == nullptr || owner == pairOfName.end())
+            continue;
+        std::string where = finding.file + (finding.line > 0 ? ":" + std::to_string(finding.line) : "");
+        std::vector<PairProblem> &problems = pairs[owner->second].problems;
+        bool known = false;
+        for (PairProblem &problem : problems)
+            if (problem.problem.name == problemName && problem.where.empty()) {
+                problem.where = where; // the problem as the names have it, now with its place
+                known = true;
+                break;
+            }
+        if (!known)
+            problems.push_back({{problemName, finding.message}, {}, where});
+        placed[i] = true;
+    }
     std::vector<Row> rows;
     for (size_t i = 0; i < pairs.size(); ++i) {
         std::vector<Row> &under = namesUnder[i];
@@ -265,8 +290,9 @@ std::vector<Row> catalogueRows(const CatalogueWalk &walk, const std::vector<Sens
     return rows;
 }
 
-void writeCatalogue(Page &page, const CatalogueWalk &walk, const std::vector<SensorFacts> &sensors) {
-    std::vector<Row> rows = catalogueRows(walk, sensors);
+void writeCatalogue(Page &page, const CatalogueWalk &walk, const std::vector<SensorFacts> &sensors,
+                    const CheckFacts &check, std::vector<bool> &placed) {
+    std::vector<Row> rows = catalogueRows(walk, sensors, check.findings, placed);
     page.add("<section id=\"catalogue\" aria-labelledby=\"catalogue-title\">\n<h2 id=\"catalogue-title\">Catalogue</h2>\n");
     page.add("<p>" + std::to_string(walk.pairs.size()) +
              " product/algorithm pairs, each followed by the names that the sensors ask for under it "
@@ -307,8 +333,10 @@ void writeCatalogue(Page &page, const CatalogueWalk &walk, const std::vector<Sen
             page.text(problem.problem.name);
             page.add(": ");
             page.text(problem.problem.text);
-            if (row.isTemplate && problem.names.size() < row.namesUnder)
+            if (row.isTemplate && !problem.names.empty() && problem.names.size() < row.namesUnder)
                 page.text(" (" + joined(problem.names, ", ") + " only)");
+            if (!problem.where.empty())
+                page.text(" [" + problem.where + "]");
             page.add("</p>");
         }
         page.add("</td>");
@@ -423,7 +451,9 @@ void writeKeywords(Page &page, const KeywordFacts &keywords) {
     page.add("</section>\n");
 }
 
-void writeFindings(Page &page, const CheckFacts &check) {
+// The check's findings but those placed beside their pairs (placed: one
+// flag per finding, or empty when none is).
+void writeFindings(Page &page, const CheckFacts &check, const std::vector<bool> &placed) {
     page.add("<section id=\"findings\" aria-labelledby=\"findings-title\">\n<h2 id=\"findings-title\">Check "
              "findings</h2>\n");
     if (!check.error.empty()) {
@@ -435,13 +465,21 @@ void writeFindings(Page &page, const CheckFacts &check) {
     size_t errors = 0, warnings = 0;
     for (const CheckFinding &finding : findings)
         errors += finding.severity == "error", warnings += finding.severity == "warning";
+    size_t beside = static_cast<size_t>(std::count(placed.begin(), placed.end(), true));
     page.add("<p>" + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
-             (warnings == 1 ? " warning" : " warnings") + ", as <code>zoracat check</code> reports them.</p>\n");
-    if (!findings.empty()) {
+             (warnings == 1 ? " warning" : " warnings") + ", as <code>zoracat check</code> reports them" +
+             (beside == 0 ? std::string()
+                          : "; " + std::to_string(beside) + (beside == 1 ? " CF finding is" : " CF findings are") +
+                                " shown beside " + (beside == 1 ? "its pair" : "their pairs") + " in the catalogue") +
+             ".</p>\n");
+    if (findings.size() > beside) {
         page.add("<div class=\"scroll\">\n<table id=\"findings-table\">\n<thead><tr><th scope=\"col\">File</th>"
                  "<th scope=\"col\">Line</th><th scope=\"col\">Severity</th><th scope=\"col\">Finding</th></tr>"
                  "</thead>\n<tbody>\n");
-        for (const CheckFinding &finding : findings) {
+        for (size_t i = 0; i < findings.size(); ++i) {
+            const CheckFinding &finding = findings[i];
+            if (i < placed.size() && placed[i])
+                continue;
             page.add("<tr class=\"" + finding.severity + "\">");
             cell(page, finding.file);
             cell(page, finding.line > 0 ? std::to_string(finding.line) : "", " class=\"number\"");
@@ -478,6 +516,7 @@ int writeReport(Tool &tool, const ReportOptions &options) {
              "<main>\n");
 
     std::string unread; // the first part of the data root that could not be read
+    std::vector<bool> placed; // the findings shown beside their pairs
     if (!root.opened()) {
         page.add("<p class=\"error\">The data root cannot be opened: ");
         page.text(root.openError());
@@ -496,7 +535,7 @@ int writeReport(Tool &tool, const ReportOptions &options) {
                 unread = sensor.error;
         if (unread.empty())
             unread = keywords.error;
-        writeCatalogue(page, walk, sensors);
+        writeCatalogue(page, walk, sensors, check, placed);
         page.add("<section id=\"sensors\" aria-labelledby=\"sensors-title\">\n<h2 id=\"sensors-title\">Sensors</h2>\n"
                  "<p>The sensors with a band file in the data root.</p>\n");
         for (const SensorFacts &sensor : sensors)
@@ -506,7 +545,7 @@ int writeReport(Tool &tool, const ReportOptions &options) {
     }
     if (unread.empty())
         unread = check.error;
-    writeFindings(page, check);
+    writeFindings(page, check, placed);
     page.add("</main>\n<script nonce=\"" + token + "\">" + script + "</script>\n</body>\n</html>\n");
 
     if (options.output.empty()) {

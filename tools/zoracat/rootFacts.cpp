@@ -385,7 +385,8 @@ CheckFacts checkFindings(const std::string &dataRoot, const zoracat_units_test *
     for (size_t i = 0; i < zoracat_check_count(check); ++i) {
         const zoracat_finding &finding = *zoracat_check_finding(check, i);
         facts.findings.push_back({finding.file, static_cast<size_t>(std::max(finding.line, 0)),
-                                  severityNames[finding.severity], finding.message});
+                                  severityNames[finding.severity], finding.message,
+                                  finding.product == nullptr ? "" : finding.product, finding.cf_problems});
     }
     zoracat_check_free(check);
     return facts;

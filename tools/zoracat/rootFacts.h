@@ -192,6 +192,8 @@ struct CheckFinding {
     size_t line;      // 0 where none applies
     std::string severity; // "note", "warning" or "error"
     std::string message;
+    std::string product; // the pair it is about (its full name or template), "" for none
+    uint32_t cfProblem;  // a finding of the CF rule: its ZORACAT_CF_* bit; 0 for every other finding
 };
 
 struct CheckFacts {
