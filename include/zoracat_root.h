@@ -529,11 +529,16 @@ ZORACAT_API zoracat_status zoracat_sensor_aliases(zoracat_root *root, int32_t se
                                                   const zoracat_alias **aliases, size_t *count,
                                                   zoracat_error *error);
 
-/* The alias files sensorId's aliases were read from (those that exist and
- * pass the read test), in reading order, into *files (*fileCount texts), and
- * what the loader skipped in them, in file order, into *problems
- * (*problemCount entries); all owned by the root.  The statuses of
- * zoracat_sensor_aliases. */
+/* The alias files sensorId's aliases were read from (those that exist,
+ * pass the read test and could be read), in reading order, into *files
+ * (*fileCount texts), and what the loader skipped, in reading order, into
+ * *problems (*problemCount entries); all owned by the root.  What was
+ * skipped is what it could not use in a file read, and each file that is
+ * there but cannot be read (no permission, a directory, a FIFO, too large),
+ * which the loader skips as if it were absent: such a file is not among
+ * *files, and its one problem (line 0) says
+ * "cannot be read (REASON): the alias loader skips it as if it were absent".
+ * The statuses of zoracat_sensor_aliases. */
 ZORACAT_API zoracat_status zoracat_alias_files(zoracat_root *root, int32_t sensorId, const char *const **files,
                                                size_t *fileCount, const zoracat_alias_problem **problems,
                                                size_t *problemCount, zoracat_error *error);
@@ -668,6 +673,13 @@ ZORACAT_API const zoracat_finding *zoracat_check_finding(const zoracat_check *ch
  * read (any pointer may be NULL; a NULL check gives zeros). */
 ZORACAT_API void zoracat_check_totals(const zoracat_check *check, size_t *errors, size_t *warnings,
                                       size_t *filesChecked);
+
+/* The index-th data file the check read (0-based, in the order read,
+ * relative to the data root: "common/product.xml"), NULL past the last;
+ * there are filesChecked of them (zoracat_check_totals).  A file that is
+ * absent or cannot be read is not among them (a finding says so).  The
+ * text lives until zoracat_check_free().  NULL check: NULL. */
+ZORACAT_API const char *zoracat_check_file(const zoracat_check *check, size_t index);
 
 /* Releases the findings.  NULL is harmless. */
 ZORACAT_API void zoracat_check_free(zoracat_check *check);

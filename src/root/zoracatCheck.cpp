@@ -14,7 +14,8 @@
 struct zoracat_check {
     std::vector<zoracat::check::Finding> findings;
     std::vector<zoracat_finding> shown; // views of findings, in the same order
-    size_t errors = 0, warnings = 0, filesChecked = 0;
+    std::vector<std::string> filesChecked; // relative to the data root, in the order read
+    size_t errors = 0, warnings = 0;
 };
 
 namespace {
@@ -52,7 +53,7 @@ zoracat_status zoracat_check_root(const char *dataRoot, const zoracat_units_test
         result->findings = report.findings();
         result->errors = report.errors();
         result->warnings = report.warnings();
-        result->filesChecked = report.filesChecked();
+        result->filesChecked = report.checkedFiles();
         result->shown.reserve(result->findings.size());
         for (const zoracat::check::Finding &finding : result->findings)
             result->shown.push_back({finding.file.c_str(),
@@ -77,7 +78,11 @@ void zoracat_check_totals(const zoracat_check *check, size_t *errors, size_t *wa
     if (warnings != nullptr)
         *warnings = check != nullptr ? check->warnings : 0;
     if (filesChecked != nullptr)
-        *filesChecked = check != nullptr ? check->filesChecked : 0;
+        *filesChecked = check != nullptr ? check->filesChecked.size() : 0;
+}
+
+const char *zoracat_check_file(const zoracat_check *check, size_t index) {
+    return check != nullptr && index < check->filesChecked.size() ? check->filesChecked[index].c_str() : nullptr;
 }
 
 void zoracat_check_free(zoracat_check *check) { delete check; }

@@ -46,21 +46,33 @@ zoracat_root::AliasSlot &shownAliases(zoracat_root &root, int32_t sensorId) {
         for (const auto &[name, sourced] : aliases.byName)
             slot.shown.push_back({name.c_str(), sourced.alias.name.c_str(), sourced.alias.prefix.c_str(),
                                   sourced.alias.suffix.c_str(), sourced.file.c_str()});
+        // A file that is there but cannot be read (it fails the read test,
+        // or passes it and cannot be read all the same) is skipped as if it
+        // were absent: it is no file read, and its one problem says why.
         std::vector<int32_t> lines;
+        std::vector<const std::string *> paths;
         for (const zoracat::AliasFileRead &file : aliases.files) {
+            const bool cannotOpen = !file.problems.empty() &&
+                                    file.problems.front().kind == zoracat::AliasFileProblem::Kind::CannotOpen;
+            if (file.readTestFailure || cannotOpen) {
+                paths.push_back(&file.path);
+                lines.push_back(0);
+                slot.problemTexts.push_back(zoracat::unreadableAliasFileMessage(
+                    file.readTestFailure ? *file.readTestFailure : file.problems.front().reason));
+                continue;
+            }
             slot.files.push_back(file.path.c_str());
             for (const zoracat::AliasFileProblem &problem : file.problems) {
                 // A problem of the whole file says its line and column itself.
+                paths.push_back(&file.path);
                 lines.push_back(problem.line > 0 && !zoracat::isWholeFileProblem(problem)
                                     ? static_cast<int32_t>(problem.line)
                                     : 0);
                 slot.problemTexts.push_back(zoracat::describeAliasFileProblem(problem));
             }
         }
-        size_t next = 0;
-        for (const zoracat::AliasFileRead &file : aliases.files)
-            for (size_t i = 0; i < file.problems.size(); i++, next++)
-                slot.problems.push_back({file.path.c_str(), lines[next], slot.problemTexts[next].c_str()});
+        for (size_t i = 0; i < paths.size(); i++)
+            slot.problems.push_back({paths[i]->c_str(), lines[i], slot.problemTexts[i].c_str()});
     });
     return slot;
 }

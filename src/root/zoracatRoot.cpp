@@ -180,13 +180,16 @@ void readAliases(zoracat_root &root, int32_t sensorId, zoracat::SensorAliases &a
         if (path.size() >= zoracat::pathBufferSize)
             continue;
         const std::optional<zoracat::AliasFileContents> &contents = aliasFileOf(root, path);
-        if (!contents)
+        if (!contents) {
+            if (std::optional<std::string> failure = zoracat::aliasFileReadTestFailure(path))
+                aliases.files.push_back({path, {}, std::move(failure)});
             continue;
+        }
         zoracat::AliasMap entries;
         zoracat::applyAliasEntries(contents->entries, entries);
         for (auto &entry : entries)
             aliases.byName[entry.first] = {std::move(entry.second), path};
-        aliases.files.push_back({path, contents->problems});
+        aliases.files.push_back({path, contents->problems, std::nullopt});
     }
 }
 

@@ -47,11 +47,15 @@ struct SourcedAlias {
 struct AliasFileRead {
     std::string path;
     std::vector<AliasFileProblem> problems;
+    // There but failing the read test (skipped, as absent): the reason; the
+    // file has then no problems and gives no aliases.
+    std::optional<std::string> readTestFailure;
 };
 
 // The aliases one sensor ID sees: those of the files aliasFilesOfSensor
 // names that exist and pass the read test, later files replacing entries of
-// the same alias name whole.
+// the same alias name whole.  files also holds those that are there but
+// fail the test.
 struct SensorAliases {
     std::map<std::string, SourcedAlias> byName;
     std::vector<AliasFileRead> files;

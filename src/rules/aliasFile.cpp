@@ -10,6 +10,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -343,6 +344,19 @@ std::optional<AliasFileContents> readReadableAliasFile(const std::string &path) 
     if (goneSinceTheTest)
         return std::nullopt;
     return contents;
+}
+
+std::optional<std::string> aliasFileReadTestFailure(const std::string &path) {
+    if (access(path.c_str(), R_OK) == 0)
+        return std::nullopt;
+    const int failure = errno;
+    if (failure == ENOENT)
+        return std::nullopt;
+    return errorText(failure);
+}
+
+std::string unreadableAliasFileMessage(const std::string &reason) {
+    return "cannot be read (" + reason + "): the alias loader skips it as if it were absent";
 }
 
 void applyAliasNames(productInfo_str &record, const ProductAlias &alias) {

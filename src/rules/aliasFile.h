@@ -111,6 +111,17 @@ AliasFileContents readAliasFile(const std::string &path, EntryLines entryLines =
 // that passes the test but is no regular file or is too large is reported.
 std::optional<AliasFileContents> readReadableAliasFile(const std::string &path);
 
+// Why the alias loaders skip the file at path although it is there: the
+// reason it fails their read test ("Permission denied"); none when it is
+// absent (ENOENT) or passes the test.
+std::optional<std::string> aliasFileReadTestFailure(const std::string &path);
+
+// The one line said of an alias file that is there but cannot be read for
+// reason (fails the read test, or passes it and cannot be read all the same:
+// a directory, a FIFO, too large), which the alias loaders skip as if it
+// were absent.
+std::string unreadableAliasFileMessage(const std::string &reason);
+
 // The same over the text of a file, parsed from memory (rapidjson's
 // MemoryStream): the text's end, like a NUL byte in it, ends the JSON text.
 AliasFileContents readAliasText(std::string_view text, EntryLines entryLines = EntryLines::notCounted);

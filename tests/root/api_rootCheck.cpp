@@ -39,6 +39,7 @@ void PrintTo(const Shown &shown, std::ostream *out) {
 
 struct Totals {
     size_t errors, warnings, files;
+    std::vector<std::string> filesRead; // zoracat_check_file's, in order
 };
 
 // The findings of a check of dataRoot, with its totals.
@@ -53,8 +54,11 @@ std::vector<Shown> check(const char *dataRoot, const zoracat_units_test *units, 
         shown.push_back({finding->file, finding->line, finding->severity, finding->message});
     }
     EXPECT_EQ(zoracat_check_finding(found, zoracat_check_count(found)), nullptr);
-    if (totals != nullptr)
+    if (totals != nullptr) {
         zoracat_check_totals(found, &totals->errors, &totals->warnings, &totals->files);
+        for (size_t i = 0; const char *file = zoracat_check_file(found, i); i++)
+            totals->filesRead.emplace_back(file);
+    }
     return shown;
 }
 
@@ -105,6 +109,8 @@ TEST(CheckRoot, FindingsInReportOrderWithTheirFileLineAndSeverity) {
     EXPECT_EQ(totals.errors, 2u);
     EXPECT_EQ(totals.warnings, 0u);
     EXPECT_EQ(totals.files, 2u);
+    // The files read: not the keyword file, which is absent.
+    EXPECT_EQ(totals.filesRead, (std::vector<std::string>{"common/product.xml", "common/product_alias.json"}));
 }
 
 TEST(CheckRoot, TheCallersUnitsTestAnswersEachTextOnce) {
@@ -150,6 +156,7 @@ TEST(CheckRoot, WithoutAUnitsTestTheFindingsSayOnceThatUnitsWereNotChecked) {
     EXPECT_EQ(check(sampleRoot.c_str(), &units.test, &totals), std::vector<Shown>{});
     EXPECT_EQ(totals.errors + totals.warnings, 0u);
     EXPECT_GT(totals.files, 3u);
+    EXPECT_EQ(totals.filesRead.size(), totals.files);
 }
 
 // Each catalogue finding names the pair it is about when it comes from that
@@ -297,6 +304,7 @@ TEST(CheckRoot, RefusesWhatIsNoDataRoot) {
     EXPECT_EQ(found, untouched);
     EXPECT_EQ(zoracat_check_count(nullptr), 0u);
     EXPECT_EQ(zoracat_check_finding(nullptr, 0), nullptr);
+    EXPECT_EQ(zoracat_check_file(nullptr, 0), nullptr);
     size_t errors = 9;
     zoracat_check_totals(nullptr, &errors, nullptr, nullptr);
     EXPECT_EQ(errors, 0u);

@@ -303,4 +303,44 @@ TEST(ClientListing, AliasesSuitesRegionsAndRecordTexts) {
     EXPECT_STREQ(text, "");
 }
 
+// An alias file that is there but cannot be read is skipped as if it were
+// absent, and said: no file read, one problem at line 0 with the reason.
+// Unprivileged, since root reads a file without read permission.
+TEST(ClientListing, AnAliasFileThatCannotBeReadIsAProblemOfItsOwn) {
+    for (const testsupport::UnreadableKind &kind : testsupport::unreadableKinds()) {
+        TempDir dir;
+        dir.openToOthers();
+        dir.write("common/product.xml", "<products><product name=\"chl\"><category>c</category>"
+                                        "<algorithm><description>d</description></algorithm></product></products>");
+        std::string shared = dir.write("common/product_alias.json", "{\"a\": {\"name\": \"chl\", \"prefix\": "
+                                                                   "\"a\", \"suffix\": \"\"}}");
+        std::string sensors = dir.write("modis/aqua/product_alias.json", "{}");
+        for (const char *directory : {"common", "modis", "modis/aqua"})
+            chmod(dir.file(directory).c_str(), 0755);
+        chmod(shared.c_str(), 0644);
+        testsupport::makeUnreadable(sensors, kind.kind);
+        EXPECT_EXIT(
+            {
+                testsupport::becomeUnprivileged();
+                zoracat_root *root = zoracat_open(dir.path().c_str(), nullptr);
+                const char *const *files = nullptr;
+                size_t fileCount = 0;
+                size_t problemCount = 0;
+                const zoracat_alias_problem *problems = nullptr;
+                zoracat_alias_files(root, modisa, &files, &fileCount, &problems, &problemCount, nullptr);
+                const std::string said = std::string("cannot be read (") + kind.reason +
+                                         "): the alias loader skips it as if it were absent";
+                bool expected = fileCount == 1 && files[0] == shared && problemCount == 1 &&
+                                problems[0].file == sensors && problems[0].line == 0 && problems[0].message == said;
+                if (!expected)
+                    fprintf(stderr, "%zu files, %zu problems: %s\n", fileCount, problemCount,
+                            problemCount > 0 ? problems[0].message : "");
+                zoracat_close(root);
+                exit(expected ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << kind.kind;
+    }
+}
+
 } // namespace

@@ -10,6 +10,9 @@
 #            otherwise
 #   check    (optional) lines "json FILE" or "xml FILE": files that must be
 #            well-formed; FILE "stdout" is the standard output
+#   output   (optional) a file to give the run as its standard output in
+#            place of one to compare, such as /dev/full (which cannot be
+#            written)
 # In all of them @SAMPLE@ stands for the bundled sample data root, @ROOTS@
 # for the test data roots and @OUT@ for the case's scratch directory (the
 # working directory of the run).
@@ -37,9 +40,14 @@ while IFS= read -r argument || [ -n "$argument" ]; do
 done <"$out/args.expanded"
 
 status=0
+output=$out/stdout
+if [ -f "$case/output" ]; then
+  output=$(expand "$case/output")
+  : >"$out/stdout"
+fi
 # The runner is a command with its options: split into words on purpose.
 # shellcheck disable=SC2086
-(cd "$out" && ${ZORACAT_TOOL_RUNNER:-} "$tool" "$@" >"$out/stdout" 2>"$out/stderr") || status=$?
+(cd "$out" && ${ZORACAT_TOOL_RUNNER:-} "$tool" "$@" >"$output" 2>"$out/stderr") || status=$?
 
 failed=0
 expected=$(cat "$case/status")

@@ -31,16 +31,14 @@ int listAliases(Tool &tool, const AliasesOptions &options) {
         zoracat_alias_files(tool.root(), sensorId, &files, &fileCount, &problems, &problemCount, &error) !=
             ZORACAT_OK)
         tool.fail(error);
-    // The library skips what it cannot use in an alias file; say so.
-    for (size_t f = 0; f < fileCount; f++) {
+    for (size_t f = 0; f < fileCount; f++)
         tool.note("alias file " + tool.relative(files[f]));
-        for (size_t p = 0; p < problemCount; p++) {
-            if (std::string(problems[p].file) != files[f])
-                continue;
-            std::string line = problems[p].line > 0 ? ":" + std::to_string(problems[p].line) : "";
-            std::fprintf(stderr, "zoracat: %s%s: %s\n", printable(tool.relative(files[f])).c_str(), line.c_str(),
-                         printable(problems[p].message).c_str());
-        }
+    // The library skips what it cannot use in an alias file, and a file that
+    // is there but cannot be read; say so.
+    for (size_t p = 0; p < problemCount; p++) {
+        std::string line = problems[p].line > 0 ? ":" + std::to_string(problems[p].line) : "";
+        std::fprintf(stderr, "zoracat: %s%s: %s\n", printable(tool.relative(problems[p].file)).c_str(), line.c_str(),
+                     printable(problems[p].message).c_str());
     }
     if (options.json) {
         Json json;

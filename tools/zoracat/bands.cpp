@@ -5,8 +5,9 @@
 
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <memory>
 
 namespace zoracat_tool {
@@ -59,11 +60,7 @@ Characteristics readCharacteristics(Tool &tool, int32_t sensorId, int32_t flags)
         tool.failWithoutBands(error, sensorId, flags);
     if (status != ZORACAT_OK)
         tool.fail(error);
-    // The file loaded is the last one the load tried.
-    const char *const *files = nullptr;
-    size_t count = 0;
-    if (zoracat_band_files_tried(tool.root(), sensorId, flags, &files, &count, &error) == ZORACAT_OK && count > 0)
-        tool.note("band file " + tool.relative(files[count - 1]));
+    tool.noteBandFile(sensorId, flags);
     store.reflective = zoracat_bands_count(store.bands, "Nbands");
     store.visible = zoracat_bands_count(store.bands, "NbandsVIS");
     store.emissive = zoracat_bands_count(store.bands, "NbandsIR");
@@ -141,23 +138,33 @@ void writeChart(const std::string &file, const std::string &sensor, const Charac
     int32_t total = std::max(store.total(), 0);
     const float *fwave = total > 0 ? store.floats("fwave") : nullptr;
     const float *irradiance = total > 0 ? store.floats("Fobar") : nullptr;
-    std::ofstream out(file, std::ios::binary);
-    out << sensorBandChart(sensor, store.reflective, store.emissive, total, fwave, irradiance, true);
-    out.close();
-    if (!out)
-        fail(exitNotFound, "cannot write " + file);
+    const std::string svg = sensorBandChart(sensor, store.reflective, store.emissive, total, fwave, irradiance, true);
+    // The first failure's reason: opening, writing, or the write at close
+    // (a full disk).
+    std::FILE *out = std::fopen(file.c_str(), "wb");
+    int failure = out == nullptr ? errno : 0;
+    if (out != nullptr) {
+        if (std::fwrite(svg.data(), 1, svg.size(), out) != svg.size() && failure == 0)
+            failure = errno;
+        if (std::fclose(out) != 0 && failure == 0)
+            failure = errno;
+    }
+    if (failure != 0)
+        fail(exitNotFound, "cannot write " + file + ": " + std::strerror(failure));
 }
 
 int showBands(Tool &tool, const BandsOptions &options) {
     int32_t sensorId = resolveSensor(options.sensor);
     std::string sensor = sensorId2SensorName(sensorId);
     Characteristics store = readCharacteristics(tool, sensorId, options.evaluation ? evaluationFlag : 0);
+    // The chart first: a chart that cannot be written fails the command
+    // before anything is printed.
+    if (!options.svgFile.empty())
+        writeChart(options.svgFile, sensor, store);
     if (options.json)
         printJson(sensor, sensorId, options.evaluation, store);
     else
         printTable(sensor, store);
-    if (!options.svgFile.empty())
-        writeChart(options.svgFile, sensor, store);
     return exitOk;
 }
 
@@ -170,7 +177,8 @@ void addBandCommands(CLI::App &app, Tool &tool) {
     bands->add_option("SENSOR", options->sensor, "Sensor name or ID")->required()->check(nonEmpty);
     bands->add_flag("--eval", options->evaluation, "Read the characteristics file of the eval/ tree");
     bands->add_flag("--json", options->json, "Print a JSON object with the counts and every per-band array");
-    bands->add_option("--svg", options->svgFile, "Also draw the bands across the spectrum into this SVG file");
+    bands->add_option("--svg", options->svgFile, "Also draw the bands across the spectrum into this SVG file")
+        ->check(nonEmpty);
     bands->callback([&tool, options] { tool.command = [&tool, options] { return showBands(tool, *options); }; });
 }
 

@@ -22,6 +22,8 @@ int checkDataRoot(Tool &tool, bool strict) {
     if (zoracat_check_root(dataRoot.c_str(), udunits.test(), &found, &error) != ZORACAT_OK)
         tool.fail(error);
     std::unique_ptr<zoracat_check, void (*)(zoracat_check *)> check(found, zoracat_check_free);
+    for (size_t i = 0; const char *file = zoracat_check_file(check.get(), i); i++)
+        tool.note(std::string("checked ") + file);
     static const char *const severityNames[] = {"note", "warning", "error"};
     for (size_t i = 0; i < zoracat_check_count(check.get()); i++) {
         const zoracat_finding &finding = *zoracat_check_finding(check.get(), i);

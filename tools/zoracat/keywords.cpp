@@ -15,6 +15,11 @@ struct KeywordsOptions {
     bool json = false;
 };
 
+// With --verbose: the keyword file answered.
+void noteKeywordFile(Tool &tool) {
+    tool.note(std::string("keyword file ") + zoracat_data_file_name(ZORACAT_FILE_KEYWORDS));
+}
+
 // The keywords of suite one by one; false when the library finds none.
 bool suiteKeywords(Tool &tool, const std::string &suite, std::vector<std::string> &keywords) {
     const char *const *texts = nullptr;
@@ -22,9 +27,11 @@ bool suiteKeywords(Tool &tool, const std::string &suite, std::vector<std::string
     zoracat_error error;
     switch (zoracat_keyword_list(tool.root(), suite.c_str(), &texts, &count, &error)) {
     case ZORACAT_OK:
+        noteKeywordFile(tool);
         keywords.assign(texts, texts + count);
         return true;
     case ZORACAT_NOT_FOUND:
+        noteKeywordFile(tool);
         return false;
     default:
         tool.fail(error);
@@ -38,6 +45,7 @@ std::vector<std::string> findableSuites(Tool &tool) {
     zoracat_error error;
     if (zoracat_keyword_suites(tool.root(), &names, &count, &error) != ZORACAT_OK)
         tool.fail(error);
+    noteKeywordFile(tool);
     return std::vector<std::string>(names, names + count);
 }
 

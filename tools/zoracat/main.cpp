@@ -4,8 +4,10 @@
 
 #include "zoracat.h"
 
+#include <cctype>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -91,6 +93,82 @@ int usageError(const std::string &message) {
     return exitUsage;
 }
 
+// The deepest command the line chose (the application when none).
+CLI::App &chosenCommand(CLI::App &app) {
+    CLI::App *command = &app;
+    while (!command->get_subcommands().empty())
+        command = command->get_subcommands().front();
+    return *command;
+}
+
+std::string quotedWords(const std::vector<std::string> &words) {
+    std::string text;
+    for (const std::string &word : words)
+        text += (text.empty() ? "'" : " '") + word + "'";
+    return text;
+}
+
+// What the option parser found wrong, in the words of the tool's other
+// usage errors: lower-case, what is wrong and what the line lacks.
+std::string usageMessage(const CLI::ParseError &error, CLI::App &app) {
+    CLI::App &command = chosenCommand(app);
+    const std::string where = &command == &app ? "" : " for '" + command.get_name() + "'";
+    if (dynamic_cast<const CLI::ExtrasError *>(&error) != nullptr) {
+        std::vector<std::string> extras = command.remaining();
+        if (&command != &app)
+            for (const std::string &word : app.remaining())
+                extras.push_back(word);
+        if (!extras.empty())
+            return (extras.size() == 1 ? "unexpected argument " : "unexpected arguments ") + quotedWords(extras) +
+                   where;
+    }
+    if (dynamic_cast<const CLI::RequiredError *>(&error) != nullptr) {
+        if (&command == &app) {
+            std::vector<std::string> names;
+            for (const CLI::App *candidate : app.get_subcommands([](const CLI::App *) { return true; }))
+                names.push_back(candidate->get_name());
+            std::string list;
+            for (const std::string &name : names)
+                list += (list.empty() ? "" : ", ") + name;
+            return "no command given: give one of " + list;
+        }
+        for (const CLI::Option *option : command.get_options())
+            if (option->get_required() && option->count() == 0)
+                return "'" + command.get_name() + "' needs " + option->get_name();
+    }
+    // "--data-root: 1 required TEXT missing", "--sensor: At Most 1 required
+    // but received 2": the option is named first.
+    const std::string what = error.what();
+    const std::string option = what.substr(0, what.find(':'));
+    if (dynamic_cast<const CLI::ArgumentMismatch *>(&error) != nullptr && option.size() < what.size()) {
+        const CLI::Option *given = command.get_option_no_throw(option);
+        if (given == nullptr)
+            given = app.get_option_no_throw(option);
+        if (given != nullptr && given->count() > 1)
+            return option + " is given more than once" + where;
+        return option + " needs a value" + where;
+    }
+    if (dynamic_cast<const CLI::ConversionError *>(&error) != nullptr && what.rfind("Could not convert: ", 0) == 0) {
+        const std::string flag = what.substr(19, what.find(" = ") - 19);
+        return flag + " takes no value" + where;
+    }
+    std::string message = what;
+    if (!message.empty())
+        message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+    return message;
+}
+
+// The end of a run: the standard output written out, or status 1 when it
+// cannot be (a full disk), as every command fails then.
+int finished(int status) {
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        std::fprintf(stderr, "zoracat: cannot write the standard output\n");
+        return exitNotFound;
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -112,20 +190,17 @@ int main(int argc, char **argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &help) {
-        return app.exit(help);
+        return finished(app.exit(help));
     } catch (const CLI::CallForAllHelp &help) {
-        return app.exit(help);
+        return finished(app.exit(help));
     } catch (const CLI::CallForVersion &version) {
-        return app.exit(version);
+        return finished(app.exit(version));
     } catch (const CLI::ParseError &error) {
-        return usageError(error.what());
+        return usageError(usageMessage(error, app));
     }
 
     try {
-        int status = tool.command();
-        if (std::fflush(stdout) != 0 || std::ferror(stdout))
-            fail(exitNotFound, "cannot write the standard output");
-        return status;
+        return finished(tool.command());
     } catch (const Failure &failure) {
         std::fflush(stdout);
         std::fprintf(stderr, "zoracat: %s\n", printable(failure.message).c_str());

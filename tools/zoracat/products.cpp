@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "regions.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -80,8 +81,10 @@ struct ListingOutput {
     bool measuring = false; // the table's first pass: widths only
     Json *json = nullptr;
     bool streamJson = false; // written out object by object
+    bool byWavelength = false; // a name numbered by wavelength was shown: the band file answered
 
     void show(const std::string &name, const productInfo_str &info, bool withNumber) {
+        byWavelength = byWavelength || zoracat_numbering(&info) == 1;
         if (json != nullptr) {
             writeRecordJson(*json, name, info, withNumber);
             if (streamJson)
@@ -130,6 +133,8 @@ void showSensorNames(Tool &tool, int32_t sensorId, ListingOutput &output) {
         tool.failWithoutBands(error, sensorId, 0);
     if (status != ZORACAT_OK)
         tool.fail(error);
+    if (output.byWavelength)
+        tool.noteBandFile(sensorId, 0);
 }
 
 int listProducts(Tool &tool, const ProductsOptions &options) {
@@ -188,12 +193,45 @@ std::string aliasOrigin(Tool &tool, const char *file, int32_t sensorId) {
     return "alias of " + std::string(sensorId2SensorName(sensorId));
 }
 
+// The alias files of sensorId that are there but cannot be read, each said
+// once: the lookup skips them as if they were absent, which may be why a
+// name is not found.
+void sayUnreadableAliasFiles(Tool &tool, int32_t sensorId) {
+    const char *const *files = nullptr;
+    size_t fileCount = 0;
+    const zoracat_alias_problem *problems = nullptr;
+    size_t problemCount = 0;
+    zoracat_error error;
+    if (zoracat_alias_files(tool.root(), sensorId, &files, &fileCount, &problems, &problemCount, &error) !=
+        ZORACAT_OK)
+        tool.fail(error);
+    for (size_t p = 0; p < problemCount; p++) {
+        const std::string file = problems[p].file;
+        if (std::none_of(files, files + fileCount, [&](const char *read) { return file == read; }))
+            tool.say(tool.relative(file) + ": " + problems[p].message);
+    }
+}
+
 } // namespace
 
 void findProductOrFail(Tool &tool, const std::string &name, int32_t sensorId, productInfo_str *record,
-                       zoracat_lookup_details *details) {
+                       zoracat_lookup_details *details, bool sayAlias) {
+    sayUnreadableAliasFiles(tool, sensorId);
+    zoracat_lookup_details ownDetails;
+    if (details == nullptr)
+        details = &ownDetails;
     zoracat_error error;
-    switch (zoracat_find_product_details(tool.root(), name.c_str(), sensorId, record, details, &error)) {
+    zoracat_status status = zoracat_find_product_details(tool.root(), name.c_str(), sensorId, record, details, &error);
+    if (sayAlias && status == ZORACAT_OK && details->alias != nullptr)
+        tool.say(name + " -> " + details->aliasTarget + " (" + aliasOrigin(tool, details->aliasFile, sensorId) + ")");
+    // The files that decided the answer, found or not.
+    if (status == ZORACAT_OK || status == ZORACAT_NOT_FOUND) {
+        if (details->aliasFile != nullptr)
+            tool.note("alias from " + tool.relative(details->aliasFile));
+        if (details->bandFileCount > 0)
+            tool.note("band file " + tool.relative(details->bandFiles[details->bandFileCount - 1]));
+    }
+    switch (status) {
     case ZORACAT_OK:
         return;
     case ZORACAT_NOT_FOUND:
@@ -212,12 +250,7 @@ int showProduct(Tool &tool, const ProductOptions &options) {
     int32_t sensorId = resolveSensor(options.sensor);
     Record record;
     zoracat_lookup_details details;
-    findProductOrFail(tool, options.name, sensorId, record.get(), &details);
-    if (details.alias != nullptr) {
-        std::fprintf(stderr, "zoracat: %s -> %s (%s)\n", printable(options.name).c_str(),
-                     printable(details.aliasTarget).c_str(), aliasOrigin(tool, details.aliasFile, sensorId).c_str());
-        tool.note("alias from " + tool.relative(details.aliasFile));
-    }
+    findProductOrFail(tool, options.name, sensorId, record.get(), &details, true);
     char name[512];
     zoracat_full_name(record.get(), name, sizeof name);
     std::string fullName = name;

@@ -82,7 +82,7 @@ int showSensor(const std::string &text, bool asJson) {
         json.print();
         return exitOk;
     }
-    std::printf("id            %d\n", row.id);
+    std::printf("sensorId      %d\n", row.id);
     std::printf("sensor        %s\n", row.sensor.c_str());
     std::printf("instrument    %s\n", row.instrument.c_str());
     std::printf("platform      %s\n", row.platform.c_str());

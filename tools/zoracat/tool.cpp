@@ -121,9 +121,23 @@ void Tool::failWithoutBands(zoracat_error error, int32_t sensorId, int32_t flags
     fail(error);
 }
 
+void Tool::say(const std::string &text) const {
+    if (said_.insert(text).second)
+        std::fprintf(stderr, "zoracat: %s\n", printable(text).c_str());
+}
+
 void Tool::note(const std::string &text) const {
     if (verbose)
-        std::fprintf(stderr, "zoracat: %s\n", printable(text).c_str());
+        say(text);
+}
+
+void Tool::noteBandFile(int32_t sensorId, int32_t flags) {
+    if (!verbose)
+        return;
+    const char *const *files = nullptr;
+    size_t count = 0;
+    if (zoracat_band_files_tried(root(), sensorId, flags, &files, &count, nullptr) == ZORACAT_OK && count > 0)
+        note("band file " + relative(files[count - 1]));
 }
 
 Record::Record() : info_(allocateProductInfo()) {}

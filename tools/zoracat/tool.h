@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,12 +63,21 @@ struct Tool {
     // path relative to the data root where it lies inside it.
     std::string relative(const std::string &path) const;
 
-    // With --verbose: one informational line on standard error.
+    // One line on standard error ("zoracat: " and text), each text once
+    // in a run.
+    void say(const std::string &text) const;
+
+    // With --verbose: say(text), an informational line.
     void note(const std::string &text) const;
+
+    // With --verbose: note the band file that the load of sensorId's bands
+    // with flags used (the last one it tried), relative to the data root.
+    void noteBandFile(int32_t sensorId, int32_t flags);
 
 private:
     std::string dataRoot_;
     zoracat_root *root_ = nullptr;
+    mutable std::set<std::string> said_;
 };
 
 // path relative to dataRoot where it lies inside it.

@@ -114,13 +114,12 @@ void checkAliases(const std::string &dataRoot, const catalogue::PairIndex *index
             // catalogue's finding on the data root.
             if (problem.fileStatus != zoracat::DataFile::Status::absent &&
                 problem.reason != zoracat::errorText(ENAMETOOLONG))
-                report.add(file.name, 0, Severity::error,
-                           "cannot be read (" + problem.reason + "): the alias loader skips it as if it were absent");
+                report.add(file.name, 0, Severity::error, zoracat::unreadableAliasFileMessage(problem.reason));
             file.contents = {};
             continue;
         }
         file.present = true;
-        report.fileChecked();
+        report.fileChecked(file.name);
         std::string text;
         if (zoracat::readDataFile(path, text).isOpen())
             reportNulBytes(report, file.name, text, NulStop::wholeText, "the JSON parser");

@@ -65,7 +65,7 @@ public:
                          ": the catalogue reader ends the process on its first call");
             return;
         }
-        report_.fileChecked();
+        report_.fileChecked(catalogueFile);
         const pugi::xml_parse_result &parsed = load.parse;
         lines_ = std::make_unique<XmlLines>(content_, parsed);
         if (std::string note = convertedEncodingNote(parsed); !note.empty())

@@ -480,7 +480,7 @@ std::vector<SensorWavelengths> checkCharacteristics(const std::string &dataRoot,
             auto known = checked.find(name);
             if (known == checked.end()) {
                 report.declare(name);
-                report.fileChecked();
+                report.fileChecked(name);
                 std::string text;
                 zoracat::readDataFile(opened.path, text);
                 checkers.push_back(std::make_unique<CharacteristicsChecker>(name, report));

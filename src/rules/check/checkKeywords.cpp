@@ -91,7 +91,7 @@ void checkKeywords(const std::string &dataRoot, Report &report) {
                    "cannot be read (" + load.fileReason + "): getGCMDKeywords ends the process when it is asked for a suite");
         return;
     }
-    report.fileChecked();
+    report.fileChecked(file);
     const pugi::xml_parse_result &parsed = load.parse;
     if (std::string note = convertedEncodingNote(parsed); !note.empty())
         report.add(file, 0, Severity::note, note);

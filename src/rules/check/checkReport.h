@@ -47,10 +47,13 @@ public:
     // line 0: no line applies.
     void add(const std::string &file, std::size_t line, Severity severity, std::string message, About about = {});
 
-    void fileChecked() { filesChecked_++; }
+    // file (relative to the data root) was read and checked.
+    void fileChecked(const std::string &file) { checkedFiles_.push_back(file); }
     std::size_t errors() const { return errors_; }
     std::size_t warnings() const { return warnings_; }
-    std::size_t filesChecked() const { return filesChecked_; }
+    std::size_t filesChecked() const { return checkedFiles_.size(); }
+    // The files read and checked, in the order read.
+    const std::vector<std::string> &checkedFiles() const { return checkedFiles_; }
 
     // Every finding: the files in the order first named, each file's
     // findings ordered by line (those of one line in the order added).
@@ -67,7 +70,8 @@ private:
     std::vector<FileFinding> &findingsOf(const std::string &file);
 
     std::vector<std::pair<std::string, std::vector<FileFinding>>> files_;
-    std::size_t errors_ = 0, warnings_ = 0, filesChecked_ = 0;
+    std::vector<std::string> checkedFiles_;
+    std::size_t errors_ = 0, warnings_ = 0;
 };
 
 // ---- wording ----------------------------------------------------------------
