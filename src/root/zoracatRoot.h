@@ -82,7 +82,7 @@ struct BandFilesTried {
 // the number it matched (and the alias applied), or for a template, which
 // no lookup gives, the first pair of that template read without a number.
 struct ListedName {
-    std::string name;
+    std::size_t name = 0; // the name's place in the slot's texts
     std::size_t position = 0;
     int32_t number = -1;
     bool isTemplate = false;
@@ -193,7 +193,8 @@ struct zoracat_root {
         std::once_flag once;
         zoracat::Failure failure;
         std::vector<zoracat::ListedName> listed;
-        std::vector<const char *> pointers; // the names of listed
+        std::string texts;                  // the names, each ended by a NUL
+        std::vector<const char *> pointers; // the names of listed, into texts
     };
     std::array<NamesSlot, zoracat::registrySensorCount> nameSlots;
 

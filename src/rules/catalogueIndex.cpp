@@ -21,8 +21,9 @@ PairIndex::PairIndex(pugi::xml_node productsNode) {
 
 void PairIndex::add(const PairCursor &nodes, const productInfo_str &algorithmHeader) {
     NameHeader header = nameHeaderOf(algorithmHeader);
-    pairs_.push_back({nodes, std::string(header.prefix), std::string(header.suffix), header.numbering,
-                      header.waveMin, header.waveMax});
+    pairs_.push_back({nodes, std::string(header.prefix), std::string(header.suffix),
+                      std::string(algorithmHeader.paramDesignator ? algorithmHeader.paramDesignator : "none"),
+                      header.numbering, header.waveMin, header.waveMax});
 }
 
 // The tables hold views into the pairs' texts, so they are made once every
@@ -39,9 +40,9 @@ void PairIndex::buildTables() {
     firstUnnumbered_.reserve(pairs_.size() - numberedCount);
     numberedPrefixes_.reserve(numberedCount);
     nextNumbered_.assign(pairs_.size(), noPosition);
-    // The last pair of each (prefix, suffix) so far, keyed by the prefix's
-    // length and the two joined.
-    std::unordered_map<std::string, std::uint32_t> lastNumbered;
+    // The last pair so far of each (prefix, suffix), at the first one's
+    // position.
+    std::vector<std::uint32_t> lastOfFirst(pairs_.size(), noPosition);
     for (std::uint32_t position = 0; position < pairs_.size(); position++) {
         const Pair &pair = pairs_[position];
         if (pair.numbering == Numbering::none) {
@@ -58,15 +59,14 @@ void PairIndex::buildTables() {
             numberedPrefixLengths_.push_back(pair.prefix.size());
         }
         PrefixGroup &ofPrefix = numberedGroups_[group.first->second];
-        std::string key = std::to_string(pair.prefix.size()) + ":" + pair.prefix + pair.suffix;
-        auto last = lastNumbered.find(key);
-        if (last == lastNumbered.end()) {
-            ofPrefix.firstBySuffix.emplace(pair.suffix, position);
+        auto first = ofPrefix.firstBySuffix.try_emplace(pair.suffix, position);
+        if (first.second) {
             ofPrefix.suffixLengths.push_back(pair.suffix.size());
-            lastNumbered.emplace(std::move(key), position);
+            lastOfFirst[position] = position;
         } else {
-            nextNumbered_[last->second] = position;
-            last->second = position;
+            std::uint32_t &last = lastOfFirst[first.first->second];
+            nextNumbered_[last] = position;
+            last = position;
         }
     }
     auto ascendingOnce = [](std::vector<std::size_t> &lengths) {
@@ -119,6 +119,25 @@ std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) c
     if (firstMatch != found.end())
         found.erase(firstMatch + 1, found.end());
     return found;
+}
+
+std::uint32_t PairIndex::firstUnnumbered(std::string_view name) const {
+    auto found = firstUnnumbered_.find(name);
+    return found != firstUnnumbered_.end() ? found->second : noPosition;
+}
+
+std::uint32_t PairIndex::firstNumbered(std::string_view prefix, std::string_view suffix) const {
+    auto group = numberedPrefixes_.find(prefix);
+    if (group == numberedPrefixes_.end())
+        return noPosition;
+    const PrefixGroup &ofPrefix = numberedGroups_[group->second];
+    auto first = ofPrefix.firstBySuffix.find(suffix);
+    return first != ofPrefix.firstBySuffix.end() ? first->second : noPosition;
+}
+
+const std::vector<std::size_t> *PairIndex::suffixLengthsOf(std::string_view prefix) const {
+    auto group = numberedPrefixes_.find(prefix);
+    return group != numberedPrefixes_.end() ? &numberedGroups_[group->second].suffixLengths : nullptr;
 }
 
 } // namespace catalogue

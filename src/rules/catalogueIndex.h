@@ -44,6 +44,7 @@ public:
         PairCursor nodes;
         std::string prefix;
         std::string suffix;
+        std::string designator; // the paramDesignator text ("none" unnumbered)
         Numbering numbering = Numbering::none;
         int32_t waveMin = -1;
         int32_t waveMax = -1;
@@ -73,11 +74,26 @@ public:
     // pairs after that one can never be reached by a lookup.
     std::vector<Candidate> candidates(std::string_view name) const;
 
+    // ---- the tables, for rules that reason about many names at once ----
+
+    static constexpr std::uint32_t noPosition = UINT32_MAX;
+
+    // The position of the first unnumbered pair whose full name is name.
+    std::uint32_t firstUnnumbered(std::string_view name) const;
+    bool hasUnnumbered() const { return !firstUnnumbered_.empty(); }
+    // The first numbered pair with exactly this prefix and suffix, and the
+    // next numbered pair after position with the same two.
+    std::uint32_t firstNumbered(std::string_view prefix, std::string_view suffix) const;
+    std::uint32_t nextWithHeader(std::size_t position) const { return nextNumbered_[position]; }
+    // The lengths of the numbered pairs' prefixes, ascending, each once; the
+    // lengths of the suffixes of the numbered pairs with prefix (null: none
+    // has it), likewise.
+    const std::vector<std::size_t> &numberedPrefixLengths() const { return numberedPrefixLengths_; }
+    const std::vector<std::size_t> *suffixLengthsOf(std::string_view prefix) const;
+
 private:
     void add(const PairCursor &nodes, const productInfo_str &algorithmHeader);
     void buildTables();
-
-    static constexpr std::uint32_t noPosition = UINT32_MAX;
 
     std::vector<Pair> pairs_;
     std::optional<CursorFault> fault_;

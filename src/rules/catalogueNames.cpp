@@ -35,15 +35,37 @@ bool isUnnumbered(const productInfo_str &record) {
     return record.paramDesignator == nullptr || equals(record.paramDesignator, "none");
 }
 
+namespace {
+
+std::string placeholderOf(std::string_view designator) { return "<" + std::string(designator) + ">"; }
+
+// An unnumbered pair's full name: prefix + suffix, cut to maxNameLength.
+std::string unnumberedName(std::string_view prefix, std::string_view suffix) {
+    std::string name;
+    name.reserve(std::min(prefix.size() + suffix.size(), maxNameLength));
+    name.append(prefix.substr(0, maxNameLength));
+    name.append(suffix.substr(0, maxNameLength - name.size()));
+    return name;
+}
+
+} // namespace
+
 std::string numberPlaceholder(const productInfo_str &record) {
-    return "<" + std::string(record.paramDesignator ? record.paramDesignator : "none") + ">";
+    return placeholderOf(record.paramDesignator ? record.paramDesignator : "none");
 }
 
 std::string templateProductName(const productInfo_str &record) {
-    if (isUnnumbered(record))
-        return fullProductName(record);
-    return std::string(record.prefix ? record.prefix : "") + numberPlaceholder(record) +
-           (record.suffix ? record.suffix : "");
+    return templateProductName(record.prefix ? record.prefix : "", record.suffix ? record.suffix : "",
+                               record.paramDesignator ? record.paramDesignator : "none");
+}
+
+std::string templateProductName(std::string_view prefix, std::string_view suffix, std::string_view designator) {
+    if (designator == "none")
+        return unnumberedName(prefix, suffix);
+    std::string name;
+    name.reserve(prefix.size() + designator.size() + 2 + suffix.size());
+    name.append(prefix).append(placeholderOf(designator)).append(suffix);
+    return name;
 }
 
 std::vector<std::string> wavelengthProductNames(const productInfo_str &record, const int32_t *wavelengths,
@@ -65,9 +87,10 @@ std::string numberedProductName(const productInfo_str &record, int32_t number) {
 }
 
 std::string fullProductName(const productInfo_str &record) {
+    if (isUnnumbered(record))
+        return unnumberedName(record.prefix ? record.prefix : "", record.suffix ? record.suffix : "");
     std::string name = record.prefix ? record.prefix : "";
-    if (!isUnnumbered(record))
-        name += decimalText(record.prod_ix);
+    name += decimalText(record.prod_ix);
     name += record.suffix ? record.suffix : "";
     if (name.size() > maxNameLength)
         name.resize(maxNameLength);

@@ -41,6 +41,10 @@ std::string numberPlaceholder(const productInfo_str &record);
 // ("Rrs_<wave>"; not cut).
 std::string templateProductName(const productInfo_str &record);
 
+// The same from a pair's naming items: its prefix, suffix and paramDesignator
+// ("none" for an unnumbered pair).
+std::string templateProductName(std::string_view prefix, std::string_view suffix, std::string_view designator);
+
 // The full names under which a run for a sensor can ask for a
 // wavelength-numbered pair: prefix + wavelength + suffix for each of the
 // sensor's band wavelengths (in their order) inside [paramWaveMin,

@@ -98,6 +98,19 @@ private:
     pugi::xml_node first_[std::size_t(Item::count)];
 };
 
+// The items every full read requires, and the problem of each when missing.
+constexpr const char *categoryElementName = itemNames[std::size_t(Item::category)];
+constexpr const char *descriptionElementName = itemNames[std::size_t(Item::description)];
+
+Problem missingCategory(std::string_view productName, pugi::xml_node productNode) {
+    return {ProblemKind::missingCategory, std::string(productName), "", productNode};
+}
+
+Problem missingDescription(std::string_view productName, std::string_view algorithmName,
+                           pugi::xml_node algorithmNode) {
+    return {ProblemKind::missingDescription, std::string(productName), std::string(algorithmName), algorithmNode};
+}
+
 void applyType(productInfo_str &record, const TextStore &texts, const char *typeText) {
     texts.set(record.dataType, trimmedView(typeText));
     if (record.fillValue != defaultFillValue)
@@ -130,7 +143,7 @@ void readProductItems(productInfo_str &product, const TextStore &texts, pugi::xm
     if (pugi::xml_node category = items[Item::category])
         texts.set(product.category, trimmedView(category.child_value()));
     else
-        problems.push_back({ProblemKind::missingCategory, std::string(textOf(product.productName)), "", productNode});
+        problems.push_back(missingCategory(textOf(product.productName), productNode));
     readOptionalText(product.displayScale, texts, items[Item::displayScale]);
     if (pugi::xml_node type = items[Item::type])
         applyType(product, texts, type.child_value());
@@ -182,8 +195,8 @@ void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std:
         text = descriptionView(descriptionNode.child_value());
         texts.set(algorithm.titleFormat, text);
     } else {
-        problems.push_back({ProblemKind::missingDescription, std::string(textOf(algorithm.productName)),
-                            std::string(textOf(algorithm.algorithmName)), algorithmNode});
+        problems.push_back(missingDescription(textOf(algorithm.productName), textOf(algorithm.algorithmName),
+                                              algorithmNode));
     }
     if (isUnnumbered(algorithm)) {
         if (pugi::xml_node prodIx = items[Item::prod_ix])
@@ -240,6 +253,16 @@ void replaceRecord(productInfo_str &record, const productInfo_str &source) {
 }
 
 } // namespace
+
+Problems requiredItemProblems(pugi::xml_node productNode, pugi::xml_node algorithmNode) {
+    Problems problems;
+    if (!productNode.child(categoryElementName))
+        problems.push_back(missingCategory(trimmedView(productNode.attribute("name").value()), productNode));
+    if (!algorithmNode.child(descriptionElementName))
+        problems.push_back(missingDescription(trimmedView(productNode.attribute("name").value()),
+                                              trimmedView(algorithmNode.attribute("name").value()), algorithmNode));
+    return problems;
+}
 
 Problems readProductHeader(productInfo_str &product, pugi::xml_node productNode) {
     Problems problems;

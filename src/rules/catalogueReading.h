@@ -139,6 +139,13 @@ Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xm
                   pugi::xml_node algorithmNode, int32_t number);
 
 
+// The problems a full read of a pair (readPair, PairReader) reports beyond
+// those of the pair's header, in the order the read meets them: a product
+// without a category, an algorithm without a description.  For a pair the
+// cursor reaches, whose header reads without a problem, they are all the
+// problems of its full read, without the cost of one.
+Problems requiredItemProblems(pugi::xml_node productNode, pugi::xml_node algorithmNode);
+
 // ---- for the cursor ----
 
 // The product header into product, its texts stored by texts.

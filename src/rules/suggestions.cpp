@@ -114,9 +114,30 @@ std::vector<std::size_t> rankClosest(std::string_view name, std::size_t size, Ca
     };
     std::vector<Ranked> ranked;
     EditRows rows;
+    // How many more of each byte (letter case aside) name holds than the
+    // candidate in hand: each edit mends at most one unmatched byte, so a
+    // candidate sharing too few bytes with name is too far without the
+    // cost of a distance.  Counted on first need: a name far longer than
+    // every candidate is never counted.
+    int spare[256];
+    bool counted = false;
     for (std::size_t i = 0; i < size; ++i) {
         const std::string_view candidate = candidateAt(i);
         if (lengthDifference(name, candidate) > limit || candidate == name)
+            continue;
+        if (!counted) {
+            std::fill(std::begin(spare), std::end(spare), 0);
+            for (char c : name)
+                spare[folded(c)]++;
+            counted = true;
+        }
+        std::size_t shared = 0;
+        for (char c : candidate)
+            if (spare[folded(c)]-- > 0)
+                shared++;
+        for (char c : candidate)
+            spare[folded(c)]++;
+        if (std::max(name.size(), candidate.size()) - shared > limit)
             continue;
         std::size_t withoutCase = editDistance(name, candidate, limit, true, rows);
         if (withoutCase > limit)

@@ -1,0 +1,335 @@
+// The names a run for a sensor can ask for (see nameListing.h).
+#include "rules/nameListing.h"
+
+#include "rules/bandQueries.h"
+#include "rules/catalogueReading.h"
+#include "rules/lookupEngine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace catalogue {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What may begin a number's text in a name (isValidInt: a sign or a digit).
+bool mayBeginNumber(char c) { return isDigit(c) || c == '-' || c == '+'; }
+
+bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// The texts of sorted (ascending) that start with start followed by a
+// character from first to last.
+template <typename Text, typename Each>
+bool anyStartingWith(const std::vector<Text> &sorted, std::string_view start, char first, char last, Each each) {
+    std::string from(start);
+    from += first;
+    auto text = [](const Text &entry) -> std::string_view {
+        if constexpr (std::is_same_v<Text, std::string_view>)
+            return entry;
+        else
+            return entry.first;
+    };
+    for (auto it = std::lower_bound(sorted.begin(), sorted.end(), from,
+                                    [&](const Text &entry, const std::string &key) { return text(entry) < key; });
+         it != sorted.end(); ++it) {
+        std::string_view found = text(*it);
+        if (!startsWith(found, start) || found.size() == start.size() || found[start.size()] > last)
+            break;
+        if (each(*it))
+            return true;
+    }
+    return false;
+}
+
+// Where another pair's naming items might fit the names of a
+// wavelength-numbered pair (PREFIX, a wavelength's decimal digits, SUFFIX):
+// a conservative answer (true may be wrong, false never is).  Another
+// numbered pair fits such a name only if its prefix and the name agree
+// where both have text, and where its number begins inside PREFIX the
+// character there may begin a number; likewise at the end, where a number
+// ends on a digit.
+class OtherHeaders {
+public:
+    explicit OtherHeaders(const PairIndex &index) : index_(index) {
+        std::unordered_map<std::string_view, std::uint32_t> firstOfPrefix;
+        const std::vector<PairIndex::Pair> &pairs = index.pairs();
+        for (std::uint32_t position = 0; position < pairs.size(); position++) {
+            const PairIndex::Pair &pair = pairs[position];
+            if (pair.numbering == Numbering::none)
+                continue;
+            firstOfPrefix.try_emplace(pair.prefix, position);
+            // The text after each run of digits in the suffix: what a name's
+            // suffix is when the number ends there.
+            const std::string_view suffix = pair.suffix;
+            for (std::size_t k = 0; k < suffix.size(); k++)
+                if (isDigit(suffix[k]) && (k + 1 == suffix.size() || !isDigit(suffix[k + 1])))
+                    tailsAfterDigits_.try_emplace(suffix.substr(k + 1), position);
+        }
+        prefixes_.assign(firstOfPrefix.begin(), firstOfPrefix.end());
+        std::sort(prefixes_.begin(), prefixes_.end());
+    }
+
+    bool mayFitNamesOf(std::size_t position) const {
+        const PairIndex::Pair &pair = index_.pairs()[position];
+        const std::string_view prefix = pair.prefix, suffix = pair.suffix;
+        // A suffix that starts with a digit continues the number (so does a
+        // shorter suffix of the same prefix whose number ends inside this
+        // one: the text between is digits from this suffix's start).
+        if (!suffix.empty() && isDigit(suffix.front()))
+            return true;
+        auto before = [position](std::uint32_t first) { return first < position; };
+        // A shorter prefix: its number begins inside this prefix.
+        for (std::size_t length : index_.numberedPrefixLengths()) {
+            if (length >= prefix.size())
+                break;
+            if (mayBeginNumber(prefix[length]) && before(firstOfPrefix(prefix.substr(0, length))))
+                return true;
+        }
+        // A longer suffix that ends in a digit and this suffix (whatever the
+        // prefix).
+        auto tail = tailsAfterDigits_.find(suffix);
+        if (tail != tailsAfterDigits_.end() && before(tail->second))
+            return true;
+        // A longer prefix: this prefix and the first digit of a number (a
+        // wavelength inside a region is positive).
+        return anyStartingWith(prefixes_, prefix, '0', '9',
+                               [&](const std::pair<std::string_view, std::uint32_t> &entry) {
+                                   return before(entry.second);
+                               });
+    }
+
+private:
+    std::uint32_t firstOfPrefix(std::string_view prefix) const {
+        auto found = std::lower_bound(prefixes_.begin(), prefixes_.end(), prefix,
+                                      [](const auto &entry, std::string_view key) { return entry.first < key; });
+        return found != prefixes_.end() && found->first == prefix ? found->second : PairIndex::noPosition;
+    }
+
+    const PairIndex &index_;
+    std::vector<std::pair<std::string_view, std::uint32_t>> prefixes_; // numbered prefixes, ascending, first pair
+    std::unordered_map<std::string_view, std::uint32_t> tailsAfterDigits_;
+};
+
+// Whether an alias name might be a name of prefix + number + suffix.
+bool aliasMayFit(const AliasNames &aliases, std::string_view prefix, std::string_view suffix) {
+    auto fits = [&](std::string_view alias) {
+        return alias.size() > prefix.size() + suffix.size() && endsWith(alias, suffix);
+    };
+    return anyStartingWith(aliases.names, prefix, '0', '9', fits);
+}
+
+std::size_t aliasOf(const AliasNames &aliases, std::string_view name) {
+    auto found = std::lower_bound(aliases.names.begin(), aliases.names.end(), name);
+    return found != aliases.names.end() && *found == name ? static_cast<std::size_t>(found - aliases.names.begin())
+                                                          : noAlias;
+}
+
+class Listing {
+public:
+    Listing(const PairIndex &index, const AliasNames &aliases, const std::function<const SensorWavelengths *()> &bands,
+            const std::function<void(const ListedEntry &)> &add)
+        : index_(index), aliases_(aliases), bands_(bands), add_(add) {}
+
+    ListingFailure run(ListingWay way) {
+        const std::vector<PairIndex::Pair> &pairs = index_.pairs();
+        if (way == ListingWay::shortest && !shortcutHolds())
+            way = ListingWay::lookupEach;
+        for (std::size_t position = 0; position < pairs.size(); position++) {
+            const PairIndex::Pair &pair = pairs[position];
+            Problems problems = requiredItemProblems(pair.nodes.productNode, pair.nodes.algorithmNode);
+            if (!problems.empty()) {
+                failure_.kind = ListingFailure::Kind::readProblem;
+                failure_.problem = problems.front();
+                return failure_;
+            }
+            if (pair.numbering != Numbering::wavelength) {
+                name_ = templateProductName(pair.prefix, pair.suffix, pair.designator);
+                firstOfTemplate_.try_emplace(name_, position);
+                if (!addLookedUp(false))
+                    return failure_;
+                continue;
+            }
+            const SensorWavelengths *bands = bands_();
+            if (bands == nullptr) {
+                failure_.kind = ListingFailure::Kind::noBands;
+                return failure_;
+            }
+            if (way == ListingWay::shortest ? !addFromItems(position, *bands) : !addEachLookedUp(pair, *bands))
+                return failure_;
+        }
+        if (index_.fault()) {
+            failure_.kind = ListingFailure::Kind::fault;
+            failure_.fault = &*index_.fault();
+        }
+        return failure_;
+    }
+
+private:
+    // Whether every wavelength-numbered pair's names can be made from its
+    // items: no other pair's items and no alias might fit them.
+    bool shortcutHolds() const {
+        std::optional<OtherHeaders> others;
+        for (std::size_t position = 0; position < index_.pairs().size(); position++) {
+            const PairIndex::Pair &pair = index_.pairs()[position];
+            if (pair.numbering != Numbering::wavelength)
+                continue;
+            if (!others)
+                others.emplace(index_);
+            if (others->mayFitNamesOf(position) || aliasMayFit(aliases_, pair.prefix, pair.suffix))
+                return false;
+        }
+        return true;
+    }
+
+    // name_ looked up (its alias applied) and added as the lookup answers;
+    // a name the lookup does not find is added as a template, or left out
+    // (wavelengthName).  False when the listing fails.
+    bool addLookedUp(bool wavelengthName) {
+        const std::size_t alias = aliasOf(aliases_, name_);
+        const std::string_view search = alias != noAlias ? aliases_.targets[alias] : std::string_view(name_);
+        IndexCandidates candidates(index_, search);
+        const LookupResult result = findFirstMatch(candidates, [&](int32_t wavelength) {
+            const SensorWavelengths *bands = bands_();
+            if (bands == nullptr)
+                return BandAnswer::cannotTell;
+            return sensorfile::bandsHoldWavelength(bands->wavelengths, static_cast<int64_t>(bands->count), wavelength)
+                       ? BandAnswer::hasBand
+                       : BandAnswer::noBand;
+        });
+        using Outcome = LookupResult::Outcome;
+        switch (result.outcome) {
+        case Outcome::found:
+            add_({name_, result.pair.position, result.number, false, alias});
+            return true;
+        case Outcome::cannotTell:
+            failure_.kind = ListingFailure::Kind::cannotTell;
+            failure_.name = name_;
+            failure_.number = result.number;
+            return false;
+        case Outcome::fault:
+            failure_.kind = ListingFailure::Kind::fault;
+            failure_.fault = result.fault;
+            return false;
+        case Outcome::notFound:
+            break;
+        }
+        if (!wavelengthName) // a template (or a name an alias takes elsewhere): its first pair stands for it
+            add_({name_, firstOfTemplate_.find(name_)->second, -1, true, noAlias});
+        return true;
+    }
+
+    // The pair's name for a wavelength.
+    void makeName(const PairIndex::Pair &pair, int32_t wavelength) {
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, wavelength);
+        name_.assign(pair.prefix);
+        name_.append(digits, written.ptr);
+        name_.append(pair.suffix);
+    }
+
+    bool inRegion(const PairIndex::Pair &pair, int32_t wavelength) const {
+        return wavelength >= pair.waveMin && wavelength <= pair.waveMax;
+    }
+
+    // Every name of the pair looked up, each name once over the listing.
+    bool addEachLookedUp(const PairIndex::Pair &pair, const SensorWavelengths &bands) {
+        for (std::size_t band = 0; band < bands.count; band++) {
+            const int32_t wavelength = bands.wavelengths[band];
+            if (!inRegion(pair, wavelength))
+                continue;
+            makeName(pair, wavelength);
+            if (!seen_.insert(name_).second)
+                continue;
+            if (!addLookedUp(true))
+                return false;
+        }
+        return true;
+    }
+
+    // The names of the pair at position made from its items, where no
+    // other pair's items and no alias fit them: a name was listed before
+    // when an earlier pair of the same prefix and suffix has its wavelength
+    // in its region (or an earlier band has the same wavelength); the
+    // lookup gives it to the first pair that can give it: an unnumbered
+    // pair of that full name, an earlier pair of the same prefix and suffix
+    // numbered without a region, or this one.
+    bool addFromItems(std::size_t position, const SensorWavelengths &bands) {
+        const PairIndex::Pair &pair = index_.pairs()[position];
+        const std::uint32_t sameItems = index_.firstNumbered(pair.prefix, pair.suffix);
+        const std::vector<bool> &repeated = repeatedBands(bands);
+        for (std::size_t band = 0; band < bands.count; band++) {
+            const int32_t wavelength = bands.wavelengths[band];
+            if (!inRegion(pair, wavelength) || repeated[band])
+                continue;
+            std::size_t winner = position;
+            bool listed = false;
+            for (std::uint32_t other = sameItems; other != position && other != PairIndex::noPosition;
+                 other = index_.nextWithHeader(other)) {
+                const PairIndex::Pair &earlier = index_.pairs()[other];
+                if (earlier.numbering == Numbering::wavelength) {
+                    if (inRegion(earlier, wavelength)) {
+                        listed = true;
+                        break;
+                    }
+                } else if (winner == position) {
+                    winner = other;
+                }
+            }
+            if (listed)
+                continue;
+            makeName(pair, wavelength);
+            int32_t number = wavelength;
+            if (index_.hasUnnumbered()) {
+                const std::uint32_t unnumbered = index_.firstUnnumbered(name_);
+                if (unnumbered < winner) {
+                    winner = unnumbered;
+                    number = -1;
+                }
+            }
+            add_({name_, winner, number, false, noAlias});
+        }
+        return true;
+    }
+
+    // Whether each band's wavelength is an earlier band's too.
+    const std::vector<bool> &repeatedBands(const SensorWavelengths &bands) {
+        if (repeatedFor_ != bands.wavelengths || repeated_.size() != bands.count) {
+            repeated_.assign(bands.count, false);
+            std::unordered_set<int32_t> met;
+            met.reserve(bands.count);
+            for (std::size_t band = 0; band < bands.count; band++)
+                repeated_[band] = !met.insert(bands.wavelengths[band]).second;
+            repeatedFor_ = bands.wavelengths;
+        }
+        return repeated_;
+    }
+
+    const PairIndex &index_;
+    const AliasNames &aliases_;
+    const std::function<const SensorWavelengths *()> &bands_;
+    const std::function<void(const ListedEntry &)> &add_;
+    ListingFailure failure_;
+    std::string name_;
+    std::unordered_map<std::string, std::size_t> firstOfTemplate_;
+    std::unordered_set<std::string> seen_;
+    std::vector<bool> repeated_;
+    const int32_t *repeatedFor_ = nullptr;
+};
+
+} // namespace
+
+ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
+                                const std::function<const SensorWavelengths *()> &bands,
+                                const std::function<void(const ListedEntry &)> &add, ListingWay way) {
+    return Listing(index, aliases, bands, add).run(way);
+}
+
+} // namespace catalogue

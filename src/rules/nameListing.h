@@ -1,0 +1,90 @@
+// The names a run for a sensor can ask for, as `zoracat products --sensor`
+// lists them, from the catalogue's pair index, without a record per name:
+// in walk order, an unnumbered pair's full name; a band- or
+// integer-numbered pair's template (PREFIX<band>SUFFIX); a
+// wavelength-numbered pair once for each of the sensor's bands inside its
+// region that the lookup gives, each such name once.  Each name comes with
+// the pair whose record stands for it: the pair the lookup gives (with the
+// number it matched and the alias it applied), or for a template, which no
+// lookup gives, the first pair of that template.
+//
+// The lookup's answer for a wavelength name is the first pair in file order
+// that can give the name.  Where no other pair's naming items could fit the
+// names of a wavelength-numbered pair (the usual catalogue), its names are
+// made from its prefix and suffix and the band wavelengths and that answer
+// is found among the pairs of the same prefix and suffix and the unnumbered
+// names; where one might, every name is looked up through the lookup
+// engine, as the rule says.  Both give the same list.
+//
+// No state, no printing, no exits: the caller words the failures.
+#pragma once
+
+#include "rules/catalogueIndex.h"
+#include "rules/catalogueProblems.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace catalogue {
+
+// The band wavelengths the lookup asks about (the sensor's lookup bands).
+struct SensorWavelengths {
+    const int32_t *wavelengths = nullptr;
+    std::size_t count = 0;
+};
+
+// The aliases a sensor sees: their names in ascending byte order (as a
+// std::map keeps them), each with the full name it stands for.
+struct AliasNames {
+    std::vector<std::string_view> names;
+    std::vector<std::string_view> targets;
+};
+
+inline constexpr std::size_t noAlias = SIZE_MAX;
+
+// One listed name.
+struct ListedEntry {
+    std::string_view name; // valid during the call that gives it
+    std::size_t position;  // the pair whose record stands for it
+    int32_t number;        // the number the lookup matched (-1: none; a template: -1)
+    bool isTemplate;
+    std::size_t alias; // the alias applied, its place in AliasNames (noAlias: none)
+};
+
+// Why a listing stopped short.
+struct ListingFailure {
+    enum class Kind {
+        none,
+        readProblem, // problem: the first problem of a pair's full read
+        noBands,     // a wavelength-numbered pair was met and the sensor's bands cannot be read
+        cannotTell,  // a name's lookup needed a band the sensor's unreadable file would tell:
+                     // name (as listed) and number
+        fault,       // fault: where the pairs end (the index's)
+    };
+    Kind kind = Kind::none;
+    Problem problem{};
+    std::string name;
+    int32_t number = -1;
+    const CursorFault *fault = nullptr;
+};
+
+// How the listing goes about a wavelength-numbered pair's names.
+enum class ListingWay {
+    shortest,   // made from the pair's items wherever no other pair could fit them
+    lookupEach, // every name looked up (what the rule says, for a check of the other)
+};
+
+// Lists the names, calling add for each in order.  bands gives the
+// sensor's wavelengths, or null when they cannot be read; it is asked on
+// first need (a wavelength-numbered pair, a lookup's band question) and
+// again each time after that.
+ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
+                                const std::function<const SensorWavelengths *()> &bands,
+                                const std::function<void(const ListedEntry &)> &add,
+                                ListingWay way = ListingWay::shortest);
+
+} // namespace catalogue

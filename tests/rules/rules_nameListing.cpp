@@ -1,0 +1,169 @@
+// The names a sensor can ask for: the listing that makes a pair's names
+// from its items gives what looking each name up gives, on catalogues made
+// to have pairs whose names meet (shared prefixes and suffixes, digits next
+// to the number, unnumbered names and aliases of a numbered name's text,
+// repeated bands).
+#include "rules/nameListing.h"
+
+#include "rules/catalogueReading.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Listed {
+    std::vector<std::string> entries;
+    catalogue::ListingFailure::Kind failure;
+};
+
+Listed list(const catalogue::PairIndex &index, const catalogue::AliasNames &aliases,
+            const catalogue::SensorWavelengths *bands, catalogue::ListingWay way) {
+    Listed listed;
+    auto add = [&](const catalogue::ListedEntry &entry) {
+        std::ostringstream shown;
+        shown << entry.name << " @" << entry.position << " #" << entry.number << (entry.isTemplate ? " template" : "")
+              << (entry.alias != catalogue::noAlias ? " alias " + std::string(aliases.names[entry.alias]) : "");
+        listed.entries.push_back(shown.str());
+    };
+    listed.failure = catalogue::listProductNames(index, aliases, [&] { return bands; }, add, way).kind;
+    return listed;
+}
+
+std::string pairXml(const std::string &designator, const std::string &prefix, const std::string &suffix,
+                    bool withCategory = true) {
+    return "<product name='p'>" + std::string(withCategory ? "<category>c</category>" : "") +
+           (designator.empty() ? "" : "<paramDesignator>" + designator + "</paramDesignator>") +
+           "<algorithm><prefix>" + prefix + "</prefix><suffix>" + suffix +
+           "</suffix><description>d %d</description></algorithm></product>";
+}
+
+void expectSameListing(const std::string &xml, const std::vector<std::string> &aliasNames,
+                       const std::vector<std::string> &aliasTargets, const std::vector<int32_t> &wavelengths) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(xml.c_str()));
+    catalogue::PairIndex index(document.child("products"));
+    std::map<std::string_view, std::string_view> byName; // the names ascending, as the listing takes them
+    for (size_t i = 0; i < aliasNames.size(); i++)
+        byName.emplace(aliasNames[i], aliasTargets[i]);
+    catalogue::AliasNames aliases;
+    for (const auto &[name, target] : byName) {
+        aliases.names.push_back(name);
+        aliases.targets.push_back(target);
+    }
+    const catalogue::SensorWavelengths bands{wavelengths.data(), wavelengths.size()};
+    for (const catalogue::SensorWavelengths *given : {&bands, static_cast<const catalogue::SensorWavelengths *>(nullptr)}) {
+        Listed looked = list(index, aliases, given, catalogue::ListingWay::lookupEach);
+        Listed made = list(index, aliases, given, catalogue::ListingWay::shortest);
+        EXPECT_EQ(made.entries, looked.entries) << xml;
+        EXPECT_EQ(made.failure, looked.failure) << xml;
+    }
+}
+
+} // namespace
+
+// Pairs whose names meet, one case each.
+TEST(NameListing, PairsWhoseNamesMeet) {
+    const std::vector<int32_t> bands = {412, 443, 412, 555, 150};
+    struct Case {
+        const char *label;
+        std::vector<std::string> pairs;
+        std::vector<std::string> aliases = {}, targets = {};
+    } cases[] = {
+        {"a band-numbered pair before one of the same items", {pairXml("band", "x_", ""), pairXml("visible", "x_", "")}},
+        {"two of the same items, regions overlapping",
+         {pairXml("uv", "x_", ""), pairXml("visible", "x_", ""), pairXml("uv visible", "x_", "")}},
+        {"an unnumbered pair of a numbered name, before and after",
+         {pairXml("", "x_443", ""), pairXml("visible", "x_", ""), pairXml("", "x_412", "")}},
+        {"a shorter prefix whose number takes a digit of this one", {pairXml("int", "a", ""), pairXml("visible", "a1", "")}},
+        {"a longer prefix that takes the number's first digits", {pairXml("int", "a4", ""), pairXml("visible", "a", "")}},
+        {"a suffix that starts with a digit", {pairXml("int", "a", "25"), pairXml("visible", "a", "5")}},
+        {"a shorter suffix whose number takes a digit of this one", {pairXml("int", "a", ""), pairXml("visible", "a", "9")}},
+        {"a longer suffix after a digit", {pairXml("int", "a", "2_x"), pairXml("visible", "a", "_x")}},
+        {"a sign", {pairXml("int", "a", ""), pairXml("visible", "a-", "")}},
+        {"an alias of a numbered name's text", {pairXml("visible", "x_", ""), pairXml("", "z", "")}, {"x_443"}, {"z"}},
+        {"an alias of a numbered name's text without a target", {pairXml("visible", "x_", "")}, {"x_412"}, {"none"}},
+        {"an alias that fits none", {pairXml("visible", "x_", ""), pairXml("", "z", "")}, {"x_", "y_443"}, {"z", "z"}},
+        {"a pair without a category", {pairXml("visible", "x_", ""), pairXml("", "z", "", false)}},
+        {"two plain pairs of the same items before", {pairXml("band", "x_", ""), pairXml("int", "x_", ""), pairXml("visible", "x_", "")}},
+        {"a template that an unnumbered pair names", {pairXml("", "x_&lt;band&gt;", ""), pairXml("band", "x_", "")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string xml = "<products>";
+        for (const std::string &pair : c.pairs)
+            xml += pair;
+        expectSameListing(xml + "</products>", c.aliases, c.targets, bands);
+        expectSameListing(xml + "<product name='bad'/></products>", c.aliases, c.targets, bands); // ends on a fault
+    }
+}
+
+// Many small catalogues of prefixes and suffixes with digits, signs and
+// shared parts.
+TEST(NameListing, MadeAndLookedUpAgreeOnGeneratedCatalogues) {
+    const char *const prefixes[] = {"", "a", "a_", "a1", "a_4", "a4", "b", "-", "a-", "a_41"};
+    const char *const suffixes[] = {"", "_x", "2", "12", "_2", "x2", "2_x", "_", "x"};
+    const char *const designators[] = {"", "band", "int", "visible", "uv", "uv visible"};
+    const char *const aliasPool[] = {"a_443", "a412", "a_4412", "b150", "a_412_x", "z"};
+    std::mt19937 random(2024);
+    auto pick = [&](auto &pool) { return std::string(pool[random() % std::size(pool)]); };
+    for (int catalogue = 0; catalogue < 1500; catalogue++) {
+        std::string xml = "<products>";
+        const int pairs = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < pairs; i++) {
+            std::string designators_ = pick(designators);
+            std::string body;
+            std::istringstream words(designators_);
+            for (std::string word; words >> word;)
+                body += "<paramDesignator>" + word + "</paramDesignator>";
+            xml += "<product name='p'><category>c</category>" + body + "<algorithm><prefix>" + pick(prefixes) +
+                   "</prefix><suffix>" + pick(suffixes) + "</suffix><description>d</description></algorithm></product>";
+        }
+        xml += "</products>";
+        std::vector<std::string> aliases, targets;
+        for (const char *alias : aliasPool)
+            if (random() % 4 == 0) {
+                aliases.push_back(alias);
+                targets.push_back(random() % 2 ? "a_443" : "none");
+            }
+        std::vector<int32_t> bands;
+        for (int32_t wavelength : {412, 443, 150, 412, 41, 4})
+            if (random() % 3 != 0)
+                bands.push_back(wavelength);
+        SCOPED_TRACE(catalogue);
+        expectSameListing(xml, aliases, targets, bands);
+        if (HasFailure())
+            return;
+    }
+}
+
+// The listing checks a pair for the problems of a full read without making
+// one: the same problems, in the same order, with the same texts and nodes.
+TEST(NameListing, RequiredItemsAreAFullReadsProblems) {
+    for (const char *pair : {"<product name=' p '><category>c</category><algorithm name=' a '><description>d</description></algorithm></product>",
+                             "<product name=' p '><algorithm name=' a '><description>d</description></algorithm></product>",
+                             "<product name=' p '><category>c</category><algorithm name=' a '/></product>",
+                             "<product name=' p '><algorithm name=' a '><prefix>x</prefix></algorithm></product>",
+                             "<product><algorithm/></product>"}) {
+        SCOPED_TRACE(pair);
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(pair));
+        pugi::xml_node productNode = document.child("product"), algorithmNode = productNode.child("algorithm");
+        catalogue::PairReader reader;
+        const catalogue::Problems read = reader.read(productNode, algorithmNode, -1);
+        const catalogue::Problems checked = catalogue::requiredItemProblems(productNode, algorithmNode);
+        ASSERT_EQ(checked.size(), read.size());
+        for (size_t i = 0; i < read.size(); i++) {
+            EXPECT_EQ(checked[i].kind, read[i].kind);
+            EXPECT_EQ(checked[i].value, read[i].value);
+            EXPECT_EQ(checked[i].algorithmName, read[i].algorithmName);
+            EXPECT_EQ(checked[i].node, read[i].node);
+        }
+    }
+}
