@@ -9,6 +9,7 @@
 // and, for contrast, the lookups of the last pair.
 #include "benchSupport.h"
 #include "generatedRoot.h"
+#include "processWalk.h"
 #include "zoracat.h"
 
 #include <benchmark/benchmark.h>
@@ -23,20 +24,7 @@ constexpr double walkLimit = 2.0, findLimit = 1.5;
 
 zoracat_root *root = nullptr;
 
-void BM_ProcessWalk(benchmark::State &state) {
-    productInfo_str *record = allocateProductInfo();
-    for (auto _ : state) {
-        getFirstProductInfo(record);
-        int pairs = 1;
-        while (getNextProductInfo(record))
-            pairs++;
-        if (pairs != richPairCount) {
-            state.SkipWithError("the walk did not deliver every pair");
-            break;
-        }
-    }
-    freeProductInfo(record);
-}
+void BM_ProcessWalk(benchmark::State &state) { benchsupport::walkEveryPair(state, richPairCount); }
 
 void BM_HandleWalk(benchmark::State &state) {
     productInfo_str *record = allocateProductInfo();

@@ -16,6 +16,7 @@
 // testing each pair with compareAlgorithmHeader.
 #include "benchSupport.h"
 #include "generatedRoot.h"
+#include "processWalk.h"
 #include "support.h"
 #include "zoracat.h"
 
@@ -123,20 +124,7 @@ void BM_CopyEveryRecord(benchmark::State &state) {
     freeProductInfo(record);
 }
 
-void BM_Walk(benchmark::State &state) {
-    productInfo_str *record = allocateProductInfo();
-    for (auto _ : state) {
-        getFirstProductInfo(record);
-        int pairs = 1;
-        while (getNextProductInfo(record))
-            pairs++;
-        if (pairs != pairCount) {
-            state.SkipWithError("the walk did not deliver every pair");
-            break;
-        }
-    }
-    freeProductInfo(record);
-}
+void BM_Walk(benchmark::State &state) { benchsupport::walkEveryPair(state, pairCount); }
 
 // The floor of a hit: a hash find of the name, then a deep copy of the
 // record found (the last pair's, as the lookup delivers it).

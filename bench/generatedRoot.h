@@ -26,12 +26,13 @@ inline const char *const lastUnnumberedPair = "prod0999_b";
 inline const char *const missingName = "nothing_443";
 inline const char *const missingBand = "wave1000_444"; // fits the region, but no band: asks the sensor, then misses
 
-inline std::string generatedCatalogue() {
+// products: how many products (two pairs each) the catalogue holds.
+inline std::string generatedCatalogue(int products = productCount) {
     std::string xml = "<?xml version=\"1.0\"?>\n<products>\n";
     char name[16];
-    for (int product = 0; product < productCount; product++) {
+    for (int product = 0; product < products; product++) {
         bool numbered = product % 2 == 0;
-        snprintf(name, sizeof name, numbered ? "wave%04d" : "prod%04d", product);
+        snprintf(name, sizeof name, numbered ? "wave%04d" : "prod%04d", product); // "wave10000" past 9999
         xml += std::string("<product name=\"") + name + "\">\n";
         if (numbered)
             xml += "  <paramDesignator>visible</paramDesignator>\n";

@@ -414,11 +414,17 @@ ZORACAT_API zoracat_status zoracat_keyword_list(zoracat_root *root, const char *
  *                        UTF-8: each byte that begins no well-formed sequence
  *                        as U+FFFD; \", \\, \b, \f, \n, \r, \t, other C0
  *                        controls as \u001B and the like; nothing else
- *                        escaped. */
+ *                        escaped.
+ *   ZORACAT_TEXT_MARKUP  character data or a quoted attribute value of HTML
+ *                        or XML (a report page, an SVG chart): valid UTF-8 as
+ *                        in JSON; &, <, >, " and ' as &amp;, &lt;, &gt;,
+ *                        &quot; and &#39;; controls and those marks as in a
+ *                        line; no quotation marks around it. */
 typedef enum zoracat_text_form {
     ZORACAT_TEXT_LINE = 0,
     ZORACAT_TEXT_QUOTED = 1,
-    ZORACAT_TEXT_JSON = 2
+    ZORACAT_TEXT_JSON = 2,
+    ZORACAT_TEXT_MARKUP = 3
 } zoracat_text_form;
 
 /* Writes the length bytes at text (NUL bytes included; text may be NULL when

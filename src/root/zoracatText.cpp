@@ -23,6 +23,7 @@ size_t zoracat_escape_text(const char *text, size_t length, zoracat_text_form fo
     case ZORACAT_TEXT_LINE: rule = zoracat::TextForm::line; break;
     case ZORACAT_TEXT_QUOTED: rule = zoracat::TextForm::quoted; break;
     case ZORACAT_TEXT_JSON: rule = zoracat::TextForm::json; break;
+    case ZORACAT_TEXT_MARKUP: rule = zoracat::TextForm::markup; break;
     default: return empty();
     }
     return zoracat::escapeInto(out, size, std::string_view(text != nullptr ? text : "", length), rule);

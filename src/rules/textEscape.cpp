@@ -55,6 +55,18 @@ Piece nextPiece(std::string_view rest, TextForm form, char (&scratch)[16]) {
             return written(std::snprintf(scratch, sizeof scratch, "\\u%04X", byte), 1);
         return {rest.substr(0, length), length};
     }
+    if (form == TextForm::markup) {
+        if (length == 0)
+            return {"\xef\xbf\xbd", 1};
+        switch (byte) {
+        case '&': return {"&amp;", 1};
+        case '<': return {"&lt;", 1};
+        case '>': return {"&gt;", 1};
+        case '"': return {"&quot;", 1};
+        case '\'': return {"&#39;", 1};
+        default: break; // the rest as in a line
+        }
+    }
     if (byte < 0x20 || byte == 0x7f) {
         if (form == TextForm::quoted)
             return written(std::snprintf(scratch, sizeof scratch, "\\u%04x", byte), 1);
@@ -76,17 +88,25 @@ Piece nextPiece(std::string_view rest, TextForm form, char (&scratch)[16]) {
     return {rest.substr(0, 1), 1}; // ASCII, or a byte that is no UTF-8: kept
 }
 
-// A byte that every form writes as it stands.
+// A byte that form writes as it stands.
 bool isPlainAscii(char c, TextForm form) {
     unsigned char byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x7f && (form == TextForm::line || (c != '"' && c != '\\'));
+    if (byte < 0x20 || byte >= 0x7f)
+        return false;
+    switch (form) {
+    case TextForm::line: return true;
+    case TextForm::markup: return c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    case TextForm::quoted:
+    case TextForm::json: break;
+    }
+    return c != '"' && c != '\\';
 }
 
 // Calls write(piece, divisible) with each piece of the escaped text,
 // quotation marks included; a divisible piece is a run of characters that
 // may be cut between any two.
 template <typename Write> void forEachPiece(std::string_view text, TextForm form, Write write) {
-    const bool quoted = form != TextForm::line;
+    const bool quoted = form == TextForm::quoted || form == TextForm::json;
     if (quoted)
         write(std::string_view("\""), false);
     char scratch[16];

@@ -1,5 +1,5 @@
 // What of a text is escaped where it is shown: a line of a table or a
-// message, a text quoted inside a message, a JSON string.  Every face (the
+// message, a text quoted inside a message, a JSON string, markup.  Every face (the
 // handle interface's error messages, the checker's findings, the alias
 // loader's lines, the tool's tables and JSON) writes text through these, so
 // no text of a data file or of a command line can break a line, reach a
@@ -20,6 +20,11 @@
 //           beyond U+10FFFF) as U+FFFD; "\"", "\\", "\b", "\f", "\n", "\r",
 //           "\t", other C0 controls as "\u001B" and the like; nothing else
 //           escaped (JSON readers show no controls).
+//   markup  character data or a quoted attribute value of HTML or XML: valid
+//           UTF-8 as in json; "&", "<", ">", '"' and "'" as "&amp;", "&lt;",
+//           "&gt;", "&quot;" and "&#39;"; controls and marks as in a line.
+//           No text of a data root is ever parsed as markup, also inside an
+//           element whose text a script reads.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +33,7 @@
 
 namespace zoracat {
 
-enum class TextForm { line, quoted, json };
+enum class TextForm { line, quoted, json, markup };
 
 // text written in form.
 std::string escapedText(std::string_view text, TextForm form);

@@ -50,6 +50,8 @@ TEST(ClientText, EachFormOfTheEscapeCall) {
     EXPECT_EQ(escaped(text, ZORACAT_TEXT_LINE), "a\"\\x1b\\u0085\\u202e\xff\\x00");
     EXPECT_EQ(escaped(text, ZORACAT_TEXT_QUOTED), "\"a\\\"\\u001b\\u0085\\u202e\xff\\u0000\"");
     EXPECT_EQ(escaped(text, ZORACAT_TEXT_JSON), "\"a\\\"\\u001B\xc2\x85\xe2\x80\xae\xef\xbf\xbd\\u0000\"");
+    EXPECT_EQ(escaped(text, ZORACAT_TEXT_MARKUP), "a&quot;\\x1b\\u0085\\u202e\xef\xbf\xbd\\x00");
+    EXPECT_EQ(escaped("<b>&'", ZORACAT_TEXT_MARKUP), "&lt;b&gt;&amp;&#39;");
 }
 
 TEST(ClientText, WhetherATextIsUtf8) {

@@ -91,6 +91,9 @@ TEST(Suggestions, EditDistanceWithinItsBound) {
     EXPECT_EQ(zoracat::editDistance("Chlor_A", "chlor_a", 3, true), 0u);
     EXPECT_EQ(zoracat::editDistance("Chlor_A", "chlor_a", 3, false), 2u);
     EXPECT_EQ(zoracat::editDistance(std::string(100000, 'a'), "a", 3), 4u);
+    // Lengths apart by exactly the bound are still within it.
+    EXPECT_EQ(zoracat::editDistance("chl", "chla", 1), 1u);
+    EXPECT_EQ(zoracat::editDistance("Kd_49", "Kd_490_x", 3), 3u);
     EXPECT_EQ(zoracat::slipDistance("ab"), 1u);
     EXPECT_EQ(zoracat::slipDistance("Kd_490"), 2u);
     EXPECT_EQ(zoracat::slipDistance("a_very_long_name"), 3u);

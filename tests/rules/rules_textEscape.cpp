@@ -1,4 +1,4 @@
-// The one text escaper: what a line, a quoted text and a JSON string show of
+// The one text escaper: what a line, a quoted text, a JSON string and markup show of
 // every kind of byte and character, and how a result is cut to a buffer.
 #include "rules/textEscape.h"
 
@@ -16,38 +16,61 @@ struct Case {
     const char *line;
     const char *quoted;
     const char *json;
+    const char *markup;
 };
 
 const Case cases[] = {
-    {"plain", "Rrs_443", "Rrs_443", "\"Rrs_443\"", "\"Rrs_443\""},
-    {"empty", "", "", "\"\"", "\"\""},
-    {"named C0", "a\nb\tc\rd", "a\\nb\\tc\\rd", "\"a\\u000ab\\u0009c\\u000dd\"", "\"a\\nb\\tc\\rd\""},
+    {"plain", "Rrs_443", "Rrs_443", "\"Rrs_443\"", "\"Rrs_443\"",
+     "Rrs_443"},
+    {"empty", "", "", "\"\"", "\"\"",
+     ""},
+    {"named C0", "a\nb\tc\rd", "a\\nb\\tc\\rd", "\"a\\u000ab\\u0009c\\u000dd\"", "\"a\\nb\\tc\\rd\"",
+     "a\\nb\\tc\\rd"},
     {"other C0 and DEL", "\x1b[2J\x7f\x01", "\\x1b[2J\\x7f\\x01", "\"\\u001b[2J\\u007f\\u0001\"",
-     "\"\\u001B[2J\x7f\\u0001\""},
-    {"NUL inside", std::string("a\0b", 3), "a\\x00b", "\"a\\u0000b\"", "\"a\\u0000b\""},
-    {"JSON backspace and form feed", "\b\f", "\\x08\\x0c", "\"\\u0008\\u000c\"", "\"\\b\\f\""},
-    {"quote and backslash", "a\"b\\c", "a\"b\\c", "\"a\\\"b\\\\c\"", "\"a\\\"b\\\\c\""},
+     "\"\\u001B[2J\x7f\\u0001\"",
+     "\\x1b[2J\\x7f\\x01"},
+    {"NUL inside", std::string("a\0b", 3), "a\\x00b", "\"a\\u0000b\"", "\"a\\u0000b\"",
+     "a\\x00b"},
+    {"JSON backspace and form feed", "\b\f", "\\x08\\x0c", "\"\\u0008\\u000c\"", "\"\\b\\f\"",
+     "\\x08\\x0c"},
+    {"quote and backslash", "a\"b\\c", "a\"b\\c", "\"a\\\"b\\\\c\"", "\"a\\\"b\\\\c\"",
+     "a&quot;b\\c"},
     {"C1 first, NEL, last", "\xc2\x80|\xc2\x85|\xc2\x9f", "\\u0080|\\u0085|\\u009f", "\"\\u0080|\\u0085|\\u009f\"",
-     "\"\xc2\x80|\xc2\x85|\xc2\x9f\""},
+     "\"\xc2\x80|\xc2\x85|\xc2\x9f\"",
+     "\\u0080|\\u0085|\\u009f"},
     {"beside C1: NBSP and e-acute", "\xc2\xa0\xc3\xa9", "\xc2\xa0\xc3\xa9", "\"\xc2\xa0\xc3\xa9\"",
-     "\"\xc2\xa0\xc3\xa9\""},
+     "\"\xc2\xa0\xc3\xa9\"",
+     "\xc2\xa0\xc3\xa9"},
     {"bidi embeddings and overrides", "\xe2\x80\xaa\xe2\x80\xae", "\\u202a\\u202e", "\"\\u202a\\u202e\"",
-     "\"\xe2\x80\xaa\xe2\x80\xae\""},
+     "\"\xe2\x80\xaa\xe2\x80\xae\"",
+     "\\u202a\\u202e"},
     {"bidi isolates", "\xe2\x81\xa6x\xe2\x81\xa9", "\\u2066x\\u2069", "\"\\u2066x\\u2069\"",
-     "\"\xe2\x81\xa6x\xe2\x81\xa9\""},
+     "\"\xe2\x81\xa6x\xe2\x81\xa9\"",
+     "\\u2066x\\u2069"},
     {"beside the bidi marks", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa",
      "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa", "\"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\"",
-     "\"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\""},
-    {"four-byte character", "\xf0\x9f\x8c\x8a", "\xf0\x9f\x8c\x8a", "\"\xf0\x9f\x8c\x8a\"", "\"\xf0\x9f\x8c\x8a\""},
+     "\"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\"",
+     "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+    {"four-byte character", "\xf0\x9f\x8c\x8a", "\xf0\x9f\x8c\x8a", "\"\xf0\x9f\x8c\x8a\"", "\"\xf0\x9f\x8c\x8a\"",
+     "\xf0\x9f\x8c\x8a"},
+    // Markup's own characters: references in markup only.
+    {"markup characters", "<script>&'\"", "<script>&'\"", "\"<script>&'\\\"\"", "\"<script>&'\\\"\"",
+     "&lt;script&gt;&amp;&#39;&quot;"},
     // Bytes that are no UTF-8: kept in lines (a C1 byte alone is no C1
-    // character), U+FFFD each in JSON.
-    {"stray continuation byte", "a\x85z", "a\x85z", "\"a\x85z\"", "\"a\xef\xbf\xbdz\""},
-    {"overlong slash", "\xc0\xaf", "\xc0\xaf", "\"\xc0\xaf\"", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
-    {"surrogate", "\xed\xa0\x80", "\xed\xa0\x80", "\"\xed\xa0\x80\"", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
-    {"cut sequence", "\xe2\x80", "\xe2\x80", "\"\xe2\x80\"", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+    // character), U+FFFD each in JSON and markup.
+    {"stray continuation byte", "a\x85z", "a\x85z", "\"a\x85z\"", "\"a\xef\xbf\xbdz\"",
+     "a\xef\xbf\xbdz"},
+    {"overlong slash", "\xc0\xaf", "\xc0\xaf", "\"\xc0\xaf\"", "\"\xef\xbf\xbd\xef\xbf\xbd\"",
+     "\xef\xbf\xbd\xef\xbf\xbd"},
+    {"surrogate", "\xed\xa0\x80", "\xed\xa0\x80", "\"\xed\xa0\x80\"", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"",
+     "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+    {"cut sequence", "\xe2\x80", "\xe2\x80", "\"\xe2\x80\"", "\"\xef\xbf\xbd\xef\xbf\xbd\"",
+     "\xef\xbf\xbd\xef\xbf\xbd"},
     {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\xf4\x90\x80\x80", "\"\xf4\x90\x80\x80\"",
-     "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
-    {"F5 to FF", "\xf5\xff", "\xf5\xff", "\"\xf5\xff\"", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+     "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"",
+     "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+    {"F5 to FF", "\xf5\xff", "\xf5\xff", "\"\xf5\xff\"", "\"\xef\xbf\xbd\xef\xbf\xbd\"",
+     "\xef\xbf\xbd\xef\xbf\xbd"},
 };
 
 TEST(TextEscape, EachFormShowsEachKindOfText) {
@@ -57,6 +80,7 @@ TEST(TextEscape, EachFormShowsEachKindOfText) {
         EXPECT_EQ(zoracat::escapedText(c.text, TextForm::quoted), c.quoted);
         EXPECT_EQ(zoracat::quotedText(c.text), c.quoted);
         EXPECT_EQ(zoracat::escapedText(c.text, TextForm::json), c.json);
+        EXPECT_EQ(zoracat::escapedText(c.text, TextForm::markup), c.markup);
     }
 }
 

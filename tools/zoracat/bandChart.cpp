@@ -1,4 +1,5 @@
 #include "bandChart.h"
+#include "tool.h"
 #include "regions.h"
 
 #include <algorithm>
@@ -86,20 +87,6 @@ std::string number(double value, int decimals = 1) {
     return text;
 }
 
-std::string escaped(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 const char *regionColour(const std::string &name) {
     if (name == "uv") return "#d9ccf2";
     if (name == "visible") return "#d4ecd0";
@@ -123,15 +110,18 @@ double tickStep(double highest) {
 } // namespace
 
 std::string bandChartSvg(const std::string &title, const std::vector<ChartBand> &bands) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + bandChartSvgElement(title, bands);
+}
+
+std::string bandChartSvgElement(const std::string &title, const std::vector<ChartBand> &bands) {
     std::string svg;
-    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width, 0) + "\" height=\"" +
            number(height, 0) + "\" viewBox=\"0 0 " + number(width, 0) + " " + number(height, 0) +
-           "\" font-family=\"sans-serif\" font-size=\"12\">\n";
-    svg += "<title>" + escaped(title) + "</title>\n";
+           "\" font-family=\"sans-serif\" font-size=\"12\" role=\"img\" aria-label=\"" + markupText(title) + "\">\n";
+    svg += "<title>" + markupText(title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     svg += "<text x=\"" + number(width / 2, 0) + "\" y=\"28\" text-anchor=\"middle\" font-size=\"16\">" +
-           escaped(title) + "</text>\n";
+           markupText(title) + "</text>\n";
 
     const Axis axis = fittedAxis(bands);
 
@@ -235,6 +225,16 @@ std::string bandChartSvg(const std::string &title, const std::vector<ChartBand> 
                std::to_string(notDrawn) + " band(s) without a positive wavelength not drawn</text>\n";
     svg += "</svg>\n";
     return svg;
+}
+
+std::string sensorBandChart(const std::string &sensor, int32_t reflective, int32_t emissive, int32_t total,
+                            const float *wavelengths, const float *irradiance, bool standalone) {
+    std::vector<ChartBand> bands;
+    for (int32_t i = 0; i < total; ++i)
+        bands.push_back({wavelengths[i], irradiance[i], i >= reflective});
+    std::string title = sensor + ": " + std::to_string(total) + " bands (" + std::to_string(reflective) +
+                        " reflective, " + std::to_string(emissive) + " emissive)";
+    return standalone ? bandChartSvg(title, bands) : bandChartSvgElement(title, bands);
 }
 
 } // namespace zoracat_tool

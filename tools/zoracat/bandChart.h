@@ -1,6 +1,7 @@
 // An SVG chart of a sensor's bands across the spectrum.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,13 @@ struct ChartBand {
 // where not), and a legend of the marks drawn.  Bands without a positive
 // wavelength cannot sit on the axis: they are counted in a note.
 std::string bandChartSvg(const std::string &title, const std::vector<ChartBand> &bands);
+
+// The same chart as one svg element, to stand inside an HTML page.
+std::string bandChartSvgElement(const std::string &title, const std::vector<ChartBand> &bands);
+
+// The chart of a sensor's bands (the first reflective ones reflective, the
+// rest emissive), titled with its name and counts.
+std::string sensorBandChart(const std::string &sensor, int32_t reflective, int32_t emissive, int32_t total,
+                            const float *wavelengths, const float *irradiance, bool standalone);
 
 } // namespace zoracat_tool

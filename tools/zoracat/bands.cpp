@@ -4,6 +4,7 @@
 #include "regions.h"
 
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -134,17 +135,10 @@ void printJson(const std::string &sensor, int32_t sensorId, bool evaluation, con
 }
 
 void writeChart(const std::string &file, const std::string &sensor, const Characteristics &store) {
-    std::vector<ChartBand> bands;
-    if (store.total() > 0) {
-        const float *fwave = store.floats("fwave");
-        const float *irradiance = store.floats("Fobar");
-        for (int32_t i = 0; i < store.total(); ++i)
-            bands.push_back({fwave[i], irradiance[i], i >= store.reflective});
-    }
-    std::string title = sensor + ": " + std::to_string(store.total()) + " bands (" +
-                        std::to_string(store.reflective) + " reflective, " + std::to_string(store.emissive) +
-                        " emissive)";
-    const std::string svg = bandChartSvg(title, bands);
+    int32_t total = std::max(store.total(), 0);
+    const float *fwave = total > 0 ? store.floats("fwave") : nullptr;
+    const float *irradiance = total > 0 ? store.floats("Fobar") : nullptr;
+    const std::string svg = sensorBandChart(sensor, store.reflective, store.emissive, total, fwave, irradiance, true);
     // The first failure's reason: opening, writing, or the write at close
     // (a full disk).
     std::FILE *out = std::fopen(file.c_str(), "wb");

@@ -12,6 +12,8 @@ void addBandCommands(CLI::App &app, Tool &tool);     // bands
 void addKeywordCommands(CLI::App &app, Tool &tool);  // keywords
 void addAliasCommands(CLI::App &app, Tool &tool);    // aliases
 void addCdlCommands(CLI::App &app, Tool &tool);      // cdl
+void addDiffCommands(CLI::App &app, Tool &tool);     // diff
+void addReportCommands(CLI::App &app, Tool &tool);   // report
 
 // zoracat product's lookup of name for sensorId into record (prepared),
 // failing as that command does: no product, with the closest names; a band

@@ -17,7 +17,8 @@ namespace {
 
 using CommandGroup = void (*)(CLI::App &, Tool &);
 const CommandGroup commandGroups[] = {addProductCommands, addSensorCommands, addBandCommands, addKeywordCommands,
-                                      addAliasCommands,   addCdlCommands,    addCheckCommands};
+                                      addAliasCommands,   addCdlCommands,    addCheckCommands,  addDiffCommands,
+                                      addReportCommands};
 
 // The options every command takes, on the application and on each command
 // (so that they may come before or after the command, and each command's

@@ -14,26 +14,9 @@ namespace {
 
 std::string text(const char *value) { return value ? value : ""; }
 
-// A text the library writes into a caller's buffer (snprintf's way), whole.
-template <typename Write> std::string written(Write write) {
-    char buffer[512];
-    size_t length = write(buffer, sizeof buffer);
-    if (length < sizeof buffer)
-        return std::string(buffer, length);
-    std::string whole(length, '\0');
-    write(whole.data(), length + 1);
-    return whole;
-}
-
 // The description a listing shows: a template's with its placeholder.
 std::string shownDescription(const productInfo_str &info, bool withNumber) {
-    if (withNumber)
-        return text(info.description);
-    return written([&](char *out, size_t size) { return zoracat_description_template(&info, out, size); });
-}
-
-std::string templateName(const productInfo_str &info) {
-    return written([&](char *out, size_t size) { return zoracat_template_name(&info, out, size); });
+    return withNumber ? text(info.description) : descriptionTemplateOf(info);
 }
 
 std::string numbering(const productInfo_str &info) {
@@ -130,7 +113,7 @@ void showWalk(Tool &tool, ListingOutput &output) {
     for (size_t i = 0; i < count; ++i) {
         if (zoracat_get_pair(root, i, pair.get(), &error) != ZORACAT_OK)
             tool.fail(error);
-        output.show(templateName(*pair.get()), *pair.get(), false);
+        output.show(templateNameOf(*pair.get()), *pair.get(), false);
     }
 }
 
@@ -283,7 +266,7 @@ int showProduct(Tool &tool, const ProductOptions &options) {
     std::printf("fullProductName=%s\n", printable(fullName).c_str());
     for (size_t i = 0; const zoracat_field *field = zoracat_record_field(i); i++) {
         std::string value =
-            written([&](char *out, size_t size) { return zoracat_field_text(record.get(), i, out, size); });
+            writtenText([&](char *out, size_t size) { return zoracat_field_text(record.get(), i, out, size); });
         std::printf("%s=%s\n", field->name, printable(value).c_str());
     }
     return exitOk;

@@ -86,21 +86,25 @@ std::string insideOf(const std::string &dataRoot) { return dataRoot.empty() ? da
 
 } // namespace
 
-std::string Tool::relative(const std::string &path) const {
-    std::string inside = insideOf(dataRoot_);
+std::string pathInRoot(const std::string &dataRoot, const std::string &path) {
+    std::string inside = insideOf(dataRoot);
     if (!inside.empty() && path.compare(0, inside.size(), inside) == 0)
         return path.substr(inside.size());
     return path;
 }
 
-void Tool::fail(const zoracat_error &error) const {
+std::string Tool::relative(const std::string &path) const { return pathInRoot(dataRoot_, path); }
+
+void Tool::fail(const zoracat_error &error) const { zoracat_tool::fail(exitNotFound, rootErrorLine(dataRoot_, error)); }
+
+std::string rootErrorLine(const std::string &dataRoot, const zoracat_error &error) {
     // The message is the reason alone; the file (said relative to the data
     // root) and the line stand in their own fields.
-    std::string file = relative(error.path), message = error.message;
+    std::string file = pathInRoot(dataRoot, error.path), message = error.message;
     std::string location = file.empty() ? "" : file + (error.line > 0 ? ":" + std::to_string(error.line) : "") + ": ";
     if (error.status == ZORACAT_ERROR_FORMAT)
         message += " (\"zoracat check\" reports every problem of the data root)";
-    zoracat_tool::fail(exitNotFound, location + message);
+    return location + message;
 }
 
 void Tool::failWithoutBands(zoracat_error error, int32_t sensorId, int32_t flags) {
@@ -187,9 +191,6 @@ std::string closestSuffix(const std::vector<std::string> &closest) {
     return text;
 }
 
-namespace {
-
-// text as the library writes it for where it is shown.
 std::string escaped(std::string_view text, zoracat_text_form form) {
     std::string shown(text.size() + 2, '\0');
     size_t length = zoracat_escape_text(text.data(), text.size(), form, shown.data(), shown.size() + 1);
@@ -201,9 +202,19 @@ std::string escaped(std::string_view text, zoracat_text_form form) {
     return shown;
 }
 
-} // namespace
-
 std::string printable(std::string_view text) { return escaped(text, ZORACAT_TEXT_LINE); }
+
+std::string quotedText(std::string_view text) { return escaped(text, ZORACAT_TEXT_QUOTED); }
+
+std::string markupText(std::string_view text) { return escaped(text, ZORACAT_TEXT_MARKUP); }
+
+std::string templateNameOf(const productInfo_str &record) {
+    return writtenText([&](char *out, size_t size) { return zoracat_template_name(&record, out, size); });
+}
+
+std::string descriptionTemplateOf(const productInfo_str &record) {
+    return writtenText([&](char *out, size_t size) { return zoracat_description_template(&record, out, size); });
+}
 
 namespace {
 

@@ -80,6 +80,13 @@ private:
     mutable std::set<std::string> said_;
 };
 
+// path relative to dataRoot where it lies inside it.
+std::string pathInRoot(const std::string &dataRoot, const std::string &path);
+
+// A failure of the handle interface on dataRoot as one line, "FILE:LINE:
+// TEXT" with FILE relative to the data root (what Tool::fail reports).
+std::string rootErrorLine(const std::string &dataRoot, const zoracat_error &error);
+
 // A product record owned by the tool.
 class Record {
 public:
@@ -117,10 +124,40 @@ std::vector<std::string> closestNames(const std::string &name, const std::vector
 // "; closest: a, b, c" or the empty text when there are none.
 std::string closestSuffix(const std::vector<std::string> &closest);
 
+// text as the library's escaper writes it in form (zoracat_escape_text).
+std::string escaped(std::string_view text, zoracat_text_form form);
+
 // text for a line of table or message output, escaped as the library's
 // ZORACAT_TEXT_LINE says, so that no text can break a row, reach the
 // terminal as a command or turn the reading order.
 std::string printable(std::string_view text);
+
+// text in double quotes inside a message, as the library's messages quote
+// names (ZORACAT_TEXT_QUOTED).
+std::string quotedText(std::string_view text);
+
+// text as character data or a quoted attribute value of HTML or SVG
+// (ZORACAT_TEXT_MARKUP), so that no text of a data root is ever parsed as
+// markup.
+std::string markupText(std::string_view text);
+
+// A text that the library writes into a caller's buffer as snprintf does,
+// whole: write(buffer, size) returns the whole length.
+template <typename Write> std::string writtenText(Write write) {
+    char buffer[512];
+    size_t length = write(buffer, sizeof buffer);
+    if (length < sizeof buffer)
+        return std::string(buffer, length);
+    std::string whole(length, '\0');
+    write(whole.data(), length + 1);
+    return whole;
+}
+
+// A record's full name with its number shown as its designator
+// ("Rrs_<wave>"), and its description with that placeholder
+// (zoracat_template_name, zoracat_description_template).
+std::string templateNameOf(const productInfo_str &record);
+std::string descriptionTemplateOf(const productInfo_str &record);
 
 // A plain text table (cells shown printable()): columns separated by two blanks, each as wide as its
 // widest cell; the last column is not padded.

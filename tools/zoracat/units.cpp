@@ -3,15 +3,26 @@
 
 #include <udunits2.h>
 
+#include <mutex>
+
 namespace zoracat_tool {
 
+namespace {
+
+// One call into UDUNITS-2 at a time, from whichever thread or test.
+std::mutex udunitsTurn;
+
+} // namespace
+
 Udunits::~Udunits() {
+    std::lock_guard<std::mutex> turn(udunitsTurn);
     if (system_ != nullptr)
         ut_free_system(system_);
 }
 
 int Udunits::parses(const char *units, void *context) {
     auto &self = *static_cast<Udunits *>(context);
+    std::lock_guard<std::mutex> turn(udunitsTurn);
     if (!self.loaded_) {
         self.loaded_ = true;
         ut_set_error_message_handler(ut_ignore);

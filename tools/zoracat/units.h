@@ -9,7 +9,10 @@ struct ut_system;
 
 namespace zoracat_tool {
 
-// Reads the unit database on first need; one per process at a time.
+// Reads the unit database on first need.  One test may serve checks that
+// run at once on several threads (zoracat diff checks its two roots at
+// once): its calls, and those of every other Udunits, take turns, since
+// UDUNITS-2's parser keeps process-wide state.
 class Udunits {
 public:
     Udunits() = default;
