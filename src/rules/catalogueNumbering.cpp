@@ -37,8 +37,8 @@ void applyNumbering(productInfo_str &record, const TextStore &texts, pugi::xml_n
     record.paramWaveMax = numbering.waveMax;
 }
 
-// In one pass: every range that always applies in document order, and the
-// first whose interval holds wavelength noted, to be applied after them.
+// The first range whose interval holds wavelength (the one that applies
+// after those that always do), or none.
 pugi::xml_node holdingRange(pugi::xml_node firstRange, int32_t wavelength) {
     for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range"))
         if (rangeCondition(range) == RangeCondition::interval && rangeInterval(range).holds(wavelength))
