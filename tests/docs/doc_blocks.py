@@ -133,28 +133,10 @@ def check_c(where, lines):
             continue
         with open(os.path.join(examples, name), encoding="utf-8") as text:
             host = [line.strip() for line in text]
-        if matches_excerpt(excerpt, host):
+        # Anywhere in the host: the excerpt between two gaps.
+        if matches(["..."] + excerpt + ["..."], host):
             return
     problems.append(f"{where}: the C block is no excerpt of a host under examples/")
-
-
-def matches_excerpt(excerpt, host):
-    """The excerpt's lines stand in the host in order: consecutive, but for
-    "..." lines, which skip any number."""
-    for start in range(len(host)):
-        j, i, ok = start, 0, True
-        while i < len(excerpt) and ok:
-            if excerpt[i] == "...":
-                i += 1
-                if i == len(excerpt):
-                    break
-                while j < len(host) and host[j] != excerpt[i]:
-                    j += 1
-            ok = j < len(host) and host[j] == excerpt[i]
-            i, j = i + 1, j + 1
-        if ok:
-            return True
-    return False
 
 
 def check_python(where, lines, scratch, environment):
