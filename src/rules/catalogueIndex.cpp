@@ -5,7 +5,41 @@
 
 namespace catalogue {
 
+namespace {
+
+// The hash of a numbered pair's prefix, as the first part of its key.
+TextHash prefixHash(std::string_view prefix) {
+    TextHash hash;
+    hash.add(prefix).endPart(prefix.size());
+    return hash;
+}
+
+bool isJoin(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    return name.size() == prefix.size() + suffix.size() && name.substr(0, prefix.size()) == prefix &&
+           name.substr(prefix.size()) == suffix;
+}
+
+// Whether two texts given in two parts each are the same text.
+bool sameJoin(std::string_view first, std::string_view second, std::string_view otherFirst,
+              std::string_view otherSecond) {
+    if (first.size() + second.size() != otherFirst.size() + otherSecond.size())
+        return false;
+    if (first.size() > otherFirst.size())
+        return sameJoin(otherFirst, otherSecond, first, second);
+    // first is the shorter head: otherFirst = first + a middle, second = the middle + otherSecond.
+    const std::size_t middle = otherFirst.size() - first.size();
+    return otherFirst.substr(0, first.size()) == first && second.substr(0, middle) == otherFirst.substr(first.size()) &&
+           second.substr(middle) == otherSecond;
+}
+
+} // namespace
+
 PairIndex::PairIndex(pugi::xml_node productsNode) {
+    // At least a pair per product, the usual count: room for them at once.
+    std::size_t products = 0;
+    for (pugi::xml_node child = productsNode.first_child(); child; child = child.next_sibling())
+        products++;
+    pairs_.reserve(products);
     BorrowedRecord product, algorithm;
     PairCursor cursor;
     const PairHeaders headers(product, algorithm);
@@ -26,19 +60,14 @@ void PairIndex::add(const PairCursor &nodes, const productInfo_str &algorithmHea
                       header.numbering, header.waveMin, header.waveMax});
 }
 
-// The tables hold views into the pairs' texts, so they are made once every
-// pair is in place.
 void PairIndex::buildTables() {
-    std::size_t namesSize = 0, numberedCount = 0;
-    for (const Pair &pair : pairs_) {
-        if (pair.numbering == Numbering::none)
-            namesSize += pair.prefix.size() + pair.suffix.size();
-        else
+    std::size_t numberedCount = 0;
+    for (const Pair &pair : pairs_)
+        if (pair.numbering != Numbering::none)
             numberedCount++;
-    }
-    unnumberedNames_.reserve(namesSize); // never grows past this: the views stay
-    firstUnnumbered_.reserve(pairs_.size() - numberedCount);
-    numberedPrefixes_.reserve(numberedCount);
+    firstUnnumbered_ = PositionTable(pairs_.size() - numberedCount);
+    numberedPrefixes_ = PositionTable(numberedCount);
+    firstNumbered_ = PositionTable(numberedCount);
     nextNumbered_.assign(pairs_.size(), noPosition);
     // The last pair so far of each (prefix, suffix), at the first one's
     // position.
@@ -46,25 +75,33 @@ void PairIndex::buildTables() {
     for (std::uint32_t position = 0; position < pairs_.size(); position++) {
         const Pair &pair = pairs_[position];
         if (pair.numbering == Numbering::none) {
-            std::size_t start = unnumberedNames_.size();
-            unnumberedNames_ += pair.prefix;
-            unnumberedNames_ += pair.suffix;
-            std::string_view name(unnumberedNames_.data() + start, unnumberedNames_.size() - start);
-            firstUnnumbered_.emplace(name, position); // keeps an earlier pair of the name
+            // Keeps an earlier pair of the name.
+            firstUnnumbered_.insert(TextHash().add(pair.prefix).add(pair.suffix).value(), position,
+                                    [&](std::uint32_t other) {
+                                        const Pair &held = pairs_[other];
+                                        return sameJoin(held.prefix, held.suffix, pair.prefix, pair.suffix);
+                                    });
             continue;
         }
-        auto group = numberedPrefixes_.try_emplace(pair.prefix, static_cast<std::uint32_t>(numberedGroups_.size()));
-        if (group.second) {
+        TextHash hash = prefixHash(pair.prefix);
+        const auto newGroup = static_cast<std::uint32_t>(numberedGroups_.size());
+        const std::uint32_t group = numberedPrefixes_.insert(hash.value(), newGroup, [&](std::uint32_t other) {
+            return pairs_[firstOfEachPrefix_[other]].prefix == pair.prefix;
+        });
+        if (group == newGroup) {
             numberedGroups_.emplace_back();
+            firstOfEachPrefix_.push_back(position);
             numberedPrefixLengths_.push_back(pair.prefix.size());
         }
-        PrefixGroup &ofPrefix = numberedGroups_[group.first->second];
-        auto first = ofPrefix.firstBySuffix.try_emplace(pair.suffix, position);
-        if (first.second) {
-            ofPrefix.suffixLengths.push_back(pair.suffix.size());
+        const std::uint32_t first =
+            firstNumbered_.insert(hash.add(pair.suffix).value(), position, [&](std::uint32_t other) {
+                return pairs_[other].prefix == pair.prefix && pairs_[other].suffix == pair.suffix;
+            });
+        if (first == position) {
+            numberedGroups_[group].suffixLengths.push_back(pair.suffix.size());
             lastOfFirst[position] = position;
         } else {
-            std::uint32_t &last = lastOfFirst[first.first->second];
+            std::uint32_t &last = lastOfFirst[first];
             nextNumbered_[last] = position;
             last = position;
         }
@@ -78,29 +115,39 @@ void PairIndex::buildTables() {
         ascendingOnce(group.suffixLengths);
 }
 
+std::uint32_t PairIndex::groupOf(std::string_view prefix, TextHash &hash) const {
+    hash = prefixHash(prefix);
+    return numberedPrefixes_.find(hash.value(), [&](std::uint32_t group) {
+        return pairs_[firstOfEachPrefix_[group]].prefix == prefix;
+    });
+}
+
 std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) const {
     std::vector<Candidate> found;
     // Only pairs before the first outright match can be reached.
     std::size_t end = pairs_.size();
-    auto exact = firstUnnumbered_.find(name);
-    if (exact != firstUnnumbered_.end()) {
-        end = exact->second;
-        found.push_back({exact->second, {NameTest::Outcome::match, -1}});
+    const std::uint32_t exact = firstUnnumbered(name);
+    if (exact != noPosition) {
+        end = exact;
+        found.push_back({exact, {NameTest::Outcome::match, -1}});
     }
     for (std::size_t length : numberedPrefixLengths_) {
         if (length >= name.size())
             break; // a numbered name holds at least one character between prefix and suffix
-        auto group = numberedPrefixes_.find(name.substr(0, length));
-        if (group == numberedPrefixes_.end())
+        const std::string_view prefix = name.substr(0, length);
+        TextHash ofPrefix;
+        const std::uint32_t group = groupOf(prefix, ofPrefix);
+        if (group == PositionTable::none)
             continue;
-        const PrefixGroup &ofPrefix = numberedGroups_[group->second];
-        for (std::size_t suffixLength : ofPrefix.suffixLengths) {
+        for (std::size_t suffixLength : numberedGroups_[group].suffixLengths) {
             if (length + suffixLength >= name.size())
                 break;
-            auto first = ofPrefix.firstBySuffix.find(name.substr(name.size() - suffixLength));
-            if (first == ofPrefix.firstBySuffix.end())
-                continue;
-            for (std::uint32_t position = first->second; position != noPosition && position < end;
+            const std::string_view suffix = name.substr(name.size() - suffixLength);
+            TextHash ofBoth = ofPrefix;
+            const std::uint32_t first = firstNumbered_.find(ofBoth.add(suffix).value(), [&](std::uint32_t other) {
+                return pairs_[other].prefix == prefix && pairs_[other].suffix == suffix;
+            });
+            for (std::uint32_t position = first; position != noPosition && position < end;
                  position = nextNumbered_[position]) {
                 NameTest test = testFullName(name, pairs_[position].header());
                 if (test.outcome == NameTest::Outcome::noMatch)
@@ -122,22 +169,24 @@ std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) c
 }
 
 std::uint32_t PairIndex::firstUnnumbered(std::string_view name) const {
-    auto found = firstUnnumbered_.find(name);
-    return found != firstUnnumbered_.end() ? found->second : noPosition;
+    if (firstUnnumbered_.empty())
+        return noPosition;
+    return firstUnnumbered_.find(TextHash().add(name).value(), [&](std::uint32_t position) {
+        return isJoin(name, pairs_[position].prefix, pairs_[position].suffix);
+    });
 }
 
 std::uint32_t PairIndex::firstNumbered(std::string_view prefix, std::string_view suffix) const {
-    auto group = numberedPrefixes_.find(prefix);
-    if (group == numberedPrefixes_.end())
-        return noPosition;
-    const PrefixGroup &ofPrefix = numberedGroups_[group->second];
-    auto first = ofPrefix.firstBySuffix.find(suffix);
-    return first != ofPrefix.firstBySuffix.end() ? first->second : noPosition;
+    TextHash hash = prefixHash(prefix);
+    return firstNumbered_.find(hash.add(suffix).value(), [&](std::uint32_t position) {
+        return pairs_[position].prefix == prefix && pairs_[position].suffix == suffix;
+    });
 }
 
 const std::vector<std::size_t> *PairIndex::suffixLengthsOf(std::string_view prefix) const {
-    auto group = numberedPrefixes_.find(prefix);
-    return group != numberedPrefixes_.end() ? &numberedGroups_[group->second].suffixLengths : nullptr;
+    TextHash hash;
+    const std::uint32_t group = groupOf(prefix, hash);
+    return group != PositionTable::none ? &numberedGroups_[group].suffixLengths : nullptr;
 }
 
 } // namespace catalogue

@@ -7,10 +7,11 @@
 // It keeps for each pair its two nodes and its naming items, and the fault
 // that ends the walk there, if any.  The headers are read into borrowed
 // records (no heap copy per text).  Unnumbered pairs are found by their
-// full name in a hash map (the first pair of a name only: it always wins);
-// numbered pairs by their prefix in a hash map of the prefixes, asked for
-// each length that a numbered prefix has, and then by their suffix among
-// the pairs of that prefix.
+// full name in a hash table (the first pair of a name only: it always wins);
+// numbered pairs by their prefix in a table of the prefixes, asked for each
+// length that a numbered prefix has, and then by prefix and suffix together.
+// The tables (positionTable.h) hold positions only: their keys are read
+// back from the pairs.
 //
 // Stateless apart from what it was built from: no printing, no exits, no
 // questions to the sensor.  The lookup engine (lookupEngine.h) asks the
@@ -19,6 +20,7 @@
 
 #include "rules/catalogueCursor.h"
 #include "rules/catalogueNames.h"
+#include "rules/positionTable.h"
 
 #include <pugixml.hpp>
 
@@ -27,12 +29,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace catalogue {
 
-// Not copied or moved: its lookup tables hold views of its own strings.
+// Built once per root and shared: never copied.
 class PairIndex {
 public:
     PairIndex(const PairIndex &) = delete;
@@ -90,29 +91,33 @@ public:
     // has it), likewise.
     const std::vector<std::size_t> &numberedPrefixLengths() const { return numberedPrefixLengths_; }
     const std::vector<std::size_t> *suffixLengthsOf(std::string_view prefix) const;
+    // The first numbered pair of each prefix, in file order.
+    const std::vector<std::uint32_t> &firstOfEachPrefix() const { return firstOfEachPrefix_; }
 
 private:
     void add(const PairCursor &nodes, const productInfo_str &algorithmHeader);
     void buildTables();
+    // The group of prefix in numberedGroups_ (and its hash so far, for the
+    // prefix and suffix table), or PositionTable::none.
+    std::uint32_t groupOf(std::string_view prefix, TextHash &hash) const;
 
     std::vector<Pair> pairs_;
     std::optional<CursorFault> fault_;
-    // The full names of the unnumbered pairs, one after another; the keys
-    // below are views into it and into the pairs' prefixes.
-    std::string unnumberedNames_;
     // Full name of an unnumbered pair -> position of the first such pair.
-    std::unordered_map<std::string_view, std::uint32_t> firstUnnumbered_;
-    // The numbered pairs of one prefix, by suffix (many pairs may share a
-    // prefix: a name is tested only against those whose suffix it ends with).
+    PositionTable firstUnnumbered_;
+    // The numbered pairs of one prefix (many pairs may share a prefix: a
+    // name is tested only against those whose suffix it ends with).
     struct PrefixGroup {
-        // Suffix -> position of the first pair with the prefix and suffix;
-        // nextNumbered_[p] is the next numbered pair after p with both.
-        std::unordered_map<std::string_view, std::uint32_t> firstBySuffix;
         std::vector<std::size_t> suffixLengths; // ascending, each once
     };
-    // Prefix of numbered pairs -> its group in numberedGroups_.
-    std::unordered_map<std::string_view, std::uint32_t> numberedPrefixes_;
+    // Prefix of numbered pairs -> its group in numberedGroups_ (the key is
+    // the prefix of firstOfEachPrefix_[group]).
+    PositionTable numberedPrefixes_;
     std::vector<PrefixGroup> numberedGroups_;
+    std::vector<std::uint32_t> firstOfEachPrefix_;
+    // Prefix and suffix -> position of the first numbered pair with both;
+    // nextNumbered_[p] is the next numbered pair after p with both.
+    PositionTable firstNumbered_;
     std::vector<std::uint32_t> nextNumbered_;
     std::vector<std::size_t> numberedPrefixLengths_; // ascending, each once
 };
