@@ -25,19 +25,22 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
     }
     Failure bandFailure;
     catalogue::SensorWavelengths wavelengths;
+    bool bandsLoaded = false;
     auto bands = [&]() -> const catalogue::SensorWavelengths * {
+        if (bandsLoaded) // the root's bands, once loaded, stay as they are
+            return &wavelengths;
         const zoracat_bands *loaded = bandsOf(root, sensorId, 0, bandFailure);
         if (loaded == nullptr)
             return nullptr;
         wavelengths = {loaded->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(loaded->classes))};
+        bandsLoaded = true;
         return &wavelengths;
     };
     slot.listed.reserve(index.pairs().size());
     auto add = [&](const catalogue::ListedEntry &entry) {
         slot.listed.push_back({slot.texts.size(), entry.position, entry.number, entry.isTemplate,
                                entry.alias != catalogue::noAlias ? applied[entry.alias] : nullptr});
-        slot.texts.append(entry.name);
-        slot.texts.push_back('\0');
+        slot.texts.append(entry.name.data(), entry.name.size() + 1); // with its NUL
     };
     const catalogue::ListingFailure failed = catalogue::listProductNames(index, aliasNames, bands, add);
     using Kind = catalogue::ListingFailure::Kind;

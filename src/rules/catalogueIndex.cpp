@@ -19,6 +19,14 @@ bool isJoin(std::string_view name, std::string_view prefix, std::string_view suf
            name.substr(prefix.size()) == suffix;
 }
 
+// Adds length to lengths (ascending, each once), where it is not yet: the
+// distinct lengths are few, however many pairs have them.
+void addLength(std::vector<std::size_t> &lengths, std::size_t length) {
+    auto at = std::lower_bound(lengths.begin(), lengths.end(), length);
+    if (at == lengths.end() || *at != length)
+        lengths.insert(at, length);
+}
+
 // Whether two texts given in two parts each are the same text.
 bool sameJoin(std::string_view first, std::string_view second, std::string_view otherFirst,
               std::string_view otherSecond) {
@@ -91,14 +99,14 @@ void PairIndex::buildTables() {
         if (group == newGroup) {
             numberedGroups_.emplace_back();
             firstOfEachPrefix_.push_back(position);
-            numberedPrefixLengths_.push_back(pair.prefix.size());
+            addLength(numberedPrefixLengths_, pair.prefix.size());
         }
         const std::uint32_t first =
             firstNumbered_.insert(hash.add(pair.suffix).value(), position, [&](std::uint32_t other) {
                 return pairs_[other].prefix == pair.prefix && pairs_[other].suffix == pair.suffix;
             });
         if (first == position) {
-            numberedGroups_[group].suffixLengths.push_back(pair.suffix.size());
+            addLength(numberedGroups_[group].suffixLengths, pair.suffix.size());
             lastOfFirst[position] = position;
         } else {
             std::uint32_t &last = lastOfFirst[first];
@@ -106,13 +114,6 @@ void PairIndex::buildTables() {
             last = position;
         }
     }
-    auto ascendingOnce = [](std::vector<std::size_t> &lengths) {
-        std::sort(lengths.begin(), lengths.end());
-        lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-    };
-    ascendingOnce(numberedPrefixLengths_);
-    for (PrefixGroup &group : numberedGroups_)
-        ascendingOnce(group.suffixLengths);
 }
 
 std::uint32_t PairIndex::groupOf(std::string_view prefix, TextHash &hash) const {

@@ -4,10 +4,11 @@
 #include "rules/bandQueries.h"
 #include "rules/catalogueReading.h"
 #include "rules/lookupEngine.h"
+#include "rules/positionTable.h"
 
 #include <algorithm>
 #include <charconv>
-#include <unordered_map>
+#include <cstring>
 #include <unordered_set>
 
 namespace catalogue {
@@ -59,22 +60,19 @@ bool anyStartingWith(const std::vector<Text> &sorted, std::string_view start, ch
 class OtherHeaders {
 public:
     explicit OtherHeaders(const PairIndex &index) : index_(index) {
-        std::unordered_map<std::string_view, std::uint32_t> firstOfPrefix;
         const std::vector<PairIndex::Pair> &pairs = index.pairs();
-        for (std::uint32_t position = 0; position < pairs.size(); position++) {
-            const PairIndex::Pair &pair = pairs[position];
-            if (pair.numbering == Numbering::none)
-                continue;
-            firstOfPrefix.try_emplace(pair.prefix, position);
-            // The text after each run of digits in the suffix: what a name's
-            // suffix is when the number ends there.
-            const std::string_view suffix = pair.suffix;
-            for (std::size_t k = 0; k < suffix.size(); k++)
-                if (isDigit(suffix[k]) && (k + 1 == suffix.size() || !isDigit(suffix[k + 1])))
-                    tailsAfterDigits_.try_emplace(suffix.substr(k + 1), position);
-        }
-        prefixes_.assign(firstOfPrefix.begin(), firstOfPrefix.end());
+        for (std::uint32_t first : index.firstOfEachPrefix())
+            prefixes_.emplace_back(pairs[first].prefix, first);
         std::sort(prefixes_.begin(), prefixes_.end());
+        // The text after each run of digits in a numbered pair's suffix:
+        // what a name's suffix is when the number ends there.
+        std::size_t runs = 0;
+        forEachTail([&](std::string_view, std::uint32_t) { runs++; });
+        tailsAfterDigits_ = PositionTable(runs);
+        forEachTail([&](std::string_view tail, std::uint32_t position) {
+            tailsAfterDigits_.insert(TextHash().add(tail).value(), position,
+                                     [&](std::uint32_t other) { return isTailOf(tail, other); });
+        });
     }
 
     bool mayFitNamesOf(std::size_t position) const {
@@ -95,8 +93,9 @@ public:
         }
         // A longer suffix that ends in a digit and this suffix (whatever the
         // prefix).
-        auto tail = tailsAfterDigits_.find(suffix);
-        if (tail != tailsAfterDigits_.end() && before(tail->second))
+        const std::uint32_t tail = tailsAfterDigits_.find(
+            TextHash().add(suffix).value(), [&](std::uint32_t other) { return isTailOf(suffix, other); });
+        if (tail != PositionTable::none && before(tail))
             return true;
         // A longer prefix: this prefix and the first digit of a number (a
         // wavelength inside a region is positive).
@@ -107,6 +106,27 @@ public:
     }
 
 private:
+    // Each tail of each numbered pair's suffix, with the pair, in file order.
+    template <typename Each> void forEachTail(Each each) const {
+        const std::vector<PairIndex::Pair> &pairs = index_.pairs();
+        for (std::uint32_t position = 0; position < pairs.size(); position++) {
+            if (pairs[position].numbering == Numbering::none)
+                continue;
+            const std::string_view suffix = pairs[position].suffix;
+            for (std::size_t k = 0; k < suffix.size(); k++)
+                if (isDigit(suffix[k]) && (k + 1 == suffix.size() || !isDigit(suffix[k + 1])))
+                    each(suffix.substr(k + 1), position);
+        }
+    }
+
+    // Whether tail follows the end of a run of digits in the suffix of the
+    // pair at position.
+    bool isTailOf(std::string_view tail, std::uint32_t position) const {
+        const std::string_view suffix = index_.pairs()[position].suffix;
+        return suffix.size() > tail.size() && endsWith(suffix, tail) &&
+               isDigit(suffix[suffix.size() - tail.size() - 1]);
+    }
+
     std::uint32_t firstOfPrefix(std::string_view prefix) const {
         auto found = std::lower_bound(prefixes_.begin(), prefixes_.end(), prefix,
                                       [](const auto &entry, std::string_view key) { return entry.first < key; });
@@ -115,7 +135,7 @@ private:
 
     const PairIndex &index_;
     std::vector<std::pair<std::string_view, std::uint32_t>> prefixes_; // numbered prefixes, ascending, first pair
-    std::unordered_map<std::string_view, std::uint32_t> tailsAfterDigits_;
+    PositionTable tailsAfterDigits_; // a tail -> the first pair whose suffix has it
 };
 
 // Whether an alias name might be a name of prefix + number + suffix.
@@ -136,7 +156,7 @@ class Listing {
 public:
     Listing(const PairIndex &index, const AliasNames &aliases, const std::function<const SensorWavelengths *()> &bands,
             const std::function<void(const ListedEntry &)> &add)
-        : index_(index), aliases_(aliases), bands_(bands), add_(add) {}
+        : index_(index), aliases_(aliases), bands_(bands), add_(add), firstOfTemplate_(templateCount(index)) {}
 
     ListingFailure run(ListingWay way) {
         const std::vector<PairIndex::Pair> &pairs = index_.pairs();
@@ -152,7 +172,7 @@ public:
             }
             if (pair.numbering != Numbering::wavelength) {
                 name_ = templateProductName(pair.prefix, pair.suffix, pair.designator);
-                firstOfTemplate_.try_emplace(name_, position);
+                keepTemplate(position);
                 if (!addLookedUp(false))
                     return failure_;
                 continue;
@@ -173,6 +193,12 @@ public:
     }
 
 private:
+    static std::size_t templateCount(const PairIndex &index) {
+        return static_cast<std::size_t>(
+            std::count_if(index.pairs().begin(), index.pairs().end(),
+                          [](const PairIndex::Pair &pair) { return pair.numbering != Numbering::wavelength; }));
+    }
+
     // Whether every wavelength-numbered pair's names can be made from its
     // items: no other pair's items and no alias might fit them.
     bool shortcutHolds() const {
@@ -222,17 +248,50 @@ private:
             break;
         }
         if (!wavelengthName) // a template (or a name an alias takes elsewhere): its first pair stands for it
-            add_({name_, firstOfTemplate_.find(name_)->second, -1, true, noAlias});
+            add_({name_, firstOfTemplate(), -1, true, noAlias});
         return true;
     }
 
-    // The pair's name for a wavelength.
+    // The template name_ of the pair at position, kept (its first pair
+    // only) for firstOfTemplate.
+    void keepTemplate(std::size_t position) {
+        const auto kept = static_cast<std::uint32_t>(templateNames_.size());
+        templateNames_.push_back(templateTexts_.size());
+        templateTexts_ += name_;
+        const std::uint32_t first = firstOfTemplate_.insert(TextHash().add(name_).value(), kept,
+                                                            [this](std::uint32_t other) { return isTemplate(other); });
+        if (first != kept) {
+            templateTexts_.resize(templateNames_.back());
+            templateNames_.pop_back();
+        } else {
+            templatePairs_.push_back(static_cast<std::uint32_t>(position));
+        }
+    }
+
+    // The first pair whose template name is name_ (one that was kept).
+    std::size_t firstOfTemplate() const {
+        return templatePairs_[firstOfTemplate_.find(TextHash().add(name_).value(),
+                                                     [this](std::uint32_t kept) { return isTemplate(kept); })];
+    }
+
+    // Whether a kept template is name_.
+    bool isTemplate(std::uint32_t kept) const {
+        const std::size_t start = templateNames_[kept];
+        const std::size_t end = kept + 1 < templateNames_.size() ? templateNames_[kept + 1] : templateTexts_.size();
+        return std::string_view(templateTexts_).substr(start, end - start) == name_;
+    }
+
+    // The pair's name for a wavelength, written in place (a name per band
+    // of each pair: no call per part).
     void makeName(const PairIndex::Pair &pair, int32_t wavelength) {
         char digits[16];
         const auto written = std::to_chars(digits, digits + sizeof digits, wavelength);
-        name_.assign(pair.prefix);
-        name_.append(digits, written.ptr);
-        name_.append(pair.suffix);
+        const std::size_t count = static_cast<std::size_t>(written.ptr - digits);
+        name_.resize(pair.prefix.size() + count + pair.suffix.size());
+        char *out = name_.data();
+        std::memcpy(out, pair.prefix.data(), pair.prefix.size());
+        std::memcpy(out + pair.prefix.size(), digits, count);
+        std::memcpy(out + pair.prefix.size() + count, pair.suffix.data(), pair.suffix.size());
     }
 
     bool inRegion(const PairIndex::Pair &pair, int32_t wavelength) const {
@@ -265,6 +324,7 @@ private:
         const PairIndex::Pair &pair = index_.pairs()[position];
         const std::uint32_t sameItems = index_.firstNumbered(pair.prefix, pair.suffix);
         const std::vector<bool> &repeated = repeatedBands(bands);
+        const bool unnumberedMayFit = index_.hasUnnumbered() && unnumberedMayFit_(pair);
         for (std::size_t band = 0; band < bands.count; band++) {
             const int32_t wavelength = bands.wavelengths[band];
             if (!inRegion(pair, wavelength) || repeated[band])
@@ -287,7 +347,7 @@ private:
                 continue;
             makeName(pair, wavelength);
             int32_t number = wavelength;
-            if (index_.hasUnnumbered()) {
+            if (unnumberedMayFit) {
                 const std::uint32_t unnumbered = index_.firstUnnumbered(name_);
                 if (unnumbered < winner) {
                     winner = unnumbered;
@@ -297,6 +357,23 @@ private:
             add_({name_, winner, number, false, noAlias});
         }
         return true;
+    }
+
+    // Whether an unnumbered pair's full name might be a name of the pair
+    // (its prefix, a number's text, its suffix): where none is, its names
+    // need no lookup among the unnumbered.
+    bool unnumberedMayFit_(const PairIndex::Pair &pair) {
+        if (unnumberedNames_.empty()) {
+            for (const PairIndex::Pair &each : index_.pairs())
+                if (each.numbering == Numbering::none)
+                    unnumberedTexts_.push_back(each.prefix + each.suffix);
+            unnumberedNames_.assign(unnumberedTexts_.begin(), unnumberedTexts_.end());
+            std::sort(unnumberedNames_.begin(), unnumberedNames_.end());
+        }
+        auto fits = [&](std::string_view name) {
+            return name.size() > pair.prefix.size() + pair.suffix.size() && endsWith(name, pair.suffix);
+        };
+        return anyStartingWith(unnumberedNames_, pair.prefix, '+', '9', fits); // a sign or a digit
     }
 
     // Whether each band's wavelength is an earlier band's too.
@@ -318,9 +395,16 @@ private:
     const std::function<void(const ListedEntry &)> &add_;
     ListingFailure failure_;
     std::string name_;
-    std::unordered_map<std::string, std::size_t> firstOfTemplate_;
+    // The template names, each once, one after another: where each starts,
+    // and its first pair.
+    std::string templateTexts_;
+    std::vector<std::size_t> templateNames_;
+    std::vector<std::uint32_t> templatePairs_;
+    PositionTable firstOfTemplate_; // a template name -> its place in templateNames_
     std::unordered_set<std::string> seen_;
     std::vector<bool> repeated_;
+    std::vector<std::string> unnumberedTexts_;        // the unnumbered pairs' full names, once asked
+    std::vector<std::string_view> unnumberedNames_; // the same, ascending
     const int32_t *repeatedFor_ = nullptr;
 };
 

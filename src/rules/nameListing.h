@@ -48,7 +48,7 @@ inline constexpr std::size_t noAlias = SIZE_MAX;
 
 // One listed name.
 struct ListedEntry {
-    std::string_view name; // valid during the call that gives it
+    std::string_view name; // valid during the call that gives it; a NUL follows it
     std::size_t position;  // the pair whose record stands for it
     int32_t number;        // the number the lookup matched (-1: none; a template: -1)
     bool isTemplate;

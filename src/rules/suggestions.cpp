@@ -131,13 +131,21 @@ std::vector<std::size_t> rankClosest(std::string_view name, std::size_t size, Ca
                 spare[folded(c)]++;
             counted = true;
         }
-        std::size_t shared = 0;
-        for (char c : candidate)
+        // More than allowed of the candidate's bytes unmatched already: too
+        // far whatever the rest holds (the count stops there).
+        const std::size_t longer = std::max(name.size(), candidate.size());
+        const std::size_t unmatchedAllowed = limit - (longer - candidate.size());
+        std::size_t shared = 0, unmatched = 0, seen = 0;
+        for (char c : candidate) {
+            seen++;
             if (spare[folded(c)]-- > 0)
                 shared++;
-        for (char c : candidate)
+            else if (++unmatched > unmatchedAllowed)
+                break;
+        }
+        for (char c : candidate.substr(0, seen))
             spare[folded(c)]++;
-        if (std::max(name.size(), candidate.size()) - shared > limit)
+        if (longer - shared > limit)
             continue;
         std::size_t withoutCase = editDistance(name, candidate, limit, true, rows);
         if (withoutCase > limit)

@@ -159,3 +159,63 @@ TEST(CatalogIndex, PairsSharingAPrefixByTheirSuffixes) {
     EXPECT_EQ(positions("x__a"), Found{});
     EXPECT_EQ(positions("x_a"), Found{});
 }
+
+// Unnumbered pairs whose prefix and suffix split the same full name
+// differently are one name: the first pair of it wins, in either order of
+// the splits; a name that only starts like it is another.
+TEST(CatalogueIndex, AnUnnumberedNameWhateverItsSplit) {
+    auto unnumbered = [](const char *product, const char *prefix, const char *suffix) {
+        return pair(product, algorithm(std::string("<prefix>") + prefix + "</prefix><suffix>" + suffix + "</suffix>"));
+    };
+    for (bool longerPrefixFirst : {false, true}) {
+        SCOPED_TRACE(longerPrefixFirst ? "W_4 + 43 first" : "W_ + 443 first");
+        pugi::xml_document document;
+        const std::string first = longerPrefixFirst ? unnumbered("A", "W_4", "43") : unnumbered("A", "W_", "443");
+        const std::string second = longerPrefixFirst ? unnumbered("B", "W_", "443") : unnumbered("B", "W_4", "43");
+        catalogue::PairIndex index(productsOf(document, "<products>" + unnumbered("C", "W_44", "31") + first +
+                                                            second + unnumbered("D", "", "W_443") + "</products>"));
+        ASSERT_EQ(index.pairs().size(), 4u);
+        EXPECT_EQ(index.firstUnnumbered("W_443"), 1u);
+        EXPECT_EQ(index.firstUnnumbered("W_4431"), 0u);
+        EXPECT_EQ(index.firstUnnumbered("W_44"), catalogue::PairIndex::noPosition);
+    }
+}
+
+// Far more pairs than a table starts with, many of a prefix and suffix more
+// than once: each name finds its first pair, and the pairs of a prefix and
+// suffix follow one another in file order.
+TEST(CatalogueIndex, ManyPairsEachFoundAtItsFirst) {
+    const int names = 700;
+    std::string xml = "<products>";
+    for (int copy = 0; copy < 2; copy++)
+        for (int i = 0; i < names; i++) {
+            const std::string tail = std::to_string(i);
+            xml += pair("u", algorithm("<prefix>u" + tail + "</prefix><suffix>_" + tail + "</suffix>"));
+            xml += pair("n", "<paramDesignator>band</paramDesignator>" +
+                                 algorithm("<prefix>n" + std::to_string(i % 7) + "_</prefix><suffix>_" + tail +
+                                           "</suffix>"));
+        }
+    pugi::xml_document document;
+    catalogue::PairIndex index(productsOf(document, xml + "</products>"));
+    ASSERT_EQ(index.pairs().size(), 4u * names);
+    const auto second = static_cast<std::uint32_t>(2 * names); // where the second copy starts
+    for (int i = 0; i < names; i++) {
+        SCOPED_TRACE(i);
+        const std::string tail = std::to_string(i), prefix = "n" + std::to_string(i % 7) + "_";
+        const auto first = static_cast<std::uint32_t>(2 * i);
+        EXPECT_EQ(index.firstUnnumbered("u" + tail + "_" + tail), first);
+        EXPECT_EQ(index.firstNumbered(prefix, "_" + tail), first + 1);
+        EXPECT_EQ(index.nextWithHeader(first + 1), second + first + 1);
+        EXPECT_EQ(index.nextWithHeader(second + first + 1), catalogue::PairIndex::noPosition);
+        EXPECT_EQ(index.firstNumbered(prefix, "_" + tail + "x"), catalogue::PairIndex::noPosition);
+        const std::vector<catalogue::PairIndex::Candidate> found = index.candidates(prefix + "5_" + tail);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].position, first + 1);
+        if (HasFailure())
+            return;
+    }
+    ASSERT_NE(index.suffixLengthsOf("n3_"), nullptr);
+    EXPECT_EQ(*index.suffixLengthsOf("n3_"), (std::vector<std::size_t>{2, 3, 4}));
+    EXPECT_EQ(index.suffixLengthsOf("n7_"), nullptr);
+    EXPECT_EQ(index.numberedPrefixLengths(), std::vector<std::size_t>{3});
+}

@@ -167,3 +167,22 @@ TEST(NameListing, RequiredItemsAreAFullReadsProblems) {
         }
     }
 }
+
+// A template, which no lookup gives, stands for its first pair each time it
+// is listed, also where templates meet at their start.
+TEST(NameListing, ATemplateStandsForItsFirstPair) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(("<products>" + pairXml("band", "x_", "a") + pairXml("band", "x_", "") +
+                                      pairXml("int", "x_", "a") + pairXml("band", "x_", "a") +
+                                      pairXml("band", "x_", "") + "</products>")
+                                         .c_str()));
+    catalogue::PairIndex index(document.child("products"));
+    const std::vector<std::string> expected = {"x_<band>a @0 #-1 template", "x_<band> @1 #-1 template",
+                                               "x_<int>a @2 #-1 template", "x_<band>a @0 #-1 template",
+                                               "x_<band> @1 #-1 template"};
+    for (catalogue::ListingWay way : {catalogue::ListingWay::shortest, catalogue::ListingWay::lookupEach}) {
+        Listed listed = list(index, {}, nullptr, way);
+        EXPECT_EQ(listed.entries, expected);
+        EXPECT_EQ(listed.failure, catalogue::ListingFailure::Kind::none);
+    }
+}

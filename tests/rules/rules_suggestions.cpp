@@ -85,6 +85,29 @@ TEST(Suggestions, NumberedSiblings) {
     }
 }
 
+// The count of bytes a candidate shares with the name stops once too many
+// are unmatched: it must not stop a candidate within reach, nor leave its
+// count wrong for the next candidate.
+TEST(Suggestions, TheSharedBytesCutKeepsWhatIsWithinReach) {
+    struct Case {
+        const char *label;
+        std::vector<std::string> candidates;
+        std::vector<std::string> closest;
+    };
+    const Case cases[] = {
+        // Two shorter: one unmatched byte allowed, and it comes first.
+        {"an unmatched byte first, as many as allowed", {"xbcdefg"}, {"xbcdefg"}},
+        {"one more than allowed", {"xycdefg"}, {}},
+        // A candidate cut off early (its a matched once, then none), and
+        // one three edits away whose a must still count.
+        {"after a candidate cut off", {"aaaaaaaaa", "abcdefxyz"}, {"abcdefxyz"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(closestNames("abcdefghi", c.candidates), c.closest);
+    }
+}
+
 TEST(Suggestions, EditDistanceWithinItsBound) {
     EXPECT_EQ(zoracat::editDistance("kitten", "sitting", 3), 3u);
     EXPECT_EQ(zoracat::editDistance("kitten", "sitting", 2), 3u); // bound + 1: too far
