@@ -77,6 +77,7 @@ void PairIndex::buildTables() {
     numberedPrefixes_ = PositionTable(numberedCount);
     firstNumbered_ = PositionTable(numberedCount);
     nextNumbered_.assign(pairs_.size(), noPosition);
+    firstWithHeader_.assign(pairs_.size(), noPosition);
     // The last pair so far of each (prefix, suffix), at the first one's
     // position.
     std::vector<std::uint32_t> lastOfFirst(pairs_.size(), noPosition);
@@ -105,6 +106,7 @@ void PairIndex::buildTables() {
             firstNumbered_.insert(hash.add(pair.suffix).value(), position, [&](std::uint32_t other) {
                 return pairs_[other].prefix == pair.prefix && pairs_[other].suffix == pair.suffix;
             });
+        firstWithHeader_[position] = first;
         if (first == position) {
             addLength(numberedGroups_[group].suffixLengths, pair.suffix.size());
             lastOfFirst[position] = position;

@@ -86,6 +86,9 @@ public:
     // next numbered pair after position with the same two.
     std::uint32_t firstNumbered(std::string_view prefix, std::string_view suffix) const;
     std::uint32_t nextWithHeader(std::size_t position) const { return nextNumbered_[position]; }
+    // For a numbered pair, the first numbered pair with its prefix and
+    // suffix (firstNumbered of its own), without a table lookup.
+    std::uint32_t firstWithHeader(std::size_t position) const { return firstWithHeader_[position]; }
     // The lengths of the numbered pairs' prefixes, ascending, each once; the
     // lengths of the suffixes of the numbered pairs with prefix (null: none
     // has it), likewise.
@@ -119,6 +122,7 @@ private:
     // nextNumbered_[p] is the next numbered pair after p with both.
     PositionTable firstNumbered_;
     std::vector<std::uint32_t> nextNumbered_;
+    std::vector<std::uint32_t> firstWithHeader_; // noPosition for an unnumbered pair
     std::vector<std::size_t> numberedPrefixLengths_; // ascending, each once
 };
 

@@ -66,8 +66,10 @@ public:
         std::sort(prefixes_.begin(), prefixes_.end());
         // The text after each run of digits in a numbered pair's suffix:
         // what a name's suffix is when the number ends there.
-        std::size_t runs = 0;
-        forEachTail([&](std::string_view, std::uint32_t) { runs++; });
+        std::size_t runs = 0; // at most one a digit and the character after it
+        for (const PairIndex::Pair &pair : pairs)
+            if (pair.numbering != Numbering::none)
+                runs += (pair.suffix.size() + 1) / 2;
         tailsAfterDigits_ = PositionTable(runs);
         forEachTail([&](std::string_view tail, std::uint32_t position) {
             tailsAfterDigits_.insert(TextHash().add(tail).value(), position,
@@ -281,17 +283,22 @@ private:
         return std::string_view(templateTexts_).substr(start, end - start) == name_;
     }
 
-    // The pair's name for a wavelength, written in place (a name per band
-    // of each pair: no call per part).
-    void makeName(const PairIndex::Pair &pair, int32_t wavelength) {
-        char digits[16];
-        const auto written = std::to_chars(digits, digits + sizeof digits, wavelength);
-        const std::size_t count = static_cast<std::size_t>(written.ptr - digits);
-        name_.resize(pair.prefix.size() + count + pair.suffix.size());
-        char *out = name_.data();
-        std::memcpy(out, pair.prefix.data(), pair.prefix.size());
-        std::memcpy(out + pair.prefix.size(), digits, count);
-        std::memcpy(out + pair.prefix.size() + count, pair.suffix.data(), pair.suffix.size());
+    // The names of one pair for its wavelengths, written in place: the
+    // prefix once (startNames), then each wavelength's digits and the suffix
+    // after it (nameFor), followed by a NUL.  A name per band of each pair:
+    // no string call per name.
+    void startNames(const PairIndex::Pair &pair) {
+        const std::size_t room = pair.prefix.size() + maxDigits + pair.suffix.size() + 1;
+        if (nameRoom_.size() < room)
+            nameRoom_.resize(room);
+        std::memcpy(nameRoom_.data(), pair.prefix.data(), pair.prefix.size());
+    }
+    std::string_view nameFor(const PairIndex::Pair &pair, int32_t wavelength) {
+        char *const digits = nameRoom_.data() + pair.prefix.size();
+        char *const end = std::to_chars(digits, digits + maxDigits, wavelength).ptr;
+        std::memcpy(end, pair.suffix.data(), pair.suffix.size());
+        end[pair.suffix.size()] = '\0';
+        return std::string_view(nameRoom_.data(), static_cast<std::size_t>(end - nameRoom_.data()) + pair.suffix.size());
     }
 
     bool inRegion(const PairIndex::Pair &pair, int32_t wavelength) const {
@@ -300,11 +307,12 @@ private:
 
     // Every name of the pair looked up, each name once over the listing.
     bool addEachLookedUp(const PairIndex::Pair &pair, const SensorWavelengths &bands) {
+        startNames(pair);
         for (std::size_t band = 0; band < bands.count; band++) {
             const int32_t wavelength = bands.wavelengths[band];
             if (!inRegion(pair, wavelength))
                 continue;
-            makeName(pair, wavelength);
+            name_.assign(nameFor(pair, wavelength));
             if (!seen_.insert(name_).second)
                 continue;
             if (!addLookedUp(true))
@@ -322,9 +330,10 @@ private:
     // numbered without a region, or this one.
     bool addFromItems(std::size_t position, const SensorWavelengths &bands) {
         const PairIndex::Pair &pair = index_.pairs()[position];
-        const std::uint32_t sameItems = index_.firstNumbered(pair.prefix, pair.suffix);
+        const std::uint32_t sameItems = index_.firstWithHeader(position);
         const std::vector<bool> &repeated = repeatedBands(bands);
         const bool unnumberedMayFit = index_.hasUnnumbered() && unnumberedMayFit_(pair);
+        startNames(pair);
         for (std::size_t band = 0; band < bands.count; band++) {
             const int32_t wavelength = bands.wavelengths[band];
             if (!inRegion(pair, wavelength) || repeated[band])
@@ -345,16 +354,16 @@ private:
             }
             if (listed)
                 continue;
-            makeName(pair, wavelength);
+            const std::string_view name = nameFor(pair, wavelength);
             int32_t number = wavelength;
             if (unnumberedMayFit) {
-                const std::uint32_t unnumbered = index_.firstUnnumbered(name_);
+                const std::uint32_t unnumbered = index_.firstUnnumbered(name);
                 if (unnumbered < winner) {
                     winner = unnumbered;
                     number = -1;
                 }
             }
-            add_({name_, winner, number, false, noAlias});
+            add_({name, winner, number, false, noAlias});
         }
         return true;
     }
@@ -395,6 +404,8 @@ private:
     const std::function<void(const ListedEntry &)> &add_;
     ListingFailure failure_;
     std::string name_;
+    static constexpr std::size_t maxDigits = 11; // of an int32_t, its sign included
+    std::vector<char> nameRoom_;
     // The template names, each once, one after another: where each starts,
     // and its first pair.
     std::string templateTexts_;

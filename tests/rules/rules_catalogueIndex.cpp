@@ -207,6 +207,8 @@ TEST(CatalogueIndex, ManyPairsEachFoundAtItsFirst) {
         EXPECT_EQ(index.firstNumbered(prefix, "_" + tail), first + 1);
         EXPECT_EQ(index.nextWithHeader(first + 1), second + first + 1);
         EXPECT_EQ(index.nextWithHeader(second + first + 1), catalogue::PairIndex::noPosition);
+        EXPECT_EQ(index.firstWithHeader(second + first + 1), first + 1);
+        EXPECT_EQ(index.firstWithHeader(first), catalogue::PairIndex::noPosition); // unnumbered
         EXPECT_EQ(index.firstNumbered(prefix, "_" + tail + "x"), catalogue::PairIndex::noPosition);
         const std::vector<catalogue::PairIndex::Candidate> found = index.candidates(prefix + "5_" + tail);
         ASSERT_EQ(found.size(), 1u);
