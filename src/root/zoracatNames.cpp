@@ -34,9 +34,15 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
             return nullptr;
         wavelengths = {loaded->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(loaded->classes))};
         bandsLoaded = true;
+        // The names to come are known now, nearly: their storage at once.
+        const catalogue::ListingRoom room = catalogue::listingRoom(index, wavelengths);
+        slot.listed.reserve(room.names);
+        slot.texts.reserve(room.textBytes);
         return &wavelengths;
     };
-    slot.listed.reserve(index.pairs().size());
+    const catalogue::ListingRoom withoutBands = catalogue::listingRoom(index, {});
+    slot.listed.reserve(withoutBands.names);
+    slot.texts.reserve(withoutBands.textBytes);
     auto add = [&](const catalogue::ListedEntry &entry) {
         slot.listed.push_back({slot.texts.size(), entry.position, entry.number, entry.isTemplate,
                                entry.alias != catalogue::noAlias ? applied[entry.alias] : nullptr});

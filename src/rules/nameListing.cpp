@@ -154,6 +154,10 @@ std::size_t aliasOf(const AliasNames &aliases, std::string_view name) {
                                                           : noAlias;
 }
 
+bool inRegion(const PairIndex::Pair &pair, int32_t wavelength) {
+    return wavelength >= pair.waveMin && wavelength <= pair.waveMax;
+}
+
 class Listing {
 public:
     Listing(const PairIndex &index, const AliasNames &aliases, const std::function<const SensorWavelengths *()> &bands,
@@ -301,10 +305,6 @@ private:
         return std::string_view(nameRoom_.data(), static_cast<std::size_t>(end - nameRoom_.data()) + pair.suffix.size());
     }
 
-    bool inRegion(const PairIndex::Pair &pair, int32_t wavelength) const {
-        return wavelength >= pair.waveMin && wavelength <= pair.waveMax;
-    }
-
     // Every name of the pair looked up, each name once over the listing.
     bool addEachLookedUp(const PairIndex::Pair &pair, const SensorWavelengths &bands) {
         startNames(pair);
@@ -420,6 +420,30 @@ private:
 };
 
 } // namespace
+
+ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands) {
+    std::vector<std::size_t> digits(bands.count);
+    for (std::size_t band = 0; band < bands.count; band++) {
+        char text[16];
+        digits[band] = static_cast<std::size_t>(
+            std::to_chars(text, text + sizeof text, bands.wavelengths[band]).ptr - text);
+    }
+    ListingRoom room;
+    for (const PairIndex::Pair &pair : index.pairs()) {
+        const std::size_t items = pair.prefix.size() + pair.suffix.size() + 1;
+        if (pair.numbering != Numbering::wavelength) {
+            room.names++;
+            room.textBytes += items + pair.designator.size() + 2; // <designator>
+            continue;
+        }
+        for (std::size_t band = 0; band < bands.count; band++)
+            if (inRegion(pair, bands.wavelengths[band])) {
+                room.names++;
+                room.textBytes += items + digits[band];
+            }
+    }
+    return room;
+}
 
 ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
                                 const std::function<const SensorWavelengths *()> &bands,

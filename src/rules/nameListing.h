@@ -78,6 +78,16 @@ enum class ListingWay {
     lookupEach, // every name looked up (what the rule says, for a check of the other)
 };
 
+// At most how many names the listing gives for these bands, and how many
+// bytes their texts take, each with a NUL: a name for each pair that is not
+// wavelength-numbered, and for each band inside a wavelength-numbered pair's
+// region; for storage made once, not grown name by name.
+struct ListingRoom {
+    std::size_t names = 0;
+    std::size_t textBytes = 0;
+};
+ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands);
+
 // Lists the names, calling add for each in order.  bands gives the
 // sensor's wavelengths, or null when they cannot be read; it is asked on
 // first need (a wavelength-numbered pair, a lookup's band question) and

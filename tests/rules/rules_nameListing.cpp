@@ -21,6 +21,7 @@ namespace {
 struct Listed {
     std::vector<std::string> entries;
     catalogue::ListingFailure::Kind failure;
+    std::size_t names = 0, textBytes = 0; // what the listing gave, each text with its NUL
 };
 
 Listed list(const catalogue::PairIndex &index, const catalogue::AliasNames &aliases,
@@ -31,6 +32,8 @@ Listed list(const catalogue::PairIndex &index, const catalogue::AliasNames &alia
         shown << entry.name << " @" << entry.position << " #" << entry.number << (entry.isTemplate ? " template" : "")
               << (entry.alias != catalogue::noAlias ? " alias " + std::string(aliases.names[entry.alias]) : "");
         listed.entries.push_back(shown.str());
+        listed.names++;
+        listed.textBytes += entry.name.size() + 1;
     };
     listed.failure = catalogue::listProductNames(index, aliases, [&] { return bands; }, add, way).kind;
     return listed;
@@ -64,6 +67,11 @@ void expectSameListing(const std::string &xml, const std::vector<std::string> &a
         EXPECT_EQ(made.entries, looked.entries) << xml;
         EXPECT_EQ(made.failure, looked.failure) << xml;
     }
+    // The room made for the names holds them.
+    const catalogue::ListingRoom room = catalogue::listingRoom(index, bands);
+    const Listed listed = list(index, aliases, &bands, catalogue::ListingWay::shortest);
+    EXPECT_GE(room.names, listed.names) << xml;
+    EXPECT_GE(room.textBytes, listed.textBytes) << xml;
 }
 
 } // namespace
@@ -166,6 +174,21 @@ TEST(NameListing, RequiredItemsAreAFullReadsProblems) {
             EXPECT_EQ(checked[i].node, read[i].node);
         }
     }
+}
+
+// Where no name repeats, the room counts each name and its text with a NUL
+// (a template's with its designator whole, an unnumbered pair's "none" too).
+TEST(NameListing, RoomForTheNamesWithoutRepeats) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(("<products>" + pairXml("band", "x_", "a") + pairXml("visible", "y_", "") +
+                                      pairXml("", "z", "") + pairXml("nir", "w", "_b") + "</products>")
+                                         .c_str()));
+    catalogue::PairIndex index(document.child("products"));
+    const std::vector<int32_t> wavelengths = {412, 865, 1240, 555};
+    const catalogue::ListingRoom room = catalogue::listingRoom(index, {wavelengths.data(), wavelengths.size()});
+    // x_<band>a; y_412, y_555 (visible); z<none>; w865_b, w1240_b (nir).
+    EXPECT_EQ(room.names, 6u);
+    EXPECT_EQ(room.textBytes, 10u + 6 + 6 + 8 + 7 + 8);
 }
 
 // A template, which no lookup gives, stands for its first pair each time it
