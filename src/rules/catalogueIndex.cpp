@@ -74,7 +74,6 @@ void PairIndex::buildTables() {
         if (pair.numbering != Numbering::none)
             numberedCount++;
     firstUnnumbered_ = PositionTable(pairs_.size() - numberedCount);
-    numberedPrefixes_ = PositionTable(numberedCount);
     firstNumbered_ = PositionTable(numberedCount);
     nextNumbered_.assign(pairs_.size(), noPosition);
     firstWithHeader_.assign(pairs_.size(), noPosition);

@@ -66,11 +66,6 @@ public:
         std::sort(prefixes_.begin(), prefixes_.end());
         // The text after each run of digits in a numbered pair's suffix:
         // what a name's suffix is when the number ends there.
-        std::size_t runs = 0; // at most one a digit and the character after it
-        for (const PairIndex::Pair &pair : pairs)
-            if (pair.numbering != Numbering::none)
-                runs += (pair.suffix.size() + 1) / 2;
-        tailsAfterDigits_ = PositionTable(runs);
         forEachTail([&](std::string_view tail, std::uint32_t position) {
             tailsAfterDigits_.insert(TextHash().add(tail).value(), position,
                                      [&](std::uint32_t other) { return isTailOf(tail, other); });

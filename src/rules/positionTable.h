@@ -6,8 +6,8 @@
 // copy of a key, so that building it for tens of thousands of pairs costs
 // one pass and a lookup touches one or two cache lines.
 //
-// The size is fixed when it is made: at most the number of keys given then
-// can be added (the tables know their key count before they fill).
+// Made with room for the keys a table expects (most know their count before
+// they fill); it grows past that.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +35,7 @@ public:
     }
     std::uint64_t value() const {
         // The low bits choose the slot: fold the high ones in.
-        return value_ ^ (value_ >> 29) ^ (value_ >> 47);
+        return value_ ^ (value_ >> 32) ^ (value_ >> 47);
     }
 
 private:
@@ -46,53 +46,62 @@ class PositionTable {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
 
-    PositionTable() : PositionTable(0) {}
-    // Room for keys keys, at most half full.
-    explicit PositionTable(std::size_t keys) {
-        std::size_t size = 8;
-        while (size < 2 * keys)
-            size *= 2;
-        slots_.assign(size, Slot{0, none});
-        mask_ = size - 1;
-    }
+    // Room for keys keys before it grows (at most half full).
+    explicit PositionTable(std::size_t keys = 0) { resize(keys); }
 
     bool empty() const { return count_ == 0; }
 
     // The position whose key is the one asked for (isKey(position) true),
     // or none.
     template <typename IsKey> std::uint32_t find(std::uint64_t hash, IsKey &&isKey) const {
-        if (slots_.empty())
-            return none;
-        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
+        const auto tag = static_cast<std::uint32_t>(hash);
+        for (std::size_t slot = tag & mask_;; slot = (slot + 1) & mask_) {
             const Slot &at = slots_[slot];
             if (at.position == none)
                 return none;
-            if (at.tag == tag && isKey(at.position))
+            if (at.hash == tag && isKey(at.position))
                 return at.position;
         }
     }
 
     // The position already held for the key, else position, added.
     template <typename IsKey> std::uint32_t insert(std::uint64_t hash, std::uint32_t position, IsKey &&isKey) {
-        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
-            Slot &at = slots_[slot];
-            if (at.position == none) {
-                at = Slot{tag, position};
-                count_++;
-                return position;
-            }
-            if (at.tag == tag && isKey(at.position))
-                return at.position;
-        }
+        const auto tag = static_cast<std::uint32_t>(hash);
+        const std::uint32_t held = find(hash, isKey);
+        if (held != none)
+            return held;
+        if (2 * (count_ + 1) > slots_.size())
+            resize(2 * (count_ + 1));
+        place(Slot{tag, position});
+        count_++;
+        return position;
     }
 
 private:
     struct Slot {
-        std::uint32_t tag; // the high half of the key's hash
+        std::uint32_t hash; // the key's hash, its low half: the slot and the first test of a key
         std::uint32_t position;
     };
+
+    void resize(std::size_t keys) {
+        std::size_t size = 8;
+        while (size < 2 * keys)
+            size *= 2;
+        std::vector<Slot> old(size, Slot{0, none});
+        old.swap(slots_);
+        mask_ = size - 1;
+        for (const Slot &slot : old)
+            if (slot.position != none)
+                place(slot);
+    }
+
+    void place(const Slot &entry) {
+        std::size_t slot = entry.hash & mask_;
+        while (slots_[slot].position != none)
+            slot = (slot + 1) & mask_;
+        slots_[slot] = entry;
+    }
+
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::size_t count_ = 0;

@@ -181,8 +181,8 @@ TEST(CatalogueIndex, AnUnnumberedNameWhateverItsSplit) {
     }
 }
 
-// Far more pairs than a table starts with, many of a prefix and suffix more
-// than once: each name finds its first pair, and the pairs of a prefix and
+// Far more pairs and prefixes than a table starts with, many of a prefix
+// and suffix more than once: each name finds its first pair, and the pairs of a prefix and
 // suffix follow one another in file order.
 TEST(CatalogueIndex, ManyPairsEachFoundAtItsFirst) {
     const int names = 700;
@@ -192,7 +192,7 @@ TEST(CatalogueIndex, ManyPairsEachFoundAtItsFirst) {
             const std::string tail = std::to_string(i);
             xml += pair("u", algorithm("<prefix>u" + tail + "</prefix><suffix>_" + tail + "</suffix>"));
             xml += pair("n", "<paramDesignator>band</paramDesignator>" +
-                                 algorithm("<prefix>n" + std::to_string(i % 7) + "_</prefix><suffix>_" + tail +
+                                 algorithm("<prefix>n" + std::to_string(i % 37) + "_</prefix><suffix>_" + tail +
                                            "</suffix>"));
         }
     pugi::xml_document document;
@@ -201,7 +201,7 @@ TEST(CatalogueIndex, ManyPairsEachFoundAtItsFirst) {
     const auto second = static_cast<std::uint32_t>(2 * names); // where the second copy starts
     for (int i = 0; i < names; i++) {
         SCOPED_TRACE(i);
-        const std::string tail = std::to_string(i), prefix = "n" + std::to_string(i % 7) + "_";
+        const std::string tail = std::to_string(i), prefix = "n" + std::to_string(i % 37) + "_";
         const auto first = static_cast<std::uint32_t>(2 * i);
         EXPECT_EQ(index.firstUnnumbered("u" + tail + "_" + tail), first);
         EXPECT_EQ(index.firstNumbered(prefix, "_" + tail), first + 1);
@@ -218,6 +218,6 @@ TEST(CatalogueIndex, ManyPairsEachFoundAtItsFirst) {
     }
     ASSERT_NE(index.suffixLengthsOf("n3_"), nullptr);
     EXPECT_EQ(*index.suffixLengthsOf("n3_"), (std::vector<std::size_t>{2, 3, 4}));
-    EXPECT_EQ(index.suffixLengthsOf("n7_"), nullptr);
-    EXPECT_EQ(index.numberedPrefixLengths(), std::vector<std::size_t>{3});
+    EXPECT_EQ(index.suffixLengthsOf("n37_"), nullptr);
+    EXPECT_EQ(index.numberedPrefixLengths(), (std::vector<std::size_t>{3, 4}));
 }
