@@ -27,19 +27,6 @@ void addLength(std::vector<std::size_t> &lengths, std::size_t length) {
         lengths.insert(at, length);
 }
 
-// Whether two texts given in two parts each are the same text.
-bool sameJoin(std::string_view first, std::string_view second, std::string_view otherFirst,
-              std::string_view otherSecond) {
-    if (first.size() + second.size() != otherFirst.size() + otherSecond.size())
-        return false;
-    if (first.size() > otherFirst.size())
-        return sameJoin(otherFirst, otherSecond, first, second);
-    // first is the shorter head: otherFirst = first + a middle, second = the middle + otherSecond.
-    const std::size_t middle = otherFirst.size() - first.size();
-    return otherFirst.substr(0, first.size()) == first && second.substr(0, middle) == otherFirst.substr(first.size()) &&
-           second.substr(middle) == otherSecond;
-}
-
 } // namespace
 
 PairIndex::PairIndex(pugi::xml_node productsNode) {
@@ -86,8 +73,9 @@ void PairIndex::buildTables() {
             // Keeps an earlier pair of the name.
             firstUnnumbered_.insert(TextHash().add(pair.prefix).add(pair.suffix).value(), position,
                                     [&](std::uint32_t other) {
+                                        // Asked only of a key of the same hash: a copy costs nothing.
                                         const Pair &held = pairs_[other];
-                                        return sameJoin(held.prefix, held.suffix, pair.prefix, pair.suffix);
+                                        return isJoin(held.prefix + held.suffix, pair.prefix, pair.suffix);
                                     });
             continue;
         }

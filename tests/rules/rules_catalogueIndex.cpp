@@ -221,3 +221,22 @@ TEST(CatalogueIndex, ManyPairsEachFoundAtItsFirst) {
     EXPECT_EQ(index.suffixLengthsOf("n37_"), nullptr);
     EXPECT_EQ(index.numberedPrefixLengths(), (std::vector<std::size_t>{3, 4}));
 }
+
+// Keys that all fall on one slot: each found past the others, the first
+// position of a key kept, and the table grown past its first size.
+TEST(PositionTable, KeysOfOneHash) {
+    const std::vector<std::string> keys = {"a", "b", "a", "c", "d", "b", "e", "f", "g", "h", "i", "j", "a"};
+    catalogue::PositionTable table;
+    std::vector<std::uint32_t> kept;
+    for (std::uint32_t position = 0; position < keys.size(); position++)
+        kept.push_back(table.insert(42, position, [&](std::uint32_t other) { return keys[other] == keys[position]; }));
+    EXPECT_EQ(kept, (std::vector<std::uint32_t>{0, 1, 0, 3, 4, 1, 6, 7, 8, 9, 10, 11, 0}));
+    auto find = [&](const std::string &key) {
+        return table.find(42, [&](std::uint32_t position) { return keys[position] == key; });
+    };
+    EXPECT_EQ(find("a"), 0u);
+    EXPECT_EQ(find("j"), 11u);
+    EXPECT_EQ(find("z"), catalogue::PositionTable::none);
+    EXPECT_EQ(table.find(43, [](std::uint32_t) { return true; }), catalogue::PositionTable::none)
+        << "another hash is another key";
+}
