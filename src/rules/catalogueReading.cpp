@@ -79,17 +79,35 @@ constexpr bool itemsAreTheListedElements() {
 }
 static_assert(itemsAreTheListedElements(), "the one-pass reader and productElementNames/algorithmElementNames agree");
 
+// For each first byte of a name, the items whose names start with it (one
+// bit an item), so that a child's name is compared with those alone.
+struct ItemsByFirstByte {
+    std::uint32_t items[256] = {};
+};
+static_assert(std::size_t(Item::count) <= 32, "an item a bit");
+
+constexpr ItemsByFirstByte itemsByFirstByte() {
+    ItemsByFirstByte table;
+    for (std::size_t item = 0; item < std::size_t(Item::count); item++)
+        table.items[static_cast<unsigned char>(itemNames[item][0])] |= std::uint32_t(1) << item;
+    return table;
+}
+constexpr ItemsByFirstByte itemsStartingWith = itemsByFirstByte();
+
 class Items {
 public:
     explicit Items(pugi::xml_node element) {
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
             const char *name = child.name();
-            for (std::size_t item = 0; item < std::size_t(Item::count); item++)
-                if (itemNames[item][0] == name[0] && std::strcmp(itemNames[item], name) == 0) {
+            for (std::uint32_t items = itemsStartingWith.items[static_cast<unsigned char>(name[0])]; items != 0;
+                 items &= items - 1) {
+                const std::size_t item = static_cast<std::size_t>(__builtin_ctz(items));
+                if (std::strcmp(itemNames[item], name) == 0) {
                     if (!first_[item])
                         first_[item] = child;
                     break;
                 }
+            }
         }
     }
     pugi::xml_node operator[](Item item) const { return first_[std::size_t(item)]; }
@@ -133,26 +151,28 @@ void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pu
 namespace {
 
 // What the number changes in a product's read besides the ranges, the
-// rest read: prod_ix when the product is numbered.
-void applyProductNumber(productInfo_str &product, int32_t number) {
-    if (!isUnnumbered(product))
+// rest read: prod_ix when the product is numbered (unnumbered: whether
+// isUnnumbered(product), found once for all its numbers).
+void applyProductNumber(productInfo_str &product, bool unnumbered, int32_t number) {
+    if (!unnumbered)
         product.prod_ix = number;
 }
 
 // What the number changes in an algorithm's read besides the ranges, on top
 // of its product's record and the rest read: prod_ix (the prod_ix element's
 // of an unnumbered algorithm, the number of a numbered one), a numbered
-// algorithm's description filled with the number (descriptionText: the
-// description element's, null when there is none; description a buffer).
+// algorithm's description filled with the number (unnumbered: whether
+// isUnnumbered(algorithm); format: the description element's, null when
+// there is none; description a buffer).
 void applyAlgorithmNumber(productInfo_str &algorithm, const TextStore &texts, std::string &description,
-                          pugi::xml_node prodIx, const std::string_view *descriptionText, int32_t number) {
-    if (isUnnumbered(algorithm)) {
+                          bool unnumbered, pugi::xml_node prodIx, const DescriptionFormat *format, int32_t number) {
+    if (unnumbered) {
         if (prodIx)
             algorithm.prod_ix = integerOf(prodIx.child_value());
     } else {
         algorithm.prod_ix = number;
-        if (descriptionText != nullptr) {
-            formatDescriptionInto(description, *descriptionText, number);
+        if (format != nullptr) {
+            format->fillInto(description, number);
             texts.set(algorithm.description, description);
         }
     }
@@ -180,7 +200,7 @@ void readProductItems(productInfo_str &product, const TextStore &texts, pugi::xm
     readOptionalText(product.reference, texts, items[Item::reference]);
     readOptionalText(product.comment, texts, items[Item::comment]);
     applyNumbering(product, texts, items[Item::paramDesignator], problems);
-    applyProductNumber(product, number);
+    applyProductNumber(product, isUnnumbered(product), number);
     applyRangesFrom(product, items[Item::range], number);
 }
 
@@ -226,8 +246,14 @@ void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std:
         problems.push_back(missingDescription(textOf(algorithm.productName), textOf(algorithm.algorithmName),
                                               algorithmNode));
     }
-    if (isUnnumbered(algorithm) && descriptionNode)
+    // A numbered algorithm's description is a format for its number, checked
+    // and parsed here once for every number it is filled with.
+    const bool unnumbered = isUnnumbered(algorithm);
+    DescriptionFormat format;
+    if (unnumbered && descriptionNode)
         texts.set(algorithm.description, text);
+    else if (descriptionNode)
+        format = DescriptionFormat(text);
 
     readOptionalText(algorithm.flag_values, texts, items[Item::flag_values]);
     readOptionalText(algorithm.flag_meanings, texts, items[Item::flag_meanings]);
@@ -235,12 +261,11 @@ void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std:
     readOptionalText(algorithm.comment, texts, items[Item::comment]);
     if (pugi::xml_node type = items[Item::type])
         applyType(algorithm, texts, type.child_value());
-    applyAlgorithmNumber(algorithm, texts, description, items[Item::prod_ix], descriptionNode ? &text : nullptr,
-                         number);
+    applyAlgorithmNumber(algorithm, texts, description, unnumbered, items[Item::prod_ix],
+                         descriptionNode ? &format : nullptr, number);
     applyRangesFrom(algorithm, items[Item::range], number);
     if (numbered != nullptr)
-        *numbered = {items[Item::prod_ix], descriptionNode ? text : std::string_view(), bool(descriptionNode),
-                     items[Item::range]};
+        *numbered = {unnumbered, items[Item::prod_ix], format, bool(descriptionNode), items[Item::range]};
 }
 
 } // namespace
@@ -336,6 +361,22 @@ Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xm
     return problems;
 }
 
+namespace {
+
+// A record as a product read starts it: every number its default, every
+// text its default text as it stands (a borrowed text is never written to).
+const productInfo_str &startRecord() {
+    static const productInfo_str start = [] {
+        productInfo_str record;
+        std::memset(&record, 0, sizeof record); // its bytes are copied whole, the padding too
+        setBorrowedDefaults(record, true);
+        return record;
+    }();
+    return start;
+}
+
+} // namespace
+
 Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number) {
     // The pair read last, asked with another number: only what the number
     // changes is read again (its problems are the number's as well).
@@ -348,12 +389,11 @@ Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNo
         productNode_ = pugi::xml_node();
         product_.arena.reset();
         productInfo_str &product = product_.record;
-        // The product read starts from the cleared record: the default texts
-        // are borrowed as they stand (a borrowed text is never written to).
-        setBorrowedDefaults(product, true);
+        product = startRecord();
         productProblems_.clear();
         readProductItems(product, TextStore(product_.arena), productNode, number, productProblems_,
                          &productRange_);
+        productUnnumbered_ = isUnnumbered(product);
         productNode_ = productNode;
         productNumber_ = number;
     }
@@ -371,31 +411,23 @@ Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNo
     return problems;
 }
 
-namespace {
-
-// A record's range values as a read starts them.
-const productInfo_str &defaultRecord() {
-    static const BorrowedRecord defaults;
-    return defaults.record;
-}
-
-} // namespace
-
 void PairReader::renumber(int32_t number) {
     productInfo_str &product = product_.record;
     productInfo_str &pair = pair_.record;
     // The ranges only where another one holds the number than held the last.
     if (!holdingsKnown_) {
-        productHolding_ = holdingRange(productRange_, productNumber_);
-        algorithmHolding_ = holdingRange(numbered_.firstRange, productNumber_);
+        productIntervals_.find(productRange_);
+        algorithmIntervals_.find(numbered_.firstRange);
+        productHolding_ = productIntervals_.holding(productNumber_);
+        algorithmHolding_ = algorithmIntervals_.holding(productNumber_);
         holdingsKnown_ = true;
     }
-    pugi::xml_node productHolding = holdingRange(productRange_, number);
-    pugi::xml_node algorithmHolding = holdingRange(numbered_.firstRange, number);
+    pugi::xml_node productHolding = productIntervals_.holding(number);
+    pugi::xml_node algorithmHolding = algorithmIntervals_.holding(number);
     if (productHolding != productHolding_ || algorithmHolding != algorithmHolding_) {
         // The product's again from the defaults, the pair's from the product's.
         for (const RangeValue &value : rangeValues)
-            product.*value.member = defaultRecord().*value.member;
+            product.*value.member = startRecord().*value.member;
         applyRangesFrom(product, productRange_, number);
         for (const RangeValue &value : rangeValues)
             pair.*value.member = product.*value.member;
@@ -403,10 +435,10 @@ void PairReader::renumber(int32_t number) {
         productHolding_ = productHolding;
         algorithmHolding_ = algorithmHolding;
     }
-    applyProductNumber(product, number);
+    applyProductNumber(product, productUnnumbered_, number);
     productNumber_ = number;
     pair.prod_ix = product.prod_ix;
-    applyAlgorithmNumber(pair, TextStore(pair_.arena), pair_.scratch, numbered_.prodIx,
+    applyAlgorithmNumber(pair, TextStore(pair_.arena), pair_.scratch, numbered_.unnumbered, numbered_.prodIx,
                          numbered_.hasDescription ? &numbered_.description : nullptr, number);
 }
 
