@@ -13,12 +13,6 @@ namespace catalogue {
 
 namespace {
 
-// Sets field to a trimmed copy of the text of child, when there is one.
-void readOptionalText(char *&field, const TextStore &texts, pugi::xml_node child) {
-    if (child)
-        texts.set(field, trimmedView(child.child_value()));
-}
-
 // The names of the children that product and algorithm elements are read
 // from.  Items finds the first child of each (what node.child(name) gives)
 // in one pass over an element's children.
@@ -103,18 +97,29 @@ public:
                  items &= items - 1) {
                 const std::size_t item = static_cast<std::size_t>(__builtin_ctz(items));
                 if (std::strcmp(itemNames[item], name) == 0) {
-                    if (!first_[item])
-                        first_[item] = child;
+                    if ((found_ & (std::uint32_t(1) << item)) == 0) {
+                        first_[item] = child.internal_object();
+                        found_ |= std::uint32_t(1) << item;
+                    }
                     break;
                 }
             }
         }
     }
-    pugi::xml_node operator[](Item item) const { return first_[std::size_t(item)]; }
+    pugi::xml_node operator[](Item item) const { return pugi::xml_node(first_[std::size_t(item)]); }
+    bool has(Item item) const { return (found_ & (std::uint32_t(1) << std::size_t(item))) != 0; }
 
 private:
-    pugi::xml_node first_[std::size_t(Item::count)];
+    // The elements as pointers: nodes made only when asked for.
+    pugi::xml_node_struct *first_[std::size_t(Item::count)] = {};
+    std::uint32_t found_ = 0; // a bit an item found
 };
+
+// Sets field to a trimmed copy of the text of the item, when there is one.
+void readOptionalText(char *&field, const TextStore &texts, const Items &items, Item item) {
+    if (items.has(item))
+        texts.set(field, trimmedView(items[item].child_value()));
+}
 
 // The items every full read requires, and the problem of each when missing.
 constexpr const char *categoryElementName = itemNames[std::size_t(Item::category)];
@@ -185,20 +190,20 @@ void readProductItems(productInfo_str &product, const TextStore &texts, pugi::xm
     if (firstRange != nullptr)
         *firstRange = items[Item::range];
     texts.set(product.productName, trimmedView(productNode.attribute("name").value()));
-    readOptionalText(product.standardName, texts, items[Item::standardName]);
-    readOptionalText(product.units, texts, items[Item::units]);
-    readOptionalText(product.palette, texts, items[Item::palette]);
-    if (pugi::xml_node category = items[Item::category])
-        texts.set(product.category, trimmedView(category.child_value()));
+    readOptionalText(product.standardName, texts, items, Item::standardName);
+    readOptionalText(product.units, texts, items, Item::units);
+    readOptionalText(product.palette, texts, items, Item::palette);
+    if (items.has(Item::category))
+        texts.set(product.category, trimmedView(items[Item::category].child_value()));
     else
         problems.push_back(missingCategory(textOf(product.productName), productNode));
-    readOptionalText(product.displayScale, texts, items[Item::displayScale]);
-    if (pugi::xml_node type = items[Item::type])
-        applyType(product, texts, type.child_value());
-    readOptionalText(product.flag_values, texts, items[Item::flag_values]);
-    readOptionalText(product.flag_meanings, texts, items[Item::flag_meanings]);
-    readOptionalText(product.reference, texts, items[Item::reference]);
-    readOptionalText(product.comment, texts, items[Item::comment]);
+    readOptionalText(product.displayScale, texts, items, Item::displayScale);
+    if (items.has(Item::type))
+        applyType(product, texts, items[Item::type].child_value());
+    readOptionalText(product.flag_values, texts, items, Item::flag_values);
+    readOptionalText(product.flag_meanings, texts, items, Item::flag_meanings);
+    readOptionalText(product.reference, texts, items, Item::reference);
+    readOptionalText(product.comment, texts, items, Item::comment);
     applyNumbering(product, texts, items[Item::paramDesignator], problems);
     applyProductNumber(product, isUnnumbered(product), number);
     applyRangesFrom(product, items[Item::range], number);
@@ -231,16 +236,16 @@ void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std:
     readAlgorithmHeaderItems(algorithm, texts, algorithmNode, items[Item::paramDesignator], items[Item::prefix],
                              items[Item::suffix], problems);
     algorithm.cat_ix = integerOf(items[Item::cat_ix].child_value());
-    if (pugi::xml_node rank = items[Item::rank])
-        algorithm.rank = integerOf(rank.child_value());
-    readOptionalText(algorithm.units, texts, items[Item::units]);
-    if (pugi::xml_node fillValue = items[Item::fillValue])
-        algorithm.fillValue = realOf(fillValue.child_value());
+    if (items.has(Item::rank))
+        algorithm.rank = integerOf(items[Item::rank].child_value());
+    readOptionalText(algorithm.units, texts, items, Item::units);
+    if (items.has(Item::fillValue))
+        algorithm.fillValue = realOf(items[Item::fillValue].child_value());
 
-    pugi::xml_node descriptionNode = items[Item::description];
+    const bool hasDescription = items.has(Item::description);
     std::string_view text;
-    if (descriptionNode) {
-        text = descriptionView(descriptionNode.child_value());
+    if (hasDescription) {
+        text = descriptionView(items[Item::description].child_value());
         texts.set(algorithm.titleFormat, text);
     } else {
         problems.push_back(missingDescription(textOf(algorithm.productName), textOf(algorithm.algorithmName),
@@ -250,22 +255,22 @@ void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std:
     // and parsed here once for every number it is filled with.
     const bool unnumbered = isUnnumbered(algorithm);
     DescriptionFormat format;
-    if (unnumbered && descriptionNode)
+    if (unnumbered && hasDescription)
         texts.set(algorithm.description, text);
-    else if (descriptionNode)
+    else if (hasDescription)
         format = DescriptionFormat(text);
 
-    readOptionalText(algorithm.flag_values, texts, items[Item::flag_values]);
-    readOptionalText(algorithm.flag_meanings, texts, items[Item::flag_meanings]);
-    readOptionalText(algorithm.reference, texts, items[Item::reference]);
-    readOptionalText(algorithm.comment, texts, items[Item::comment]);
-    if (pugi::xml_node type = items[Item::type])
-        applyType(algorithm, texts, type.child_value());
+    readOptionalText(algorithm.flag_values, texts, items, Item::flag_values);
+    readOptionalText(algorithm.flag_meanings, texts, items, Item::flag_meanings);
+    readOptionalText(algorithm.reference, texts, items, Item::reference);
+    readOptionalText(algorithm.comment, texts, items, Item::comment);
+    if (items.has(Item::type))
+        applyType(algorithm, texts, items[Item::type].child_value());
     applyAlgorithmNumber(algorithm, texts, description, unnumbered, items[Item::prod_ix],
-                         descriptionNode ? &format : nullptr, number);
+                         hasDescription ? &format : nullptr, number);
     applyRangesFrom(algorithm, items[Item::range], number);
     if (numbered != nullptr)
-        *numbered = {unnumbered, items[Item::prod_ix], format, bool(descriptionNode), items[Item::range]};
+        *numbered = {unnumbered, items[Item::prod_ix], format, hasDescription, items[Item::range]};
 }
 
 } // namespace
@@ -401,14 +406,13 @@ Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNo
     // borrowed texts, the views themselves.
     pair_.arena.reset();
     pair_.record = product_.record;
-    Problems problems = productProblems_;
     algorithmNode_ = pugi::xml_node(); // until the read is whole
-    readAlgorithmItems(pair_.record, TextStore(pair_.arena), pair_.scratch, algorithmNode, number, problems,
+    pairProblems_ = productProblems_;
+    readAlgorithmItems(pair_.record, TextStore(pair_.arena), pair_.scratch, algorithmNode, number, pairProblems_,
                        &numbered_);
     algorithmNode_ = algorithmNode;
     holdingsKnown_ = false;
-    pairProblems_ = problems;
-    return problems;
+    return pairProblems_;
 }
 
 void PairReader::renumber(int32_t number) {

@@ -72,11 +72,13 @@ std::string integerField(std::string_view flags, long conversionWidth, int32_t n
 
 } // namespace
 
-DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
+namespace {
+
+// checkDescriptionFormat, with the integer conversion of a oneInteger format
+// into integer.
+DescriptionFormatCheck checkFormat(std::string_view format, Conversion &integer) {
     DescriptionFormatCheck check{DescriptionFormatKind::plainText, 0, "", 0};
-    for (std::size_t at = 0; at < format.size(); at++) {
-        if (format[at] != '%')
-            continue;
+    for (std::size_t at = format.find('%'); at != std::string_view::npos; at = format.find('%', at + 1)) {
         Conversion conversion = parseConversion(format.substr(at));
         auto refuse = [&](std::string reason) {
             return DescriptionFormatCheck{DescriptionFormatKind::notAFormat, at, std::move(reason), 0};
@@ -96,9 +98,17 @@ DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
             return refuse("a second integer conversion: only one number is filled in");
         check.kind = DescriptionFormatKind::oneInteger;
         check.conversion = at;
+        integer = conversion;
         at += conversion.length - 1;
     }
     return check;
+}
+
+} // namespace
+
+DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
+    Conversion integer;
+    return checkFormat(format, integer);
 }
 
 namespace {
@@ -125,13 +135,13 @@ void appendLiteral(std::string &description, std::string_view text, bool percent
 } // namespace
 
 DescriptionFormat::DescriptionFormat(std::string_view format) : format_(format) {
-    DescriptionFormatCheck check = checkDescriptionFormat(format);
+    Conversion conversion;
+    DescriptionFormatCheck check = checkFormat(format, conversion);
     kind_ = check.kind;
     if (kind_ == DescriptionFormatKind::plainText)
         percents_ = format.find('%') != std::string_view::npos;
     if (kind_ != DescriptionFormatKind::oneInteger)
         return;
-    Conversion conversion = parseConversion(format.substr(check.conversion));
     conversionAt_ = check.conversion;
     conversionLength_ = conversion.length;
     flags_ = conversion.flags;
