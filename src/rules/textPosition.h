@@ -92,6 +92,7 @@ public:
             if (counter.position().line != line)
                 starts_.push_back(static_cast<std::uint32_t>(counter.offset()));
         }
+        starts_.shrink_to_fit(); // kept for the text's life
     }
 
     // The 1-based line of offset; 0 when the offset is outside the text

@@ -26,9 +26,15 @@ bool readInto(XmlFileLoad &load, DataFile &file) {
     return file.isOpen();
 }
 
-pugi::xml_parse_result parseCopy(pugi::xml_document &doc, const std::string &bytes) {
-    return doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+pugi::xml_parse_result parseCopy(pugi::xml_document &doc, const std::string &bytes,
+                                 unsigned options = pugi::parse_default) {
+    return doc.load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
 }
+
+// An element's leading text kept in the element rather than in a node of its
+// own: the same parse, with a node less for each element with a text (most
+// of the catalogue's elements).
+constexpr unsigned inPlaceOptions = pugi::parse_default | pugi::parse_embed_pcdata;
 
 // The offsets of CountedLines are 4 bytes wide.
 static_assert(maxDataFileSize < (std::uint64_t(1) << 32), "a data file's offsets fit the lines' offsets");
@@ -58,7 +64,7 @@ XmlFileLoad loadXmlFileInPlace(pugi::xml_document &doc, const std::string &path,
     CountedLines fileLines(bytes);
     const std::size_t size = bytes.size();
     bytes.push_back('\0'); // within the capacity the reader leaves for it
-    load.parse = doc.load_buffer_inplace(bytes.data(), size + 1, pugi::parse_default, pugi::encoding_auto);
+    load.parse = doc.load_buffer_inplace(bytes.data(), size + 1, inPlaceOptions, pugi::encoding_auto);
     if (!parserConvertedText(load.parse)) {
         lines = std::move(fileLines);
         return load;
@@ -69,7 +75,7 @@ XmlFileLoad loadXmlFileInPlace(pugi::xml_document &doc, const std::string &path,
     doc.reset();
     load.parse = pugi::xml_parse_result();
     if (file.readAll(bytes)) {
-        load.parse = parseCopy(doc, bytes);
+        load.parse = parseCopy(doc, bytes, inPlaceOptions);
         lines = CountedLines(offsetText(load.parse, bytes));
     } else {
         readInto(load, file); // it failed the second time

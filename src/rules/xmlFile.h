@@ -54,13 +54,18 @@ struct XmlFileLoad {
 // bytes when they were parsed as they are, else nothing.
 XmlFileLoad loadXmlFile(pugi::xml_document &doc, const std::string &path, std::string *text = nullptr);
 
-// Loads path into doc as loadXmlFile does, with the same outcome, parse and
-// tree, but parsed in place in bytes (replacing what they held): the
-// document's names and texts then point into bytes, which must stay
-// unchanged and outlive the document (or its next load), and which hold no
-// longer the file's text.  lines receives the lines of the parse's offsets,
-// counted before the bytes are overwritten: the file's lines when its bytes
-// were parsed as they are, else those of the empty text (see offsetText).
+// Loads path into doc as loadXmlFile does, with the same outcome and parse,
+// but parsed in place in bytes (replacing what they held): the document's
+// names and texts then point into bytes, which must stay unchanged and
+// outlive the document (or its next load), and which hold no longer the
+// file's text.  The tree is smaller: a text that is an element's first
+// content is the element's value (parse_embed_pcdata), not a node.  Its
+// elements, their attributes, offsets and child_value(), and every other
+// node are those of loadXmlFile's tree, so that a reader that finds children
+// by name and takes texts by child_value() reads the same from either.
+// lines receives the lines of the parse's offsets, counted before the bytes
+// are overwritten: the file's lines when its bytes were parsed as they are,
+// else those of the empty text (see offsetText).
 //
 // The parser is given the bytes with a terminating zero byte after them,
 // as its copying load gives its copy, so that every status and offset is

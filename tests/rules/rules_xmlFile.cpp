@@ -1,6 +1,7 @@
 // Loading an XML data file parsed in place gives what the copying load
 // gives: the same file outcome, parse status, offset and encoding, the same
-// tree with the same node offsets, and the same line for every offset.
+// tree as its readers see it, with the same node offsets, and the same line
+// for every offset.
 #include "rules/xmlFile.h"
 #include "support.h"
 
@@ -12,15 +13,20 @@ namespace {
 
 using testsupport::TempDir;
 
-// Every node of the tree, depth first: type, name, value, offset, attributes.
+// The tree as its readers see it, depth first: every node's type, name,
+// offset and attributes, an element's child_value() and any other node's
+// value.  An element's leading text, which the in-place load keeps in the
+// element, is seen through child_value() alone.
 std::string treeOf(pugi::xml_node node) {
-    std::string tree = std::to_string(node.type()) + " <" + node.name() + "> [" + node.value() + "] @" +
-                       std::to_string(node.offset_debug());
+    bool element = node.type() == pugi::node_element;
+    std::string tree = std::to_string(node.type()) + " <" + node.name() + "> [" +
+                       (element ? node.child_value() : node.value()) + "] @" + std::to_string(node.offset_debug());
     for (pugi::xml_attribute attribute : node.attributes())
         tree += std::string(" ") + attribute.name() + "=[" + attribute.value() + "]";
     tree += "\n";
     for (pugi::xml_node child : node.children())
-        tree += treeOf(child);
+        if (!(element && child.type() == pugi::node_pcdata && child.value() == node.child_value()))
+            tree += treeOf(child);
     return tree;
 }
 
@@ -55,6 +61,7 @@ TEST(XmlFile, ParsedInPlaceAsCopied) {
     } cases[] = {
         {"UTF-8, every kind of line end, escapes, CDATA", wellFormed},
         {"UTF-8 with its byte order mark", "\xef\xbb\xbf" + wellFormed},
+        {"texts before, between and after children", "<a>x<!--c-->y<b>z</b>w<c/><d><!--c-->v</d></a>"},
         {"UTF-16 LE with its byte order mark", "\xff\xfe" + testsupport::utf16le(wellFormed)},
         {"UTF-16 LE without", testsupport::utf16le("<a>\n<b/>\n</a>")},
         {"UTF-16 BE, not well-formed", utf16be("<a>\n<b>\n</a>\n")},
