@@ -35,6 +35,14 @@ public:
         }
     }
 
+    // Feeds count bytes none of which is a carriage return or a line feed,
+    // as add would one by one.
+    void addWithinLine(std::size_t count) {
+        offset_ += count;
+        if (count != 0)
+            afterCarriageReturn_ = false;
+    }
+
     // The number of bytes fed so far.
     std::size_t offset() const { return offset_; }
 
@@ -84,13 +92,21 @@ private:
 class CountedLines {
 public:
     CountedLines() = default; // the empty text
+    // The counter is fed the line ends one by one and what lies between them
+    // at once, found with find (a memchr): a big text is counted at the speed
+    // of its scan.
     explicit CountedLines(std::string_view text) : size_(text.size()) {
         LineCounter counter;
-        for (char byte : text) {
+        std::size_t lineFeed = text.find('\n');
+        std::size_t carriageReturn = text.find('\r');
+        while (lineFeed != std::string_view::npos || carriageReturn != std::string_view::npos) {
+            std::size_t at = std::min(lineFeed, carriageReturn);
+            counter.addWithinLine(at - counter.offset());
             std::size_t line = counter.position().line;
-            counter.add(byte);
+            counter.add(text[at]);
             if (counter.position().line != line)
                 starts_.push_back(static_cast<std::uint32_t>(counter.offset()));
+            (at == lineFeed ? lineFeed : carriageReturn) = text.find(text[at], at + 1);
         }
         starts_.shrink_to_fit(); // kept for the text's life
     }
