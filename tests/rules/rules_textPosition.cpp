@@ -44,7 +44,7 @@ TEST(TextPosition, LineEndsOfEveryKindCountOnce) {
 // offset: the line feed of a pair is on the next line, the end of the text
 // has a line, and any offset outside the text has none (0).
 TEST(TextPosition, CountedLinesAnswerAsTheCounter) {
-    for (const std::string text : {"ab\ncd\r\ne\r\rfg", "\n\r\n", "x", ""}) {
+    for (const std::string text : {"ab\ncd\r\ne\r\rfg", "a\rb\nc", "\n\r\n", "x", ""}) {
         SCOPED_TRACE(text);
         zoracat::CountedLines lines(text);
         EXPECT_EQ(lines.lineOf(-1), 0u);
