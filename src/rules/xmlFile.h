@@ -5,7 +5,8 @@
 // (encoding_auto), exactly as pugixml's own file loader would parse it.
 // Either the parser copies the bytes (loadXmlFile: the text stays for a
 // reader that looks at it) or parses them in place (loadXmlFileInPlace: one
-// copy of a big file in memory, not two, and only the lines kept).
+// copy of a big file in memory, not two, only the lines kept, and a smaller
+// tree: an element's leading text is kept in the element).
 #pragma once
 
 #include "rules/dataFile.h"
