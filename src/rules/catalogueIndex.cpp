@@ -1,6 +1,8 @@
 // The index of the catalogue's pairs by name (see catalogueIndex.h).
 #include "rules/catalogueIndex.h"
 
+#include "rules/catalogueReading.h"
+
 #include <algorithm>
 
 namespace catalogue {
@@ -52,7 +54,8 @@ void PairIndex::add(const PairCursor &nodes, const productInfo_str &algorithmHea
     NameHeader header = nameHeaderOf(algorithmHeader);
     pairs_.push_back({nodes, std::string(header.prefix), std::string(header.suffix),
                       std::string(algorithmHeader.paramDesignator ? algorithmHeader.paramDesignator : "none"),
-                      header.numbering, header.waveMin, header.waveMax});
+                      header.numbering, header.waveMin, header.waveMax,
+                      !requiredItemProblems(nodes.productNode, nodes.algorithmNode).empty()});
 }
 
 void PairIndex::buildTables() {

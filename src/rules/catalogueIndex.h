@@ -49,6 +49,9 @@ public:
         Numbering numbering = Numbering::none;
         int32_t waveMin = -1;
         int32_t waveMax = -1;
+        // Whether a full read of the pair reports a missing required item
+        // (requiredItemProblems), found while the walk has its nodes at hand.
+        bool lacksRequiredItems = false;
 
         NameHeader header() const { return {prefix, suffix, numbering, waveMin, waveMax}; }
     };

@@ -37,7 +37,17 @@ bool isUnnumbered(const productInfo_str &record) {
 
 namespace {
 
-std::string placeholderOf(std::string_view designator) { return "<" + std::string(designator) + ">"; }
+// The number's placeholder, <designator>, at the end of name.
+void appendPlaceholder(std::string &name, std::string_view designator) {
+    name.append(1, '<').append(designator).append(1, '>');
+}
+
+std::string placeholderOf(std::string_view designator) {
+    std::string placeholder;
+    placeholder.reserve(designator.size() + 2);
+    appendPlaceholder(placeholder, designator);
+    return placeholder;
+}
 
 // An unnumbered pair's full name: prefix + suffix, cut to maxNameLength.
 std::string unnumberedName(std::string_view prefix, std::string_view suffix) {
@@ -64,7 +74,9 @@ std::string templateProductName(std::string_view prefix, std::string_view suffix
         return unnumberedName(prefix, suffix);
     std::string name;
     name.reserve(prefix.size() + designator.size() + 2 + suffix.size());
-    name.append(prefix).append(placeholderOf(designator)).append(suffix);
+    name.append(prefix);
+    appendPlaceholder(name, designator); // in place: no text of its own
+    name.append(suffix);
     return name;
 }
 

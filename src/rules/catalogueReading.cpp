@@ -284,13 +284,21 @@ void readAlgorithmHeaderOnto(productInfo_str &algorithm, const TextStore &texts,
     texts.release(algorithm.algorithmName);
     texts.release(algorithm.prefix);
     texts.release(algorithm.suffix);
-    // The first paramDesignator, prefix and suffix children, in one pass.
+    // The first paramDesignator, prefix and suffix children, in one pass
+    // that ends once the three are found; a name is compared whole only
+    // where its first byte is that of the item's.
     pugi::xml_node first[3];
     const char *const names[3] = {"paramDesignator", "prefix", "suffix"};
-    for (pugi::xml_node child = algorithmNode.first_child(); child; child = child.next_sibling())
+    int found = 0;
+    for (pugi::xml_node child = algorithmNode.first_child(); child && found < 3; child = child.next_sibling()) {
+        const char *name = child.name();
         for (int item = 0; item < 3; item++)
-            if (!first[item] && std::strcmp(child.name(), names[item]) == 0)
+            if (!first[item] && name[0] == names[item][0] && std::strcmp(name, names[item]) == 0) {
                 first[item] = child;
+                found++;
+                break;
+            }
+    }
     readAlgorithmHeaderItems(algorithm, texts, algorithmNode, first[0], first[1], first[2], problems);
 }
 

@@ -165,10 +165,9 @@ public:
             way = ListingWay::lookupEach;
         for (std::size_t position = 0; position < pairs.size(); position++) {
             const PairIndex::Pair &pair = pairs[position];
-            Problems problems = requiredItemProblems(pair.nodes.productNode, pair.nodes.algorithmNode);
-            if (!problems.empty()) {
+            if (pair.lacksRequiredItems) {
                 failure_.kind = ListingFailure::Kind::readProblem;
-                failure_.problem = problems.front();
+                failure_.problem = requiredItemProblems(pair.nodes.productNode, pair.nodes.algorithmNode).front();
                 return failure_;
             }
             if (pair.numbering != Numbering::wavelength) {
