@@ -547,6 +547,34 @@ TEST(CatalogueRead, HeadersReadOnlyTheNamingItems) {
     EXPECT_EQ(stale->paramWaveMax, 725);
 }
 
+// The header read finds an algorithm's naming items as the full read does:
+// the first of each, in any order, among other elements and repeats.
+TEST(CatalogueRead, HeaderItemsAreTheFirstOfEachInAnyOrder) {
+    const char *const bodies[] = {
+        "<paramDesignator>band</paramDesignator><prefix>p_</prefix><suffix>_s</suffix>",
+        "<suffix>_s</suffix><description>d</description><prefix>p_</prefix><paramDesignator>band</paramDesignator>",
+        "<prefix>p_</prefix><prefix>q_</prefix><suffix>_s</suffix><suffix>_t</suffix><paramDesignator>band</paramDesignator>",
+        "<prefix>p_</prefix><paramDesignator>band</paramDesignator><paramDesignator>red</paramDesignator><suffix>_s</suffix>",
+        "<description>d</description><prod_ix>3</prod_ix><suffix>_s</suffix>",
+        "<prefix>p_</prefix>",
+    };
+    for (const char *body : bodies) {
+        SCOPED_TRACE(body);
+        Document document(std::string("<products><product name='chl'><category>c</category><algorithm name='oc'>") +
+                          body + "</algorithm></product></products>");
+        pugi::xml_node product = catalogue::firstProductNode(document.node());
+        pugi::xml_node algorithm = catalogue::firstAlgorithmNode(product);
+        Record productHeader, header, fullProduct, full;
+        catalogue::readPairHeader(*productHeader, *header, product, algorithm);
+        catalogue::readPair(*fullProduct, *full, product, algorithm, -1);
+        EXPECT_STREQ(header->prefix, full->prefix);
+        EXPECT_STREQ(header->suffix, full->suffix);
+        EXPECT_STREQ(header->paramDesignator, full->paramDesignator);
+        EXPECT_EQ(header->paramWaveMin, full->paramWaveMin);
+        EXPECT_EQ(header->paramWaveMax, full->paramWaveMax);
+    }
+}
+
 TEST(CatalogueCursor, MovesSkipOtherElements) {
     Document document("<products><x/><product name='a'><y/><algorithm name='1'/><z/><algorithm name='2'/></product>"
                       "<w/><product name='b'/></products>");
