@@ -89,17 +89,41 @@ Piece nextPiece(std::string_view rest, TextForm form, char (&scratch)[16]) {
 }
 
 // A byte that form writes as it stands.
-bool isPlainAscii(char c, TextForm form) {
-    unsigned char byte = static_cast<unsigned char>(c);
+constexpr bool isPlainAscii(unsigned char byte, TextForm form) {
     if (byte < 0x20 || byte >= 0x7f)
         return false;
     switch (form) {
     case TextForm::line: return true;
-    case TextForm::markup: return c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    case TextForm::markup: return byte != '&' && byte != '<' && byte != '>' && byte != '"' && byte != '\'';
     case TextForm::quoted:
     case TextForm::json: break;
     }
-    return c != '"' && c != '\\';
+    return byte != '"' && byte != '\\';
+}
+
+// isPlainAscii for every form and byte, looked up once a byte: the scan for
+// plain runs is most of the escaper's work on ordinary text.
+struct PlainBytes {
+    bool plain[4][256];
+    constexpr PlainBytes() : plain() {
+        for (TextForm form : {TextForm::line, TextForm::quoted, TextForm::json, TextForm::markup})
+            for (unsigned byte = 0; byte < 256; byte++)
+                plain[static_cast<int>(form)][byte] = isPlainAscii(static_cast<unsigned char>(byte), form);
+    }
+};
+constexpr PlainBytes plainBytes;
+
+// The length of the run of plain bytes at the start of text.
+inline std::size_t plainRunLength(std::string_view text, TextForm form) {
+    const bool *plain = plainBytes.plain[static_cast<int>(form)];
+    const char *const start = text.data(), *const end = start + text.size();
+    const char *at = start;
+    while (end - at >= 4 && plain[static_cast<unsigned char>(at[0])] && plain[static_cast<unsigned char>(at[1])] &&
+           plain[static_cast<unsigned char>(at[2])] && plain[static_cast<unsigned char>(at[3])])
+        at += 4;
+    while (at != end && plain[static_cast<unsigned char>(*at)])
+        at++;
+    return static_cast<std::size_t>(at - start);
 }
 
 // Calls write(piece, divisible) with each piece of the escaped text,
@@ -112,9 +136,7 @@ template <typename Write> void forEachPiece(std::string_view text, TextForm form
     char scratch[16];
     while (!text.empty()) {
         // A run of printable ASCII is written as it stands, in one piece.
-        std::size_t plain = 0;
-        while (plain < text.size() && isPlainAscii(text[plain], form))
-            plain++;
+        const std::size_t plain = plainRunLength(text, form);
         if (plain > 0) {
             write(text.substr(0, plain), true);
             text.remove_prefix(plain);
