@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -219,7 +220,7 @@ std::string descriptionTemplateOf(const productInfo_str &record) {
 namespace {
 
 // The columns a text takes on a terminal, taking each UTF-8 character as one.
-size_t displayWidth(const std::string &text) {
+size_t displayWidth(std::string_view text) {
     size_t width = 0;
     for (char c : text)
         width += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
@@ -232,80 +233,84 @@ Table::Table(std::vector<std::string> header, std::vector<Align> align)
     : header_(std::move(header)), align_(std::move(align)) {
     align_.resize(header_.size(), left);
     width_.assign(header_.size(), 0);
-    widen(header_);
+    for (size_t c = 0; c < header_.size(); ++c)
+        width_[c] = displayWidth(header_[c]);
 }
 
-std::vector<std::string> Table::shown(std::vector<std::string> row) const {
-    row.resize(header_.size());
-    for (std::string &cell : row)
-        cell = printable(cell);
-    return row;
+size_t Table::appendShown(std::string_view cell) {
+    // Escaped straight into the line: most cells need no escaping, and the
+    // escaper writes those as they are.
+    size_t room = line_.size() - used_;
+    size_t length = zoracat_escape_text(cell.data(), cell.size(), ZORACAT_TEXT_LINE, line_.data() + used_, room + 1);
+    if (length > room) {
+        line_.resize(std::max(used_ + length, 2 * line_.size()));
+        zoracat_escape_text(cell.data(), cell.size(), ZORACAT_TEXT_LINE, line_.data() + used_,
+                            line_.size() - used_ + 1);
+    }
+    used_ += length;
+    return length;
 }
 
-void Table::widen(const std::vector<std::string> &cells) {
-    for (size_t c = 0; c < cells.size(); ++c)
-        width_[c] = std::max(width_[c], displayWidth(cells[c]));
+void Table::measureCells(const std::string_view *cells, size_t count) {
+    const size_t columns = header_.size();
+    for (size_t c = 0; c < columns; ++c) {
+        if (c + 1 == columns && align_[c] == left)
+            break; // the last column is not padded: its width is never asked
+        used_ = 0;
+        size_t length = appendShown(c < count ? cells[c] : std::string_view());
+        width_[c] = std::max(width_[c], displayWidth(std::string_view(line_.data(), length)));
+    }
+}
+
+void Table::printCells(const std::string_view *cells, size_t count) {
+    const size_t columns = header_.size();
+    used_ = 0;
+    for (size_t c = 0; c < columns; ++c) {
+        const bool last = c + 1 == columns;
+        const size_t start = used_;
+        const size_t length = appendShown(c < count ? cells[c] : std::string_view());
+        if (last && align_[c] == left)
+            break;
+        const size_t width = displayWidth(std::string_view(line_.data() + start, length));
+        const size_t padding = width_[c] - std::min(width_[c], width);
+        const size_t separator = last ? 0 : 2;
+        if (used_ + padding + separator > line_.size())
+            line_.resize(std::max(used_ + padding + separator, 2 * line_.size()));
+        char *const shown = line_.data() + start;
+        if (align_[c] == right) {
+            std::memmove(shown + padding, shown, length);
+            std::memset(shown, ' ', padding);
+            std::memset(shown + padding + length, ' ', separator);
+        } else {
+            std::memset(shown + length, ' ', padding + separator);
+        }
+        used_ += padding + separator;
+    }
+    while (used_ > 0 && line_[used_ - 1] == ' ')
+        used_--;
+    if (used_ == line_.size())
+        line_.resize(2 * used_ + 1);
+    line_[used_++] = '\n';
+    std::fwrite(line_.data(), 1, used_, stdout);
+}
+
+void Table::printHeader() { printStored(header_); }
+
+void Table::printStored(const std::vector<std::string> &row) {
+    std::vector<std::string_view> cells(row.begin(), row.end());
+    printCells(cells.data(), cells.size());
 }
 
 void Table::add(std::vector<std::string> row) {
-    rows_.push_back(shown(std::move(row)));
-    widen(rows_.back());
+    std::vector<std::string_view> cells(row.begin(), row.end());
+    measureCells(cells.data(), cells.size());
+    rows_.push_back(std::move(row));
 }
 
-const std::vector<std::string> &Table::shownStreamed(std::vector<std::string> row) {
-    // A streamed listing's rows repeat most cells of the row before (a
-    // numbered pair's names): a cell as it was is not escaped again.
-    row.resize(header_.size());
-    lastRaw_.resize(header_.size());
-    lastShown_.resize(header_.size());
-    lastWidth_.resize(header_.size());
-    changed_.assign(header_.size(), false);
-    for (size_t c = 0; c < row.size(); ++c)
-        if (!lastValid_ || row[c] != lastRaw_[c]) {
-            lastShown_[c] = printable(row[c]);
-            lastWidth_[c] = displayWidth(lastShown_[c]);
-            lastRaw_[c] = std::move(row[c]);
-            changed_[c] = true;
-        }
-    lastValid_ = true;
-    return lastShown_;
-}
-
-void Table::measure(std::vector<std::string> row) {
-    const std::vector<std::string> &cells = shownStreamed(std::move(row));
-    for (size_t c = 0; c < cells.size(); ++c)
-        if (changed_[c])
-            width_[c] = std::max(width_[c], lastWidth_[c]);
-}
-
-void Table::printRow(std::vector<std::string> row) { printCells(shownStreamed(std::move(row)), &lastWidth_); }
-
-void Table::printCells(const std::vector<std::string> &cells, const std::vector<size_t> *widths) const {
-    std::string &line = line_; // kept for its capacity
-    line.clear();
-    for (size_t c = 0; c < cells.size(); ++c) {
-        bool last = c + 1 == cells.size();
-        const size_t width = widths != nullptr ? (*widths)[c] : displayWidth(cells[c]);
-        size_t padding = width_[c] - std::min(width_[c], width);
-        if (align_[c] == right)
-            line.append(padding, ' ').append(cells[c]);
-        else if (last)
-            line.append(cells[c]);
-        else
-            line.append(cells[c]).append(padding, ' ');
-        if (!last)
-            line.append("  ");
-    }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stdout);
-}
-
-void Table::print() const {
+void Table::print() {
     printHeader();
     for (const auto &row : rows_)
-        printCells(row);
+        printStored(row);
 }
 
 Json::Json(ArrayLayout arrays) : writer_(buffer_) {

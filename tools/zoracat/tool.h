@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -159,39 +160,39 @@ template <typename Write> std::string writtenText(Write write) {
 std::string templateNameOf(const productInfo_str &record);
 std::string descriptionTemplateOf(const productInfo_str &record);
 
-// A plain text table (cells shown printable()): columns separated by two blanks, each as wide as its
-// widest cell; the last column is not padded.
+// A plain text table (cells shown printable()): columns separated by two
+// blanks, each as wide as its widest cell; the last column is not padded.
 // A table of many rows can be streamed instead: measure() every row, then
-// printHeader() and printRow() each row again, so that no row is kept.
+// printHeader() and printRow() each row again, so that no row is kept.  A
+// row has a cell for each column (missing cells are empty, cells beyond the
+// header's ignored); the streamed calls copy nothing of the cells given.
 class Table {
 public:
     enum Align { left, right };
     explicit Table(std::vector<std::string> header, std::vector<Align> align = {});
     void add(std::vector<std::string> row);
-    void print() const;
+    void print();
 
-    void measure(std::vector<std::string> row);
-    void printHeader() const { printCells(header_); }
-    void printRow(std::vector<std::string> row);
+    void measure(std::initializer_list<std::string_view> row) { measureCells(row.begin(), row.size()); }
+    void printHeader();
+    void printRow(std::initializer_list<std::string_view> row) { printCells(row.begin(), row.size()); }
 
 private:
-    std::vector<std::string> shown(std::vector<std::string> row) const; // cells printable(), as many as columns
-    void widen(const std::vector<std::string> &cells);
-    // widths: the cells' display widths where known
-    void printCells(const std::vector<std::string> &cells, const std::vector<size_t> *widths = nullptr) const;
+    void measureCells(const std::string_view *cells, size_t count);
+    void printCells(const std::string_view *cells, size_t count);
+    void printStored(const std::vector<std::string> &row);
+    // Appends cell printable() to line_ at used_; returns the bytes written.
+    size_t appendShown(std::string_view cell);
 
     std::vector<std::string> header_;
     std::vector<Align> align_;
     std::vector<size_t> width_;
-    std::vector<std::vector<std::string>> rows_;
+    std::vector<std::vector<std::string>> rows_; // as given to add()
 
-    // The streamed row before, as given and as shown.
-    const std::vector<std::string> &shownStreamed(std::vector<std::string> row);
-    std::vector<std::string> lastRaw_, lastShown_;
-    std::vector<size_t> lastWidth_; // of lastShown_'s cells
-    std::vector<bool> changed_; // which cells of the row differ from the row before's
-    bool lastValid_ = false;
-    mutable std::string line_; // a line being printed, kept for its capacity
+    // The line being written (its first used_ bytes), or the cell being
+    // measured; kept for its capacity, so that a row costs no allocation.
+    std::string line_;
+    size_t used_ = 0;
 };
 
 // JSON output, indented, written to standard output when complete.  Texts
