@@ -235,63 +235,99 @@ Table::Table(std::vector<std::string> header, std::vector<Align> align)
     width_.assign(header_.size(), 0);
     for (size_t c = 0; c < header_.size(); ++c)
         width_[c] = displayWidth(header_[c]);
+    for (Line &line : lines_)
+        line.cells.resize(header_.size());
 }
 
-size_t Table::appendShown(std::string_view cell) {
-    // Escaped straight into the line: most cells need no escaping, and the
-    // escaper writes those as they are.
-    size_t room = line_.size() - used_;
-    size_t length = zoracat_escape_text(cell.data(), cell.size(), ZORACAT_TEXT_LINE, line_.data() + used_, room + 1);
-    if (length > room) {
-        line_.resize(std::max(used_ + length, 2 * line_.size()));
-        zoracat_escape_text(cell.data(), cell.size(), ZORACAT_TEXT_LINE, line_.data() + used_,
-                            line_.size() - used_ + 1);
+namespace {
+
+// Makes room for size more bytes after the first used of text.
+void makeRoom(std::string &text, size_t used, size_t size) {
+    if (used + size > text.size())
+        text.resize(std::max(used + size, 2 * text.size()));
+}
+
+} // namespace
+
+Table::Line &Table::startLine() {
+    current_ = !current_;
+    Line &line = lines_[current_];
+    line.used = 0;
+    return line;
+}
+
+Table::Written &Table::appendCell(size_t c, std::string_view cell) {
+    Line &line = lines_[current_];
+    const Line &before = lines_[!current_];
+    const Written &above = before.cells[c];
+    Written &written = line.cells[c];
+    written.start = line.used;
+    if (above.asGiven && std::string_view(before.text.data() + above.start, above.length) == cell) {
+        // The row before's cell, which needed no escaping: copied as it is.
+        makeRoom(line.text, line.used, cell.size());
+        cell.copy(line.text.data() + line.used, cell.size());
+        written.length = above.length, written.width = above.width, written.asGiven = true;
+    } else {
+        // Escaped straight into the line: most cells need no escaping, and
+        // the escaper writes those as they are.
+        const size_t room = line.text.size() - line.used;
+        written.length =
+            zoracat_escape_text(cell.data(), cell.size(), ZORACAT_TEXT_LINE, line.text.data() + line.used, room + 1);
+        if (written.length > room) {
+            makeRoom(line.text, line.used, written.length);
+            zoracat_escape_text(cell.data(), cell.size(), ZORACAT_TEXT_LINE, line.text.data() + line.used,
+                                line.text.size() - line.used + 1);
+        }
+        const std::string_view shown(line.text.data() + line.used, written.length);
+        written.asGiven = shown == cell;
+        written.width = padded(c) ? displayWidth(shown) : 0;
     }
-    used_ += length;
-    return length;
+    line.used += written.length;
+    return written;
 }
 
 void Table::measureCells(const std::string_view *cells, size_t count) {
-    const size_t columns = header_.size();
-    for (size_t c = 0; c < columns; ++c) {
-        if (c + 1 == columns && align_[c] == left)
-            break; // the last column is not padded: its width is never asked
-        used_ = 0;
-        size_t length = appendShown(c < count ? cells[c] : std::string_view());
-        width_[c] = std::max(width_[c], displayWidth(std::string_view(line_.data(), length)));
+    Line &line = startLine();
+    for (size_t c = 0; c < header_.size(); ++c) {
+        if (!padded(c)) {
+            line.cells[c] = Written(); // its width is never asked
+            continue;
+        }
+        width_[c] = std::max(width_[c], appendCell(c, c < count ? cells[c] : std::string_view()).width);
     }
 }
 
 void Table::printCells(const std::string_view *cells, size_t count) {
+    Line &line = startLine();
     const size_t columns = header_.size();
-    used_ = 0;
     for (size_t c = 0; c < columns; ++c) {
-        const bool last = c + 1 == columns;
-        const size_t start = used_;
-        const size_t length = appendShown(c < count ? cells[c] : std::string_view());
-        if (last && align_[c] == left)
+        Written &written = appendCell(c, c < count ? cells[c] : std::string_view());
+        if (!padded(c))
             break;
-        const size_t width = displayWidth(std::string_view(line_.data() + start, length));
-        const size_t padding = width_[c] - std::min(width_[c], width);
-        const size_t separator = last ? 0 : 2;
-        if (used_ + padding + separator > line_.size())
-            line_.resize(std::max(used_ + padding + separator, 2 * line_.size()));
-        char *const shown = line_.data() + start;
+        const size_t padding = width_[c] - std::min(width_[c], written.width);
+        const size_t separator = c + 1 == columns ? 0 : 2;
+        makeRoom(line.text, line.used, padding + separator);
+        char *const shown = line.text.data() + written.start;
         if (align_[c] == right) {
-            std::memmove(shown + padding, shown, length);
+            std::memmove(shown + padding, shown, written.length);
             std::memset(shown, ' ', padding);
-            std::memset(shown + padding + length, ' ', separator);
+            std::memset(shown + padding + written.length, ' ', separator);
+            written.start += padding;
         } else {
-            std::memset(shown + length, ' ', padding + separator);
+            std::memset(shown + written.length, ' ', padding + separator);
         }
-        used_ += padding + separator;
+        line.used += padding + separator;
     }
-    while (used_ > 0 && line_[used_ - 1] == ' ')
-        used_--;
-    if (used_ == line_.size())
-        line_.resize(2 * used_ + 1);
-    line_[used_++] = '\n';
-    std::fwrite(line_.data(), 1, used_, stdout);
+    while (line.used > 0 && line.text[line.used - 1] == ' ')
+        line.used--;
+    // The newline goes where the blanks at the end were: a cell it runs
+    // into is no longer in the line as it was shown.
+    for (Written &written : line.cells)
+        if (written.start + written.length > line.used)
+            written.asGiven = false;
+    makeRoom(line.text, line.used, 1);
+    line.text[line.used++] = '\n';
+    std::fwrite(line.text.data(), 1, line.used, stdout);
 }
 
 void Table::printHeader() { printStored(header_); }

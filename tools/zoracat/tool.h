@@ -178,21 +178,38 @@ public:
     void printRow(std::initializer_list<std::string_view> row) { printCells(row.begin(), row.size()); }
 
 private:
+    // A cell as written into its line: where, its display width (of padded
+    // columns only), and whether it is shown as it was given.
+    struct Written {
+        size_t start = 0, length = 0, width = 0;
+        bool asGiven = false;
+    };
+    // A line being written (its first used bytes; a row being measured has
+    // its cells side by side), kept for its capacity, so that a row costs
+    // no allocation.
+    struct Line {
+        std::string text;
+        size_t used = 0;
+        std::vector<Written> cells; // one a column
+    };
+
     void measureCells(const std::string_view *cells, size_t count);
     void printCells(const std::string_view *cells, size_t count);
     void printStored(const std::vector<std::string> &row);
-    // Appends cell printable() to line_ at used_; returns the bytes written.
-    size_t appendShown(std::string_view cell);
+    Line &startLine();
+    bool padded(size_t column) const { return column + 1 < header_.size() || align_[column] == right; }
+    // Appends cell c shown printable() to the current line.
+    Written &appendCell(size_t c, std::string_view cell);
 
     std::vector<std::string> header_;
     std::vector<Align> align_;
     std::vector<size_t> width_;
     std::vector<std::vector<std::string>> rows_; // as given to add()
 
-    // The line being written (its first used_ bytes), or the cell being
-    // measured; kept for its capacity, so that a row costs no allocation.
-    std::string line_;
-    size_t used_ = 0;
+    // This row's line and the row before's, in turn: a cell that repeats
+    // the one above it is found there as it was shown.
+    Line lines_[2];
+    bool current_ = false;
 };
 
 // JSON output, indented, written to standard output when complete.  Texts
