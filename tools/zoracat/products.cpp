@@ -23,8 +23,9 @@ std::string shownDescription(const productInfo_str &info, bool withNumber) {
 // the range is a span of regions), else the designator.
 class Numbering {
 public:
-    std::string_view of(const productInfo_str &info) {
-        if (zoracat_numbering(&info) != 1)
+    // numbering: zoracat_numbering's of info
+    std::string_view of(const productInfo_str &info, int numbering) {
+        if (numbering != 1)
             return text(info.paramDesignator);
         // The pairs of a listing share a few ranges: one is written once
         // for the rows that follow with it.
@@ -100,25 +101,33 @@ struct ListingOutput {
     bool byWavelength = false; // a name numbered by wavelength was shown: the band file answered
 
     void show(std::string_view name, const productInfo_str &info, bool withNumber) {
-        byWavelength = byWavelength || zoracat_numbering(&info) == 1;
+        const int numbering = zoracat_numbering(&info);
+        byWavelength = byWavelength || numbering == 1;
         if (json != nullptr) {
             writeRecordJson(*json, name, info, withNumber);
             if (streamJson)
                 json->flush();
             return;
         }
-        std::string_view description = text(info.description);
-        if (!withNumber) {
-            template_ = descriptionTemplateOf(info);
-            description = template_;
+        // A description that the table's first pass does not read is not
+        // written out.
+        std::string_view description;
+        if (!measuring || table->measured(descriptionColumn)) {
+            if (withNumber) {
+                description = text(info.description);
+            } else {
+                descriptionTemplateInto(template_, info);
+                description = template_;
+            }
         }
         if (measuring)
-            table->measure({name, numbering_.of(info), text(info.units), text(info.dataType), description});
+            table->measure({name, numbering_.of(info, numbering), text(info.units), text(info.dataType), description});
         else
-            table->printRow({name, numbering_.of(info), text(info.units), text(info.dataType), description});
+            table->printRow({name, numbering_.of(info, numbering), text(info.units), text(info.dataType), description});
     }
 
 private:
+    static constexpr size_t descriptionColumn = 4; // of listProducts' table
     Numbering numbering_;
     std::string template_; // a template's description, kept for its capacity
 };

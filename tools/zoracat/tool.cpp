@@ -217,6 +217,10 @@ std::string descriptionTemplateOf(const productInfo_str &record) {
     return writtenText([&](char *out, size_t size) { return zoracat_description_template(&record, out, size); });
 }
 
+void descriptionTemplateInto(std::string &text, const productInfo_str &record) {
+    writeTextInto(text, [&](char *out, size_t size) { return zoracat_description_template(&record, out, size); });
+}
+
 namespace {
 
 // The columns a text takes on a terminal, taking each UTF-8 character as one.

@@ -154,11 +154,23 @@ template <typename Write> std::string writtenText(Write write) {
     return whole;
 }
 
+// As writtenText, into text, whose capacity serves the next call.
+template <typename Write> void writeTextInto(std::string &text, Write write) {
+    text.resize(text.capacity());
+    const size_t length = write(text.data(), text.size() + 1);
+    if (length > text.size()) {
+        text.resize(length);
+        write(text.data(), length + 1);
+    }
+    text.resize(length);
+}
+
 // A record's full name with its number shown as its designator
 // ("Rrs_<wave>"), and its description with that placeholder
 // (zoracat_template_name, zoracat_description_template).
 std::string templateNameOf(const productInfo_str &record);
 std::string descriptionTemplateOf(const productInfo_str &record);
+void descriptionTemplateInto(std::string &text, const productInfo_str &record);
 
 // A plain text table (cells shown printable()): columns separated by two
 // blanks, each as wide as its widest cell; the last column is not padded.
@@ -176,6 +188,9 @@ public:
     void measure(std::initializer_list<std::string_view> row) { measureCells(row.begin(), row.size()); }
     void printHeader();
     void printRow(std::initializer_list<std::string_view> row) { printCells(row.begin(), row.size()); }
+    // Whether measure() reads the cells of column (not those of the last,
+    // unpadded one).
+    bool measured(size_t column) const { return padded(column); }
 
 private:
     // A cell as written into its line: where, its display width (of padded
