@@ -108,7 +108,8 @@ TEST(TextEscape, EachByteAmongPlainOnesIsShownAsAlone) {
             for (std::size_t before = 0; before <= 17; before++) {
                 SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << ", byte " << byte << " after "
                                                 << before);
-                const std::string text = std::string(before, 'a') + static_cast<char>(byte) + std::string(20 - before, 'b');
+                const std::string text =
+                    std::string(before, 'a') + static_cast<char>(byte) + std::string(20 - before, 'b');
                 const std::string shown = std::string(before, 'a') + alone + std::string(20 - before, 'b');
                 ASSERT_EQ(zoracat::escapedText(text, form), quoted ? "\"" + shown + "\"" : shown);
             }

@@ -61,13 +61,15 @@ TEST(ToolTable, ACellRepeatedFromTheRowAboveIsShownAsThatRowShowedIt) {
          "a  b    c\n"
          "a  b\\n  c\\n\n"
          "a  b\\n  c\\n\n"},
-        {"wide characters counted once",
+        {"characters of two bytes counted once",
          {Table::right, Table::left, Table::left},
-         {{"\xc3\xa9\xc3\xa9", "-", "c"}, {"\xc3\xa9\xc3\xa9", "--", "c"}, {"e", "--", "c"}},
-         " A  B   C\n"
-         "\xc3\xa9\xc3\xa9  -   c\n"
-         "\xc3\xa9\xc3\xa9  --  c\n"
-         " e  --  c\n"},
+         {{"x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "-", "c"},
+          {"x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "--", "c"},
+          {"e", "--", "c"}},
+         "     A  B   C\n"
+         "x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9  -   c\n"
+         "x\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9  --  c\n"
+         "     e  --  c\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -223,11 +223,20 @@ void descriptionTemplateInto(std::string &text, const productInfo_str &record) {
 
 namespace {
 
-// The columns a text takes on a terminal, taking each UTF-8 character as one.
+// The columns a text takes on a terminal, taking each UTF-8 character as
+// one: its bytes less its continuation bytes (10xxxxxx), counted eight at a
+// time.
 size_t displayWidth(std::string_view text) {
-    size_t width = 0;
-    for (char c : text)
-        width += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    constexpr uint64_t tops = 0x8080808080808080u, ones = 0x0101010101010101u;
+    size_t width = text.size(), at = 0;
+    for (; text.size() - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        const uint64_t continuations = (word & ~(word << 1) & tops) >> 7; // 1 in each such byte
+        width -= static_cast<size_t>((continuations * ones) >> 56);
+    }
+    for (; at < text.size(); at++)
+        width -= (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80;
     return width;
 }
 
