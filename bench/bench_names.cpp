@@ -85,6 +85,34 @@ void BM_SuggestMiss(benchmark::State &state) {
     });
 }
 
+// The library's part of `zoracat products --sensor`: every name visited with
+// its record, without numbers then with them (the tool's two passes), on a
+// root whose names are listed already (not timed).  Shown per name visited,
+// with no target of its own: the tool's figure is the one that counts.
+void BM_VisitProducts(benchmark::State &state) {
+    const NamesRoot &data = rootOf(static_cast<NamesRoot::Kind>(state.range(0)));
+    zoracat_root *root = zoracat_open(data.path().c_str(), nullptr);
+    const char *const *names = nullptr;
+    size_t count = 0;
+    if (zoracat_product_names(root, sensorId, &names, &count, nullptr) != ZORACAT_OK)
+        state.SkipWithError("the names failed");
+    auto visit = [](const char *, const productInfo_str *record, int, void *context) {
+        benchmark::DoNotOptimize(record->description);
+        ++*static_cast<size_t *>(context);
+        return 0;
+    };
+    size_t visited = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        for (int withNumbers : {0, 1})
+            if (zoracat_visit_products(root, sensorId, withNumbers, visit, &visited, nullptr) != ZORACAT_OK)
+                state.SkipWithError("the visit failed");
+    if (visited > 0)
+        state.counters["ns_a_visit"] = secondsSince(start) * 1e9 / static_cast<double>(visited);
+    zoracat_close(root);
+}
+BENCHMARK(BM_VisitProducts)->Arg(NamesRoot::bands)->Arg(NamesRoot::shared)->Unit(benchmark::kMillisecond);
+
 #ifdef ZORACAT_TOOL
 // Runs the tool once; its wall time into seconds, its peak memory into mb.
 bool runTool(const std::string &dataRoot, double &seconds, double &mb) {

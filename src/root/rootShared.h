@@ -47,7 +47,7 @@ template <typename Body> zoracat_status guarded(zoracat_error *error, Body body)
 // ---- the root and its catalogue (zoracatOpening.cpp) ----
 
 Failure fileFailure(const XmlFileLoad &load, const std::string &path);
-Failure parseFailure(const pugi::xml_parse_result &result, std::string_view text, const std::string &path);
+Failure parseFailure(const pugi::xml_parse_result &result, const CountedLines &lines, const std::string &path);
 Failure catalogueFailure(const zoracat_root &root, const std::string &description, pugi::xml_node node);
 
 struct RecordRelease {

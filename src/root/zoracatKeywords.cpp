@@ -27,7 +27,8 @@ void loadKeywords(zoracat_root &root) {
     if (!load.parse) {
         if (load.parse.status == pugi::status_out_of_memory)
             throw std::bad_alloc(); // no failure kept: a later call tries again
-        root.keywordsFailure = parseFailure(load.parse, text, path);
+        root.keywordsFailure =
+            parseFailure(load.parse, zoracat::CountedLines(zoracat::offsetText(load.parse, text)), path);
         return;
     }
     pugi::xml_node suitesRoot = zoracat::findKeywordSuitesRoot(root.keywordDocument);

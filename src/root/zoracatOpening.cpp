@@ -11,7 +11,6 @@
 #include "root/rootShared.h"
 
 #include "rules/dataFile.h"
-#include "rules/textPosition.h"
 
 #include <cstdlib>
 #include <optional>
@@ -26,14 +25,10 @@ namespace {
 // bound); further numbers are read afresh each time.
 constexpr int32_t maxRecordsPerPair = 64;
 
-// The 1-based line of a byte offset of text; 0 when the offset is unknown.
-int32_t lineAt(std::string_view text, std::ptrdiff_t offset) {
-    if (offset < 0 || static_cast<size_t>(offset) > text.size())
-        return 0;
-    zoracat::LineCounter lines;
-    for (std::ptrdiff_t i = 0; i < offset; i++)
-        lines.add(text[static_cast<size_t>(i)]);
-    return static_cast<int32_t>(lines.position().line);
+// The 1-based line of a byte offset of the parsed text; 0 when the offset is
+// unknown.
+int32_t lineAt(const zoracat::CountedLines &lines, std::ptrdiff_t offset) {
+    return static_cast<int32_t>(lines.lineOf(offset));
 }
 
 } // namespace
@@ -49,15 +44,15 @@ Failure fileFailure(const zoracat::XmlFileLoad &load, const std::string &path) {
 }
 
 // A parse failure: ZORACAT_ERROR_FORMAT at the line where the parser stopped.
-Failure parseFailure(const pugi::xml_parse_result &result, std::string_view text, const std::string &path) {
-    return failure(ZORACAT_ERROR_FORMAT, path, lineAt(zoracat::offsetText(result, text), result.offset),
+Failure parseFailure(const pugi::xml_parse_result &result, const CountedLines &lines, const std::string &path) {
+    return failure(ZORACAT_ERROR_FORMAT, path, lineAt(lines, result.offset),
                    std::string("not well-formed XML: ") + result.description());
 }
 
 // ---- the catalogue ----------------------------------------------------------
 
 Failure catalogueFailure(const zoracat_root &root, const std::string &description, pugi::xml_node node) {
-    return failure(ZORACAT_ERROR_FORMAT, root.cataloguePath, lineAt(root.catalogueText, node.offset_debug()),
+    return failure(ZORACAT_ERROR_FORMAT, root.cataloguePath, lineAt(root.catalogueLines, node.offset_debug()),
                    description);
 }
 
@@ -141,7 +136,7 @@ RootOpening openRoot(const std::string &dataRoot) {
     root->cataloguePath = dataRoot + catalogue::catalogueRelativePath;
     opening.cataloguePath = root->cataloguePath;
     const std::string &path = root->cataloguePath;
-    opening.catalogueLoad = loadXmlFile(root->catalogue, path, &root->catalogueText);
+    opening.catalogueLoad = loadXmlFileInPlace(root->catalogue, path, root->catalogueBytes, root->catalogueLines);
     const XmlFileLoad &load = opening.catalogueLoad;
     if (load.fileStatus != DataFile::Status::ok) {
         opening.failure = fileFailure(load, path);
@@ -153,7 +148,7 @@ RootOpening openRoot(const std::string &dataRoot) {
         if (load.parse.status == pugi::status_out_of_memory)
             opening.failure = failure(ZORACAT_ERROR_MEMORY, "", 0, "out of memory");
         else
-            opening.failure = parseFailure(load.parse, root->catalogueText, path);
+            opening.failure = parseFailure(load.parse, root->catalogueLines, path);
         return opening;
     }
     root->productsNode = root->catalogue.child("products");

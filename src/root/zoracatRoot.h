@@ -116,7 +116,11 @@ struct zoracat_root {
     // ---- set by zoracat_open, then constant ----
     std::string dataRoot;
     std::string cataloguePath;
-    std::string catalogueText; // kept for the lines of faults (see offsetText)
+    // The catalogue is parsed in place: its names and texts point into
+    // catalogueBytes (so declared before it, to outlive it), and only the
+    // lines of its offsets are kept, for the lines of faults.
+    std::string catalogueBytes;
+    zoracat::CountedLines catalogueLines;
     pugi::xml_document catalogue;
     pugi::xml_node productsNode;
 

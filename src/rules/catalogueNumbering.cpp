@@ -46,6 +46,20 @@ pugi::xml_node holdingRange(pugi::xml_node firstRange, int32_t wavelength) {
     return pugi::xml_node();
 }
 
+void IntervalRanges::find(pugi::xml_node firstRange) {
+    ranges_.clear();
+    for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range"))
+        if (rangeCondition(range) == RangeCondition::interval)
+            ranges_.push_back({range, rangeInterval(range)});
+}
+
+pugi::xml_node IntervalRanges::holding(int32_t wavelength) const {
+    for (const Range &range : ranges_)
+        if (range.interval.holds(wavelength))
+            return range.node;
+    return pugi::xml_node();
+}
+
 void applyRangesFrom(productInfo_str &record, pugi::xml_node firstRange, int32_t wavelength) {
     // Those that always apply in order, then the one that holds wavelength.
     for (pugi::xml_node range = firstRange; range; range = range.next_sibling("range"))

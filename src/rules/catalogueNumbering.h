@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace catalogue {
 
@@ -88,5 +89,23 @@ void applyRangesFrom(productInfo_str &record, pugi::xml_node firstRange, int32_t
 // empty node: with the ranges that always apply, all that wavelength
 // changes in them.
 pugi::xml_node holdingRange(pugi::xml_node firstRange, int32_t wavelength);
+
+// The ranges with an interval from a first range on, each with its interval,
+// found once for the holding range of one number after another (a numbered
+// pair's names): holding() then reads no attribute.
+class IntervalRanges {
+public:
+    // Those from firstRange on, in place of any found before.
+    void find(pugi::xml_node firstRange);
+    // holdingRange(firstRange, wavelength), of the firstRange found.
+    pugi::xml_node holding(int32_t wavelength) const;
+
+private:
+    struct Range {
+        pugi::xml_node node;
+        WavelengthInterval interval;
+    };
+    std::vector<Range> ranges_;
+};
 
 } // namespace catalogue

@@ -13,12 +13,6 @@ namespace catalogue {
 
 namespace {
 
-// Sets field to a trimmed copy of the text of child, when there is one.
-void readOptionalText(char *&field, const TextStore &texts, pugi::xml_node child) {
-    if (child)
-        texts.set(field, trimmedView(child.child_value()));
-}
-
 // The names of the children that product and algorithm elements are read
 // from.  Items finds the first child of each (what node.child(name) gives)
 // in one pass over an element's children.
@@ -79,24 +73,53 @@ constexpr bool itemsAreTheListedElements() {
 }
 static_assert(itemsAreTheListedElements(), "the one-pass reader and productElementNames/algorithmElementNames agree");
 
+// For each first byte of a name, the items whose names start with it (one
+// bit an item), so that a child's name is compared with those alone.
+struct ItemsByFirstByte {
+    std::uint32_t items[256] = {};
+};
+static_assert(std::size_t(Item::count) <= 32, "an item a bit");
+
+constexpr ItemsByFirstByte itemsByFirstByte() {
+    ItemsByFirstByte table;
+    for (std::size_t item = 0; item < std::size_t(Item::count); item++)
+        table.items[static_cast<unsigned char>(itemNames[item][0])] |= std::uint32_t(1) << item;
+    return table;
+}
+constexpr ItemsByFirstByte itemsStartingWith = itemsByFirstByte();
+
 class Items {
 public:
     explicit Items(pugi::xml_node element) {
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
             const char *name = child.name();
-            for (std::size_t item = 0; item < std::size_t(Item::count); item++)
-                if (itemNames[item][0] == name[0] && std::strcmp(itemNames[item], name) == 0) {
-                    if (!first_[item])
-                        first_[item] = child;
+            for (std::uint32_t items = itemsStartingWith.items[static_cast<unsigned char>(name[0])]; items != 0;
+                 items &= items - 1) {
+                const std::size_t item = static_cast<std::size_t>(__builtin_ctz(items));
+                if (std::strcmp(itemNames[item], name) == 0) {
+                    if ((found_ & (std::uint32_t(1) << item)) == 0) {
+                        first_[item] = child.internal_object();
+                        found_ |= std::uint32_t(1) << item;
+                    }
                     break;
                 }
+            }
         }
     }
-    pugi::xml_node operator[](Item item) const { return first_[std::size_t(item)]; }
+    pugi::xml_node operator[](Item item) const { return pugi::xml_node(first_[std::size_t(item)]); }
+    bool has(Item item) const { return (found_ & (std::uint32_t(1) << std::size_t(item))) != 0; }
 
 private:
-    pugi::xml_node first_[std::size_t(Item::count)];
+    // The elements as pointers: nodes made only when asked for.
+    pugi::xml_node_struct *first_[std::size_t(Item::count)] = {};
+    std::uint32_t found_ = 0; // a bit an item found
 };
+
+// Sets field to a trimmed copy of the text of the item, when there is one.
+void readOptionalText(char *&field, const TextStore &texts, const Items &items, Item item) {
+    if (items.has(item))
+        texts.set(field, trimmedView(items[item].child_value()));
+}
 
 // The items every full read requires, and the problem of each when missing.
 constexpr const char *categoryElementName = itemNames[std::size_t(Item::category)];
@@ -133,26 +156,28 @@ void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pu
 namespace {
 
 // What the number changes in a product's read besides the ranges, the
-// rest read: prod_ix when the product is numbered.
-void applyProductNumber(productInfo_str &product, int32_t number) {
-    if (!isUnnumbered(product))
+// rest read: prod_ix when the product is numbered (unnumbered: whether
+// isUnnumbered(product), found once for all its numbers).
+void applyProductNumber(productInfo_str &product, bool unnumbered, int32_t number) {
+    if (!unnumbered)
         product.prod_ix = number;
 }
 
 // What the number changes in an algorithm's read besides the ranges, on top
 // of its product's record and the rest read: prod_ix (the prod_ix element's
 // of an unnumbered algorithm, the number of a numbered one), a numbered
-// algorithm's description filled with the number (descriptionText: the
-// description element's, null when there is none; description a buffer).
+// algorithm's description filled with the number (unnumbered: whether
+// isUnnumbered(algorithm); format: the description element's, null when
+// there is none; description a buffer).
 void applyAlgorithmNumber(productInfo_str &algorithm, const TextStore &texts, std::string &description,
-                          pugi::xml_node prodIx, const std::string_view *descriptionText, int32_t number) {
-    if (isUnnumbered(algorithm)) {
+                          bool unnumbered, pugi::xml_node prodIx, const DescriptionFormat *format, int32_t number) {
+    if (unnumbered) {
         if (prodIx)
             algorithm.prod_ix = integerOf(prodIx.child_value());
     } else {
         algorithm.prod_ix = number;
-        if (descriptionText != nullptr) {
-            formatDescriptionInto(description, *descriptionText, number);
+        if (format != nullptr) {
+            format->fillInto(description, number);
             texts.set(algorithm.description, description);
         }
     }
@@ -165,22 +190,22 @@ void readProductItems(productInfo_str &product, const TextStore &texts, pugi::xm
     if (firstRange != nullptr)
         *firstRange = items[Item::range];
     texts.set(product.productName, trimmedView(productNode.attribute("name").value()));
-    readOptionalText(product.standardName, texts, items[Item::standardName]);
-    readOptionalText(product.units, texts, items[Item::units]);
-    readOptionalText(product.palette, texts, items[Item::palette]);
-    if (pugi::xml_node category = items[Item::category])
-        texts.set(product.category, trimmedView(category.child_value()));
+    readOptionalText(product.standardName, texts, items, Item::standardName);
+    readOptionalText(product.units, texts, items, Item::units);
+    readOptionalText(product.palette, texts, items, Item::palette);
+    if (items.has(Item::category))
+        texts.set(product.category, trimmedView(items[Item::category].child_value()));
     else
         problems.push_back(missingCategory(textOf(product.productName), productNode));
-    readOptionalText(product.displayScale, texts, items[Item::displayScale]);
-    if (pugi::xml_node type = items[Item::type])
-        applyType(product, texts, type.child_value());
-    readOptionalText(product.flag_values, texts, items[Item::flag_values]);
-    readOptionalText(product.flag_meanings, texts, items[Item::flag_meanings]);
-    readOptionalText(product.reference, texts, items[Item::reference]);
-    readOptionalText(product.comment, texts, items[Item::comment]);
+    readOptionalText(product.displayScale, texts, items, Item::displayScale);
+    if (items.has(Item::type))
+        applyType(product, texts, items[Item::type].child_value());
+    readOptionalText(product.flag_values, texts, items, Item::flag_values);
+    readOptionalText(product.flag_meanings, texts, items, Item::flag_meanings);
+    readOptionalText(product.reference, texts, items, Item::reference);
+    readOptionalText(product.comment, texts, items, Item::comment);
     applyNumbering(product, texts, items[Item::paramDesignator], problems);
-    applyProductNumber(product, number);
+    applyProductNumber(product, isUnnumbered(product), number);
     applyRangesFrom(product, items[Item::range], number);
 }
 
@@ -211,36 +236,41 @@ void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std:
     readAlgorithmHeaderItems(algorithm, texts, algorithmNode, items[Item::paramDesignator], items[Item::prefix],
                              items[Item::suffix], problems);
     algorithm.cat_ix = integerOf(items[Item::cat_ix].child_value());
-    if (pugi::xml_node rank = items[Item::rank])
-        algorithm.rank = integerOf(rank.child_value());
-    readOptionalText(algorithm.units, texts, items[Item::units]);
-    if (pugi::xml_node fillValue = items[Item::fillValue])
-        algorithm.fillValue = realOf(fillValue.child_value());
+    if (items.has(Item::rank))
+        algorithm.rank = integerOf(items[Item::rank].child_value());
+    readOptionalText(algorithm.units, texts, items, Item::units);
+    if (items.has(Item::fillValue))
+        algorithm.fillValue = realOf(items[Item::fillValue].child_value());
 
-    pugi::xml_node descriptionNode = items[Item::description];
+    const bool hasDescription = items.has(Item::description);
     std::string_view text;
-    if (descriptionNode) {
-        text = descriptionView(descriptionNode.child_value());
+    if (hasDescription) {
+        text = descriptionView(items[Item::description].child_value());
         texts.set(algorithm.titleFormat, text);
     } else {
         problems.push_back(missingDescription(textOf(algorithm.productName), textOf(algorithm.algorithmName),
                                               algorithmNode));
     }
-    if (isUnnumbered(algorithm) && descriptionNode)
+    // A numbered algorithm's description is a format for its number, checked
+    // and parsed here once for every number it is filled with.
+    const bool unnumbered = isUnnumbered(algorithm);
+    DescriptionFormat format;
+    if (unnumbered && hasDescription)
         texts.set(algorithm.description, text);
+    else if (hasDescription)
+        format = DescriptionFormat(text);
 
-    readOptionalText(algorithm.flag_values, texts, items[Item::flag_values]);
-    readOptionalText(algorithm.flag_meanings, texts, items[Item::flag_meanings]);
-    readOptionalText(algorithm.reference, texts, items[Item::reference]);
-    readOptionalText(algorithm.comment, texts, items[Item::comment]);
-    if (pugi::xml_node type = items[Item::type])
-        applyType(algorithm, texts, type.child_value());
-    applyAlgorithmNumber(algorithm, texts, description, items[Item::prod_ix], descriptionNode ? &text : nullptr,
-                         number);
+    readOptionalText(algorithm.flag_values, texts, items, Item::flag_values);
+    readOptionalText(algorithm.flag_meanings, texts, items, Item::flag_meanings);
+    readOptionalText(algorithm.reference, texts, items, Item::reference);
+    readOptionalText(algorithm.comment, texts, items, Item::comment);
+    if (items.has(Item::type))
+        applyType(algorithm, texts, items[Item::type].child_value());
+    applyAlgorithmNumber(algorithm, texts, description, unnumbered, items[Item::prod_ix],
+                         hasDescription ? &format : nullptr, number);
     applyRangesFrom(algorithm, items[Item::range], number);
     if (numbered != nullptr)
-        *numbered = {items[Item::prod_ix], descriptionNode ? text : std::string_view(), bool(descriptionNode),
-                     items[Item::range]};
+        *numbered = {unnumbered, items[Item::prod_ix], format, hasDescription, items[Item::range]};
 }
 
 } // namespace
@@ -336,6 +366,22 @@ Problems readPair(productInfo_str &product, productInfo_str &algorithm, pugi::xm
     return problems;
 }
 
+namespace {
+
+// A record as a product read starts it: every number its default, every
+// text its default text as it stands (a borrowed text is never written to).
+const productInfo_str &startRecord() {
+    static const productInfo_str start = [] {
+        productInfo_str record;
+        std::memset(&record, 0, sizeof record); // its bytes are copied whole, the padding too
+        setBorrowedDefaults(record, true);
+        return record;
+    }();
+    return start;
+}
+
+} // namespace
+
 Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNode, int32_t number) {
     // The pair read last, asked with another number: only what the number
     // changes is read again (its problems are the number's as well).
@@ -348,12 +394,11 @@ Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNo
         productNode_ = pugi::xml_node();
         product_.arena.reset();
         productInfo_str &product = product_.record;
-        // The product read starts from the cleared record: the default texts
-        // are borrowed as they stand (a borrowed text is never written to).
-        setBorrowedDefaults(product, true);
+        product = startRecord();
         productProblems_.clear();
         readProductItems(product, TextStore(product_.arena), productNode, number, productProblems_,
                          &productRange_);
+        productUnnumbered_ = isUnnumbered(product);
         productNode_ = productNode;
         productNumber_ = number;
     }
@@ -361,41 +406,32 @@ Problems PairReader::read(pugi::xml_node productNode, pugi::xml_node algorithmNo
     // borrowed texts, the views themselves.
     pair_.arena.reset();
     pair_.record = product_.record;
-    Problems problems = productProblems_;
     algorithmNode_ = pugi::xml_node(); // until the read is whole
-    readAlgorithmItems(pair_.record, TextStore(pair_.arena), pair_.scratch, algorithmNode, number, problems,
+    pairProblems_ = productProblems_;
+    readAlgorithmItems(pair_.record, TextStore(pair_.arena), pair_.scratch, algorithmNode, number, pairProblems_,
                        &numbered_);
     algorithmNode_ = algorithmNode;
     holdingsKnown_ = false;
-    pairProblems_ = problems;
-    return problems;
+    return pairProblems_;
 }
-
-namespace {
-
-// A record's range values as a read starts them.
-const productInfo_str &defaultRecord() {
-    static const BorrowedRecord defaults;
-    return defaults.record;
-}
-
-} // namespace
 
 void PairReader::renumber(int32_t number) {
     productInfo_str &product = product_.record;
     productInfo_str &pair = pair_.record;
     // The ranges only where another one holds the number than held the last.
     if (!holdingsKnown_) {
-        productHolding_ = holdingRange(productRange_, productNumber_);
-        algorithmHolding_ = holdingRange(numbered_.firstRange, productNumber_);
+        productIntervals_.find(productRange_);
+        algorithmIntervals_.find(numbered_.firstRange);
+        productHolding_ = productIntervals_.holding(productNumber_);
+        algorithmHolding_ = algorithmIntervals_.holding(productNumber_);
         holdingsKnown_ = true;
     }
-    pugi::xml_node productHolding = holdingRange(productRange_, number);
-    pugi::xml_node algorithmHolding = holdingRange(numbered_.firstRange, number);
+    pugi::xml_node productHolding = productIntervals_.holding(number);
+    pugi::xml_node algorithmHolding = algorithmIntervals_.holding(number);
     if (productHolding != productHolding_ || algorithmHolding != algorithmHolding_) {
         // The product's again from the defaults, the pair's from the product's.
         for (const RangeValue &value : rangeValues)
-            product.*value.member = defaultRecord().*value.member;
+            product.*value.member = startRecord().*value.member;
         applyRangesFrom(product, productRange_, number);
         for (const RangeValue &value : rangeValues)
             pair.*value.member = product.*value.member;
@@ -403,10 +439,10 @@ void PairReader::renumber(int32_t number) {
         productHolding_ = productHolding;
         algorithmHolding_ = algorithmHolding;
     }
-    applyProductNumber(product, number);
+    applyProductNumber(product, productUnnumbered_, number);
     productNumber_ = number;
     pair.prod_ix = product.prod_ix;
-    applyAlgorithmNumber(pair, TextStore(pair_.arena), pair_.scratch, numbered_.prodIx,
+    applyAlgorithmNumber(pair, TextStore(pair_.arena), pair_.scratch, numbered_.unnumbered, numbered_.prodIx,
                          numbered_.hasDescription ? &numbered_.description : nullptr, number);
 }
 

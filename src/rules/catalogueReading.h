@@ -20,7 +20,9 @@
 // locale whatever the host's (a text that is not a number reads as 0,
 #pragma once
 
+#include "rules/catalogueNumbering.h"
 #include "rules/catalogueProblems.h"
+#include "rules/descriptionFormat.h"
 #include "rules/numberReading.h"
 #include "rules/textArena.h"
 #include "zoracat.h"
@@ -131,8 +133,9 @@ public:
 
     // The algorithm's items that the number changes, as its last read found them.
     struct NumberedItems {
+        bool unnumbered = true; // isUnnumbered of the pair's record
         pugi::xml_node prodIx;
-        std::string_view description; // the description element's text
+        DescriptionFormat description; // a numbered algorithm's: the description element's text
         bool hasDescription = false;
         pugi::xml_node firstRange;
     };
@@ -144,14 +147,16 @@ private:
     BorrowedRecord pair_;
     pugi::xml_node productNode_; // what product_ holds: this element read with productNumber_
     int32_t productNumber_ = -1;
+    bool productUnnumbered_ = true; // isUnnumbered(product_.record)
     Problems productProblems_;
     pugi::xml_node productRange_;  // the product's first range
     pugi::xml_node algorithmNode_; // what pair_ holds: this algorithm of productNode_, read with productNumber_
     NumberedItems numbered_;
     Problems pairProblems_;
-    // The ranges with an interval that held productNumber_ (holdingRange),
-    // once asked.
+    // The ranges with an interval of the product and the algorithm, and
+    // those that held productNumber_ (holdingRange), once asked.
     bool holdingsKnown_ = false;
+    IntervalRanges productIntervals_, algorithmIntervals_;
     pugi::xml_node productHolding_, algorithmHolding_;
 };
 

@@ -133,7 +133,8 @@ bool DataFile::readAll(std::string &text) {
         fail(Status::readFailed, error, errorText(error));
         return false;
     }
-    text.reserve(static_cast<std::size_t>(identity_.size));
+    // With room for a terminating zero byte (a parser's, see xmlFile.h).
+    text.reserve(static_cast<std::size_t>(identity_.size) + 1);
     char buffer[65536];
     for (;;) {
         ssize_t count = ::read(descriptor_, buffer, sizeof buffer);

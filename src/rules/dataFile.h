@@ -86,9 +86,11 @@ public:
     const FileIdentity &identity() const { return identity_; }
 
     // Reads the whole file from its start into text (replacing what text
-    // held).  False on failure: the status becomes readFailed, or tooLarge
-    // for a file that grew past the limit while it was read; text is then
-    // empty.  The file stays open either way.
+    // held), leaving room in text for one more byte (a parser's terminating
+    // zero) unless the file grew while it was read.  False on failure: the
+    // status becomes readFailed, or tooLarge for a file that grew past the
+    // limit while it was read; text is then empty.  The file stays open
+    // either way.
     bool readAll(std::string &text);
 
     // Hands the open file over as a stream for reading by lines from its

@@ -15,17 +15,18 @@ namespace {
 
 // A parsed "%[flags][width]conversion" at the start of a text.
 struct Conversion {
-    std::size_t length = 0; // characters of the whole conversion
-    std::string flags;      // of "-+ 0#"
-    long width = -1;        // -1: none
-    char conversion = '\0'; // the conversion character, '\0' at the end of the text
+    std::size_t length = 0;  // characters of the whole conversion
+    std::string_view flags;  // of "-+ 0#", as they stand in the text
+    long width = -1;         // -1: none
+    char conversion = '\0';  // the conversion character, '\0' at the end of the text
 };
 
 Conversion parseConversion(std::string_view text) {
     Conversion parsed;
     std::size_t at = 1; // past the '%'
     while (at < text.size() && std::string_view("-+ 0#").find(text[at]) != std::string_view::npos)
-        parsed.flags += text[at++];
+        at++;
+    parsed.flags = text.substr(1, at - 1);
     if (at < text.size() && text[at] >= '0' && text[at] <= '9') {
         parsed.width = 0;
         while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
@@ -50,17 +51,17 @@ void appendDecimal(std::string &text, int32_t number) {
     while ((magnitude /= 10) != 0);
     if (number < 0)
         *--at = '-';
-    text.append(at, end);
+    text.append(at, static_cast<std::size_t>(end - at));
 }
 
-std::string integerField(const Conversion &conversion, int32_t number) {
+std::string integerField(std::string_view flags, long conversionWidth, int32_t number) {
     // The conversion is rebuilt here from checked parts; '#' has no meaning
     // for an integer and is left out.
     std::string conversionText = "%";
-    for (char flag : conversion.flags)
+    for (char flag : flags)
         if (flag != '#')
             conversionText += flag;
-    long width = conversion.width > maxDescriptionWidth ? maxDescriptionWidth : conversion.width;
+    long width = conversionWidth > maxDescriptionWidth ? maxDescriptionWidth : conversionWidth;
     if (width >= 0)
         conversionText += decimalText(width);
     conversionText += 'd';
@@ -71,14 +72,16 @@ std::string integerField(const Conversion &conversion, int32_t number) {
 
 } // namespace
 
-DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
-    DescriptionFormatCheck check{DescriptionFormatKind::plainText, 0, ""};
-    for (std::size_t at = 0; at < format.size(); at++) {
-        if (format[at] != '%')
-            continue;
+namespace {
+
+// checkDescriptionFormat, with the integer conversion of a oneInteger format
+// into integer.
+DescriptionFormatCheck checkFormat(std::string_view format, Conversion &integer) {
+    DescriptionFormatCheck check{DescriptionFormatKind::plainText, 0, "", 0};
+    for (std::size_t at = format.find('%'); at != std::string_view::npos; at = format.find('%', at + 1)) {
         Conversion conversion = parseConversion(format.substr(at));
         auto refuse = [&](std::string reason) {
-            return DescriptionFormatCheck{DescriptionFormatKind::notAFormat, at, std::move(reason)};
+            return DescriptionFormatCheck{DescriptionFormatKind::notAFormat, at, std::move(reason), 0};
         };
         if (conversion.conversion == '%' && conversion.length == 2) {
             at++;
@@ -94,42 +97,91 @@ DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
         if (check.kind == DescriptionFormatKind::oneInteger)
             return refuse("a second integer conversion: only one number is filled in");
         check.kind = DescriptionFormatKind::oneInteger;
+        check.conversion = at;
+        integer = conversion;
         at += conversion.length - 1;
     }
     return check;
 }
 
+} // namespace
+
+DescriptionFormatCheck checkDescriptionFormat(std::string_view format) {
+    Conversion integer;
+    return checkFormat(format, integer);
+}
+
 namespace {
 
-// The description format into description, with each integer conversion
-// replaced by what appendNumber(description, conversion) appends and "%%" by
-// "%"; a notAFormat text unchanged.
-template <typename AppendNumber>
-void fillDescription(std::string &description, std::string_view format, AppendNumber appendNumber) {
-    description.clear();
-    if (checkDescriptionFormat(format).kind == DescriptionFormatKind::notAFormat) {
-        description.assign(format);
+// Appends text, a part of a checked format without its integer conversion,
+// with each "%%" as "%" (the check lets no other '%' through); percents:
+// whether text holds one.
+void appendLiteral(std::string &description, std::string_view text, bool percents) {
+    if (!percents) {
+        description.append(text.data(), text.size());
         return;
     }
-    description.reserve(format.size() + 16);
-    for (std::size_t at = 0; at < format.size(); at++) {
-        if (format[at] != '%') {
-            // The text up to the next conversion, in one piece.
-            std::size_t next = std::min(format.find('%', at), format.size());
-            description.append(format, at, next - at);
-            at = next - 1;
-            continue;
-        }
-        Conversion conversion = parseConversion(format.substr(at));
-        if (conversion.conversion == '%')
-            description += '%';
-        else
-            appendNumber(description, conversion);
-        at += conversion.length - 1;
+    for (std::size_t at = 0; at < text.size(); at += 2) {
+        // The text up to the next "%%", in one piece.
+        std::size_t next = std::min(text.find('%', at), text.size());
+        description.append(text, at, next - at);
+        if (next == text.size())
+            break;
+        description += '%';
+        at = next;
     }
 }
 
 } // namespace
+
+DescriptionFormat::DescriptionFormat(std::string_view format) : format_(format) {
+    Conversion conversion;
+    DescriptionFormatCheck check = checkFormat(format, conversion);
+    kind_ = check.kind;
+    if (kind_ == DescriptionFormatKind::plainText)
+        percents_ = format.find('%') != std::string_view::npos;
+    if (kind_ != DescriptionFormatKind::oneInteger)
+        return;
+    conversionAt_ = check.conversion;
+    conversionLength_ = conversion.length;
+    flags_ = conversion.flags;
+    width_ = conversion.width;
+    percents_ = format.find('%') != conversionAt_ ||
+                format.find('%', conversionAt_ + conversionLength_) != std::string_view::npos;
+}
+
+// The format into description, the integer conversion replaced by what
+// appendNumber(description) appends and "%%" by "%"; a notAFormat text
+// unchanged.
+template <typename AppendNumber>
+void DescriptionFormat::fill(std::string &description, AppendNumber appendNumber) const {
+    description.clear();
+    if (kind_ == DescriptionFormatKind::notAFormat) {
+        description.assign(format_);
+        return;
+    }
+    description.reserve(format_.size() + 16);
+    if (kind_ == DescriptionFormatKind::plainText) {
+        appendLiteral(description, format_, percents_);
+        return;
+    }
+    appendLiteral(description, format_.substr(0, conversionAt_), percents_);
+    appendNumber(description);
+    appendLiteral(description, format_.substr(conversionAt_ + conversionLength_), percents_);
+}
+
+void DescriptionFormat::fillInto(std::string &description, int32_t number) const {
+    fill(description, [this, number](std::string &text) {
+        if (flags_.empty() && width_ < 0)
+            appendDecimal(text, number); // a plain %d or %i, the common case
+        else
+            text += integerField(flags_, width_, number);
+    });
+}
+
+void DescriptionFormat::fillTemplateInto(std::string &description, std::string_view placeholder) const {
+    fill(description, [placeholder](std::string &text) { text += placeholder; });
+}
 
 std::string formatDescription(std::string_view format, int32_t number) {
     std::string description;
@@ -138,18 +190,12 @@ std::string formatDescription(std::string_view format, int32_t number) {
 }
 
 void formatDescriptionInto(std::string &description, std::string_view format, int32_t number) {
-    fillDescription(description, format, [number](std::string &text, const Conversion &conversion) {
-        if (conversion.flags.empty() && conversion.width < 0)
-            appendDecimal(text, number); // a plain %d or %i, the common case
-        else
-            text += integerField(conversion, number);
-    });
+    DescriptionFormat(format).fillInto(description, number);
 }
 
 std::string formatDescriptionTemplate(std::string_view format, std::string_view placeholder) {
     std::string description;
-    fillDescription(description, format,
-                    [placeholder](std::string &text, const Conversion &) { text += placeholder; });
+    DescriptionFormat(format).fillTemplateInto(description, placeholder);
     return description;
 }
 

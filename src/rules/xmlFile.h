@@ -3,9 +3,14 @@
 // limit, never blocking), then parsed from that buffer with pugixml's
 // default options (parse_default) and its encoding detection
 // (encoding_auto), exactly as pugixml's own file loader would parse it.
+// Either the parser copies the bytes (loadXmlFile: the text stays for a
+// reader that looks at it) or parses them in place (loadXmlFileInPlace: one
+// copy of a big file in memory, not two, only the lines kept, and a smaller
+// tree: an element's leading text is kept in the element).
 #pragma once
 
 #include "rules/dataFile.h"
+#include "rules/textPosition.h"
 
 #include <pugixml.hpp>
 
@@ -49,5 +54,26 @@ struct XmlFileLoad {
 // receives what the offsets of the parse count (see offsetText): the file's
 // bytes when they were parsed as they are, else nothing.
 XmlFileLoad loadXmlFile(pugi::xml_document &doc, const std::string &path, std::string *text = nullptr);
+
+// Loads path into doc as loadXmlFile does, with the same outcome and parse,
+// but parsed in place in bytes (replacing what they held): the document's
+// names and texts then point into bytes, which must stay unchanged and
+// outlive the document (or its next load), and which hold no longer the
+// file's text.  The tree is smaller: a text that is an element's first
+// content is the element's value (parse_embed_pcdata), not a node.  Its
+// elements, their attributes, offsets and child_value(), and every other
+// node are those of loadXmlFile's tree, so that a reader that finds children
+// by name and takes texts by child_value() reads the same from either.
+// lines receives the lines of the parse's offsets, counted before the bytes
+// are overwritten: the file's lines when its bytes were parsed as they are,
+// else those of the empty text (see offsetText).
+//
+// The parser is given the bytes with a terminating zero byte after them,
+// as its copying load gives its copy, so that every status and offset is
+// the same.  A file in another encoding is converted by the parser from its
+// own copy; since its conversion may depend on that added byte, such a file
+// is read again and parsed as loadXmlFile parses it.
+XmlFileLoad loadXmlFileInPlace(pugi::xml_document &doc, const std::string &path, std::string &bytes,
+                               CountedLines &lines);
 
 } // namespace zoracat

@@ -473,6 +473,37 @@ TEST(HandleRootErrors, AFileInAnotherEncodingHasNoLines) {
     }
 }
 
+// The catalogue is parsed in place and only its lines are kept: a fault on
+// its last line, ended or not, has that line, with every kind of line end.
+TEST(HandleRootErrors, AFaultOnTheLastLineHasItsLine) {
+    const std::string nodeFault = "<products>\n<product name=\"a\"><category>c</category>\n"
+                                  "<algorithm><description>d</description></algorithm></product>\n"
+                                  "<product name=\"b\"><category>c</category></product></products>";
+    auto ended = [](std::string text, const std::string &lineEnd) {
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + lineEnd.size()))
+            text.replace(at, 1, lineEnd);
+        return text;
+    };
+    for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(lineEnd == "\n" ? "LF" : lineEnd == "\r" ? "CR" : "CR LF");
+        TempDir dir;
+        zoracat_error error{};
+        // Cut short: the parser stops at the file's last byte.
+        dir.write("common/product.xml", ended("<products>\n<product name=\"a\">\n<category>c", lineEnd));
+        EXPECT_EQ(zoracat_open(dir.path().c_str(), &error), nullptr);
+        expectError(error, error.status, dir.path(),
+                    {ZORACAT_ERROR_FORMAT, "common/product.xml", 3, "not well-formed XML"});
+        for (const std::string end : {"", "\n"}) {
+            dir.write("common/product.xml", ended(nodeFault + end, lineEnd));
+            Root root = openRoot(dir.path());
+            ASSERT_NE(root, nullptr);
+            Record record;
+            expectError(error, zoracat_find_product(root.get(), "nothing", seawifs, record.info, &error),
+                        dir.path(), {ZORACAT_ERROR_FORMAT, "common/product.xml", 4, "algorithm tag for product=b"});
+        }
+    }
+}
+
 } // namespace
 
 namespace {

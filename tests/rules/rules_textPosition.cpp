@@ -40,4 +40,23 @@ TEST(TextPosition, LineEndsOfEveryKindCountOnce) {
     EXPECT_EQ(zoracat::LineIndex("").position(0).line, 1u);
 }
 
+// The lines kept of a text answer as the counter fed the text up to the
+// offset: the line feed of a pair is on the next line, the end of the text
+// has a line, and any offset outside the text has none (0).
+TEST(TextPosition, CountedLinesAnswerAsTheCounter) {
+    for (const std::string text : {"ab\ncd\r\ne\r\rfg", "a\rb\nc", "\n\r\n", "x", ""}) {
+        SCOPED_TRACE(text);
+        zoracat::CountedLines lines(text);
+        EXPECT_EQ(lines.lineOf(-1), 0u);
+        zoracat::LineCounter counter;
+        for (std::size_t offset = 0; offset <= text.size(); offset++) {
+            EXPECT_EQ(lines.lineOf(static_cast<std::ptrdiff_t>(offset)), counter.position().line) << offset;
+            if (offset < text.size())
+                counter.add(text[offset]);
+        }
+        EXPECT_EQ(lines.lineOf(static_cast<std::ptrdiff_t>(text.size()) + 1), 0u);
+    }
+    EXPECT_EQ(zoracat::CountedLines().lineOf(0), 1u);
+}
+
 } // namespace
