@@ -1,7 +1,9 @@
 // The one text escaper (see textEscape.h).
 #include "rules/textEscape.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace zoracat {
 
@@ -89,17 +91,92 @@ Piece nextPiece(std::string_view rest, TextForm form, char (&scratch)[16]) {
 }
 
 // A byte that form writes as it stands.
-bool isPlainAscii(char c, TextForm form) {
-    unsigned char byte = static_cast<unsigned char>(c);
+constexpr bool isPlainAscii(unsigned char byte, TextForm form) {
     if (byte < 0x20 || byte >= 0x7f)
         return false;
     switch (form) {
     case TextForm::line: return true;
-    case TextForm::markup: return c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    case TextForm::markup: return byte != '&' && byte != '<' && byte != '>' && byte != '"' && byte != '\'';
     case TextForm::quoted:
     case TextForm::json: break;
     }
-    return c != '"' && c != '\\';
+    return byte != '"' && byte != '\\';
+}
+
+// isPlainAscii for every form and byte, looked up once a byte: the scan for
+// plain runs is most of the escaper's work on ordinary text.
+struct PlainBytes {
+    bool plain[4][256];
+    constexpr PlainBytes() : plain() {
+        for (TextForm form : {TextForm::line, TextForm::quoted, TextForm::json, TextForm::markup})
+            for (unsigned byte = 0; byte < 256; byte++)
+                plain[static_cast<int>(form)][byte] = isPlainAscii(static_cast<unsigned char>(byte), form);
+    }
+};
+constexpr PlainBytes plainBytes;
+
+// The plain bytes of a form as a range less a few bytes inside it, taken
+// from isPlainAscii, so that eight bytes at a time can be tested at once.
+struct PlainRange {
+    unsigned lowest = 0, highest = 0;
+    unsigned excluded[6] = {};
+    int excludedCount = 0; // more than fit in excluded: no constant
+};
+
+constexpr PlainRange plainRangeOf(TextForm form) {
+    PlainRange range;
+    bool found = false;
+    for (unsigned byte = 0; byte < 256; byte++)
+        if (isPlainAscii(static_cast<unsigned char>(byte), form)) {
+            range.lowest = found ? range.lowest : byte;
+            range.highest = byte;
+            found = true;
+        }
+    for (unsigned byte = range.lowest; byte <= range.highest; byte++)
+        if (!isPlainAscii(static_cast<unsigned char>(byte), form))
+            range.excluded[range.excludedCount++] = byte;
+    return range;
+}
+
+constexpr PlainRange plainRanges[] = {plainRangeOf(TextForm::line), plainRangeOf(TextForm::quoted),
+                                      plainRangeOf(TextForm::json), plainRangeOf(TextForm::markup)};
+static_assert(static_cast<int>(TextForm::line) == 0 && static_cast<int>(TextForm::quoted) == 1 &&
+              static_cast<int>(TextForm::json) == 2 && static_cast<int>(TextForm::markup) == 3);
+
+// Whether all eight bytes of word are plain in range.  Each test sets the
+// top bit of some byte when a byte fails it, and of none when none does;
+// a word that fails is looked at byte by byte.
+inline bool allPlain(std::uint64_t word, const PlainRange &range) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, tops = 0x8080808080808080u;
+    std::uint64_t failed = (word - ones * range.lowest) & ~word; // a byte below lowest (at most 0x80)
+    failed |= (word + ones * (127 - range.highest)) | word; // a byte above highest (at most 0x7f)
+    for (int i = 0; i < range.excludedCount; i++) {
+        const std::uint64_t equal = word ^ (ones * range.excluded[i]); // 0 where a byte is excluded
+        failed |= (equal - ones) & ~equal;
+    }
+    return (failed & tops) == 0;
+}
+
+// The word tests hold for a lowest byte up to 0x80 and a highest up to 0x7f.
+constexpr bool wordTestsHold() {
+    for (const PlainRange &range : plainRanges)
+        if (range.lowest > 0x80 || range.highest > 0x7f)
+            return false;
+    return true;
+}
+static_assert(wordTestsHold());
+
+// The length of the run of plain bytes at the start of text.
+inline std::size_t plainRunLength(std::string_view text, TextForm form) {
+    const PlainRange &range = plainRanges[static_cast<int>(form)];
+    const bool *plain = plainBytes.plain[static_cast<int>(form)];
+    const char *const start = text.data(), *const end = start + text.size();
+    const char *at = start;
+    for (std::uint64_t word; end - at >= 8 && (std::memcpy(&word, at, 8), allPlain(word, range));)
+        at += 8;
+    while (at != end && plain[static_cast<unsigned char>(*at)])
+        at++;
+    return static_cast<std::size_t>(at - start);
 }
 
 // Calls write(piece, divisible) with each piece of the escaped text,
@@ -112,9 +189,7 @@ template <typename Write> void forEachPiece(std::string_view text, TextForm form
     char scratch[16];
     while (!text.empty()) {
         // A run of printable ASCII is written as it stands, in one piece.
-        std::size_t plain = 0;
-        while (plain < text.size() && isPlainAscii(text[plain], form))
-            plain++;
+        const std::size_t plain = plainRunLength(text, form);
         if (plain > 0) {
             write(text.substr(0, plain), true);
             text.remove_prefix(plain);

@@ -96,6 +96,27 @@ TEST(TextEscape, ALineOfEscapedTextStaysAsItIs) {
     }
 }
 
+// Plain text is scanned several bytes at a time: every byte, at every place
+// among plain ones, is shown as it is shown alone.
+TEST(TextEscape, EachByteAmongPlainOnesIsShownAsAlone) {
+    for (TextForm form : {TextForm::line, TextForm::quoted, TextForm::json, TextForm::markup}) {
+        const bool quoted = form == TextForm::quoted || form == TextForm::json;
+        for (unsigned byte = 0; byte < 256; byte++) {
+            std::string alone = zoracat::escapedText(std::string(1, static_cast<char>(byte)), form);
+            if (quoted)
+                alone = alone.substr(1, alone.size() - 2);
+            for (std::size_t before = 0; before <= 17; before++) {
+                SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << ", byte " << byte << " after "
+                                                << before);
+                const std::string text =
+                    std::string(before, 'a') + static_cast<char>(byte) + std::string(20 - before, 'b');
+                const std::string shown = std::string(before, 'a') + alone + std::string(20 - before, 'b');
+                ASSERT_EQ(zoracat::escapedText(text, form), quoted ? "\"" + shown + "\"" : shown);
+            }
+        }
+    }
+}
+
 TEST(TextEscape, ABufferHoldsWholePiecesOnlyAndTheWholeLengthIsReturned) {
     const std::string text = "ab\x1b\xe2\x80\xae";
     const std::string whole = "ab\\x1b\\u202e"; // 12 bytes

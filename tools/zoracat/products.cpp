@@ -12,20 +12,37 @@ namespace zoracat_tool {
 
 namespace {
 
-std::string text(const char *value) { return value ? value : ""; }
+std::string_view text(const char *value) { return value ? value : ""; }
 
 // The description a listing shows: a template's with its placeholder.
 std::string shownDescription(const productInfo_str &info, bool withNumber) {
-    return withNumber ? text(info.description) : descriptionTemplateOf(info);
+    return withNumber ? std::string(text(info.description)) : descriptionTemplateOf(info);
 }
 
-std::string numbering(const productInfo_str &info) {
-    if (zoracat_numbering(&info) != 1)
-        return text(info.paramDesignator);
-    std::string span = regionSpan(info.paramWaveMin, info.paramWaveMax);
-    return "wave " + (span.empty() ? "" : span + " ") + std::to_string(info.paramWaveMin) + "-" +
-           std::to_string(info.paramWaveMax);
-}
+// "wave REGIONS MIN-MAX" for a pair numbered by wavelength (REGIONS when
+// the range is a span of regions), else the designator.
+class Numbering {
+public:
+    // numbering: zoracat_numbering's of info
+    std::string_view of(const productInfo_str &info, int numbering) {
+        if (numbering != 1)
+            return text(info.paramDesignator);
+        // The pairs of a listing share a few ranges: one is written once
+        // for the rows that follow with it.
+        if (!valid_ || info.paramWaveMin != lowest_ || info.paramWaveMax != highest_) {
+            lowest_ = info.paramWaveMin, highest_ = info.paramWaveMax, valid_ = true;
+            std::string span = regionSpan(lowest_, highest_);
+            shown_ = "wave " + (span.empty() ? "" : span + " ") + std::to_string(lowest_) + "-" +
+                     std::to_string(highest_);
+        }
+        return shown_;
+    }
+
+private:
+    bool valid_ = false;
+    int32_t lowest_ = 0, highest_ = 0;
+    std::string shown_;
+};
 
 // What the JSON of a looked-up record says of the alias applied.
 struct AppliedAlias {
@@ -36,7 +53,7 @@ struct AppliedAlias {
 // under its own name (as the library describes the fields); a template has
 // its description template ("Reflectance at <wave> nm") as its description.
 // With alias given, the alias applied follows ("alias": null for none).
-void writeRecordJson(Json &json, const std::string &fullName, const productInfo_str &info, bool withNumber,
+void writeRecordJson(Json &json, std::string_view fullName, const productInfo_str &info, bool withNumber,
                      const AppliedAlias *alias = nullptr, bool withAlias = false) {
     json.writer().StartObject();
     json.key("fullName"), json.text(fullName);
@@ -83,21 +100,36 @@ struct ListingOutput {
     bool streamJson = false; // written out object by object
     bool byWavelength = false; // a name numbered by wavelength was shown: the band file answered
 
-    void show(const std::string &name, const productInfo_str &info, bool withNumber) {
-        byWavelength = byWavelength || zoracat_numbering(&info) == 1;
+    void show(std::string_view name, const productInfo_str &info, bool withNumber) {
+        const int numbering = zoracat_numbering(&info);
+        byWavelength = byWavelength || numbering == 1;
         if (json != nullptr) {
             writeRecordJson(*json, name, info, withNumber);
             if (streamJson)
                 json->flush();
             return;
         }
-        std::vector<std::string> row = {name, numbering(info), text(info.units), text(info.dataType),
-                                         shownDescription(info, withNumber)};
+        // A description that the table's first pass does not read is not
+        // written out.
+        std::string_view description;
+        if (!measuring || table->measured(descriptionColumn)) {
+            if (withNumber) {
+                description = text(info.description);
+            } else {
+                descriptionTemplateInto(template_, info);
+                description = template_;
+            }
+        }
         if (measuring)
-            table->measure(std::move(row));
+            table->measure({name, numbering_.of(info, numbering), text(info.units), text(info.dataType), description});
         else
-            table->printRow(std::move(row));
+            table->printRow({name, numbering_.of(info, numbering), text(info.units), text(info.dataType), description});
     }
+
+private:
+    static constexpr size_t descriptionColumn = 4; // of listProducts' table
+    Numbering numbering_;
+    std::string template_; // a template's description, kept for its capacity
 };
 
 // Every pair of the walk, in file order, read without a number and shown

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -216,13 +217,26 @@ std::string descriptionTemplateOf(const productInfo_str &record) {
     return writtenText([&](char *out, size_t size) { return zoracat_description_template(&record, out, size); });
 }
 
+void descriptionTemplateInto(std::string &text, const productInfo_str &record) {
+    writeTextInto(text, [&](char *out, size_t size) { return zoracat_description_template(&record, out, size); });
+}
+
 namespace {
 
-// The columns a text takes on a terminal, taking each UTF-8 character as one.
-size_t displayWidth(const std::string &text) {
-    size_t width = 0;
-    for (char c : text)
-        width += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+// The columns a text takes on a terminal, taking each UTF-8 character as
+// one: its bytes less its continuation bytes (10xxxxxx), counted eight at a
+// time.
+size_t displayWidth(std::string_view text) {
+    constexpr uint64_t tops = 0x8080808080808080u, ones = 0x0101010101010101u;
+    size_t width = text.size(), at = 0;
+    for (; text.size() - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        const uint64_t continuations = (word & ~(word << 1) & tops) >> 7; // 1 in each such byte
+        width -= static_cast<size_t>((continuations * ones) >> 56);
+    }
+    for (; at < text.size(); at++)
+        width -= (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80;
     return width;
 }
 
@@ -232,80 +246,120 @@ Table::Table(std::vector<std::string> header, std::vector<Align> align)
     : header_(std::move(header)), align_(std::move(align)) {
     align_.resize(header_.size(), left);
     width_.assign(header_.size(), 0);
-    widen(header_);
+    for (size_t c = 0; c < header_.size(); ++c)
+        width_[c] = displayWidth(header_[c]);
+    for (Line &line : lines_)
+        line.cells.resize(header_.size());
 }
 
-std::vector<std::string> Table::shown(std::vector<std::string> row) const {
-    row.resize(header_.size());
-    for (std::string &cell : row)
-        cell = printable(cell);
-    return row;
+namespace {
+
+// Makes room for size more bytes after the first used of text.
+void makeRoom(std::string &text, size_t used, size_t size) {
+    if (used + size > text.size())
+        text.resize(std::max(used + size, 2 * text.size()));
 }
 
-void Table::widen(const std::vector<std::string> &cells) {
-    for (size_t c = 0; c < cells.size(); ++c)
-        width_[c] = std::max(width_[c], displayWidth(cells[c]));
+} // namespace
+
+Table::Line &Table::startLine() {
+    current_ = !current_;
+    Line &line = lines_[current_];
+    line.used = 0;
+    return line;
+}
+
+Table::Written &Table::appendCell(size_t c, std::string_view cell) {
+    Line &line = lines_[current_];
+    const Line &before = lines_[!current_];
+    const Written &above = before.cells[c];
+    Written &written = line.cells[c];
+    written.start = line.used;
+    if (above.asGiven && std::string_view(before.text.data() + above.start, above.length) == cell) {
+        // The row before's cell, which needed no escaping: copied as it is.
+        makeRoom(line.text, line.used, cell.size());
+        cell.copy(line.text.data() + line.used, cell.size());
+        written.length = above.length, written.width = above.width, written.asGiven = true;
+    } else {
+        // Escaped straight into the line: most cells need no escaping, and
+        // the escaper writes those as they are.
+        const size_t room = line.text.size() - line.used;
+        written.length =
+            zoracat_escape_text(cell.data(), cell.size(), ZORACAT_TEXT_LINE, line.text.data() + line.used, room + 1);
+        if (written.length > room) {
+            makeRoom(line.text, line.used, written.length);
+            zoracat_escape_text(cell.data(), cell.size(), ZORACAT_TEXT_LINE, line.text.data() + line.used,
+                                line.text.size() - line.used + 1);
+        }
+        const std::string_view shown(line.text.data() + line.used, written.length);
+        written.asGiven = shown == cell;
+        written.width = padded(c) ? displayWidth(shown) : 0;
+    }
+    line.used += written.length;
+    return written;
+}
+
+void Table::measureCells(const std::string_view *cells, size_t count) {
+    Line &line = startLine();
+    for (size_t c = 0; c < header_.size(); ++c) {
+        if (!padded(c)) {
+            line.cells[c] = Written(); // its width is never asked
+            continue;
+        }
+        width_[c] = std::max(width_[c], appendCell(c, c < count ? cells[c] : std::string_view()).width);
+    }
+}
+
+void Table::printCells(const std::string_view *cells, size_t count) {
+    Line &line = startLine();
+    const size_t columns = header_.size();
+    for (size_t c = 0; c < columns; ++c) {
+        Written &written = appendCell(c, c < count ? cells[c] : std::string_view());
+        if (!padded(c))
+            break;
+        const size_t padding = width_[c] - std::min(width_[c], written.width);
+        const size_t separator = c + 1 == columns ? 0 : 2;
+        makeRoom(line.text, line.used, padding + separator);
+        char *const shown = line.text.data() + written.start;
+        if (align_[c] == right) {
+            std::memmove(shown + padding, shown, written.length);
+            std::memset(shown, ' ', padding);
+            std::memset(shown + padding + written.length, ' ', separator);
+            written.start += padding;
+        } else {
+            std::memset(shown + written.length, ' ', padding + separator);
+        }
+        line.used += padding + separator;
+    }
+    while (line.used > 0 && line.text[line.used - 1] == ' ')
+        line.used--;
+    // The newline goes where the blanks at the end were: a cell it runs
+    // into is no longer in the line as it was shown.
+    for (Written &written : line.cells)
+        if (written.start + written.length > line.used)
+            written.asGiven = false;
+    makeRoom(line.text, line.used, 1);
+    line.text[line.used++] = '\n';
+    std::fwrite(line.text.data(), 1, line.used, stdout);
+}
+
+void Table::printHeader() { printStored(header_); }
+
+void Table::printStored(const std::vector<std::string> &row) {
+    std::vector<std::string_view> cells(row.begin(), row.end());
+    printCells(cells.data(), cells.size());
 }
 
 void Table::add(std::vector<std::string> row) {
-    rows_.push_back(shown(std::move(row)));
-    widen(rows_.back());
+    std::vector<std::string_view> cells(row.begin(), row.end());
+    measureCells(cells.data(), cells.size());
+    rows_.push_back(std::move(row));
 }
 
-const std::vector<std::string> &Table::shownStreamed(std::vector<std::string> row) {
-    // A streamed listing's rows repeat most cells of the row before (a
-    // numbered pair's names): a cell as it was is not escaped again.
-    row.resize(header_.size());
-    lastRaw_.resize(header_.size());
-    lastShown_.resize(header_.size());
-    lastWidth_.resize(header_.size());
-    changed_.assign(header_.size(), false);
-    for (size_t c = 0; c < row.size(); ++c)
-        if (!lastValid_ || row[c] != lastRaw_[c]) {
-            lastShown_[c] = printable(row[c]);
-            lastWidth_[c] = displayWidth(lastShown_[c]);
-            lastRaw_[c] = std::move(row[c]);
-            changed_[c] = true;
-        }
-    lastValid_ = true;
-    return lastShown_;
-}
-
-void Table::measure(std::vector<std::string> row) {
-    const std::vector<std::string> &cells = shownStreamed(std::move(row));
-    for (size_t c = 0; c < cells.size(); ++c)
-        if (changed_[c])
-            width_[c] = std::max(width_[c], lastWidth_[c]);
-}
-
-void Table::printRow(std::vector<std::string> row) { printCells(shownStreamed(std::move(row)), &lastWidth_); }
-
-void Table::printCells(const std::vector<std::string> &cells, const std::vector<size_t> *widths) const {
-    std::string &line = line_; // kept for its capacity
-    line.clear();
-    for (size_t c = 0; c < cells.size(); ++c) {
-        bool last = c + 1 == cells.size();
-        const size_t width = widths != nullptr ? (*widths)[c] : displayWidth(cells[c]);
-        size_t padding = width_[c] - std::min(width_[c], width);
-        if (align_[c] == right)
-            line.append(padding, ' ').append(cells[c]);
-        else if (last)
-            line.append(cells[c]);
-        else
-            line.append(cells[c]).append(padding, ' ');
-        if (!last)
-            line.append("  ");
-    }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stdout);
-}
-
-void Table::print() const {
+void Table::print() {
     printHeader();
     for (const auto &row : rows_)
-        printCells(row);
+        printStored(row);
 }
 
 Json::Json(ArrayLayout arrays) : writer_(buffer_) {

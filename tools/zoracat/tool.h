@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -153,45 +154,77 @@ template <typename Write> std::string writtenText(Write write) {
     return whole;
 }
 
+// As writtenText, into text, whose capacity serves the next call.
+template <typename Write> void writeTextInto(std::string &text, Write write) {
+    text.resize(text.capacity());
+    const size_t length = write(text.data(), text.size() + 1);
+    if (length > text.size()) {
+        text.resize(length);
+        write(text.data(), length + 1);
+    }
+    text.resize(length);
+}
+
 // A record's full name with its number shown as its designator
 // ("Rrs_<wave>"), and its description with that placeholder
 // (zoracat_template_name, zoracat_description_template).
 std::string templateNameOf(const productInfo_str &record);
 std::string descriptionTemplateOf(const productInfo_str &record);
+void descriptionTemplateInto(std::string &text, const productInfo_str &record);
 
-// A plain text table (cells shown printable()): columns separated by two blanks, each as wide as its
-// widest cell; the last column is not padded.
+// A plain text table (cells shown printable()): columns separated by two
+// blanks, each as wide as its widest cell; the last column is not padded.
 // A table of many rows can be streamed instead: measure() every row, then
-// printHeader() and printRow() each row again, so that no row is kept.
+// printHeader() and printRow() each row again, so that no row is kept.  A
+// row has a cell for each column (missing cells are empty, cells beyond the
+// header's ignored); the streamed calls copy nothing of the cells given.
 class Table {
 public:
     enum Align { left, right };
     explicit Table(std::vector<std::string> header, std::vector<Align> align = {});
     void add(std::vector<std::string> row);
-    void print() const;
+    void print();
 
-    void measure(std::vector<std::string> row);
-    void printHeader() const { printCells(header_); }
-    void printRow(std::vector<std::string> row);
+    void measure(std::initializer_list<std::string_view> row) { measureCells(row.begin(), row.size()); }
+    void printHeader();
+    void printRow(std::initializer_list<std::string_view> row) { printCells(row.begin(), row.size()); }
+    // Whether measure() reads the cells of column (not those of the last,
+    // unpadded one).
+    bool measured(size_t column) const { return padded(column); }
 
 private:
-    std::vector<std::string> shown(std::vector<std::string> row) const; // cells printable(), as many as columns
-    void widen(const std::vector<std::string> &cells);
-    // widths: the cells' display widths where known
-    void printCells(const std::vector<std::string> &cells, const std::vector<size_t> *widths = nullptr) const;
+    // A cell as written into its line: where, its display width (of padded
+    // columns only), and whether it is shown as it was given.
+    struct Written {
+        size_t start = 0, length = 0, width = 0;
+        bool asGiven = false;
+    };
+    // A line being written (its first used bytes; a row being measured has
+    // its cells side by side), kept for its capacity, so that a row costs
+    // no allocation.
+    struct Line {
+        std::string text;
+        size_t used = 0;
+        std::vector<Written> cells; // one a column
+    };
+
+    void measureCells(const std::string_view *cells, size_t count);
+    void printCells(const std::string_view *cells, size_t count);
+    void printStored(const std::vector<std::string> &row);
+    Line &startLine();
+    bool padded(size_t column) const { return column + 1 < header_.size() || align_[column] == right; }
+    // Appends cell c shown printable() to the current line.
+    Written &appendCell(size_t c, std::string_view cell);
 
     std::vector<std::string> header_;
     std::vector<Align> align_;
     std::vector<size_t> width_;
-    std::vector<std::vector<std::string>> rows_;
+    std::vector<std::vector<std::string>> rows_; // as given to add()
 
-    // The streamed row before, as given and as shown.
-    const std::vector<std::string> &shownStreamed(std::vector<std::string> row);
-    std::vector<std::string> lastRaw_, lastShown_;
-    std::vector<size_t> lastWidth_; // of lastShown_'s cells
-    std::vector<bool> changed_; // which cells of the row differ from the row before's
-    bool lastValid_ = false;
-    mutable std::string line_; // a line being printed, kept for its capacity
+    // This row's line and the row before's, in turn: a cell that repeats
+    // the one above it is found there as it was shown.
+    Line lines_[2];
+    bool current_ = false;
 };
 
 // JSON output, indented, written to standard output when complete.  Texts
