@@ -84,18 +84,14 @@ void PairIndex::buildTables() {
         }
         TextHash hash = prefixHash(pair.prefix);
         const auto newGroup = static_cast<std::uint32_t>(numberedGroups_.size());
-        const std::uint32_t group = numberedPrefixes_.insert(hash.value(), newGroup, [&](std::uint32_t other) {
-            return pairs_[firstOfEachPrefix_[other]].prefix == pair.prefix;
-        });
+        const std::uint32_t group = numberedPrefixes_.insert(hash.value(), newGroup, [&](std::uint32_t other) { return isGroupOf(other, pair.prefix); });
         if (group == newGroup) {
             numberedGroups_.emplace_back();
             firstOfEachPrefix_.push_back(position);
             addLength(numberedPrefixLengths_, pair.prefix.size());
         }
         const std::uint32_t first =
-            firstNumbered_.insert(hash.add(pair.suffix).value(), position, [&](std::uint32_t other) {
-                return pairs_[other].prefix == pair.prefix && pairs_[other].suffix == pair.suffix;
-            });
+            firstNumbered_.insert(hash.add(pair.suffix).value(), position, [&](std::uint32_t other) { return hasHeader(other, pair.prefix, pair.suffix); });
         firstWithHeader_[position] = first;
         if (first == position) {
             addLength(numberedGroups_[group].suffixLengths, pair.suffix.size());
@@ -110,9 +106,7 @@ void PairIndex::buildTables() {
 
 std::uint32_t PairIndex::groupOf(std::string_view prefix, TextHash &hash) const {
     hash = prefixHash(prefix);
-    return numberedPrefixes_.find(hash.value(), [&](std::uint32_t group) {
-        return pairs_[firstOfEachPrefix_[group]].prefix == prefix;
-    });
+    return numberedPrefixes_.find(hash.value(), [&](std::uint32_t group) { return isGroupOf(group, prefix); });
 }
 
 std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) const {
@@ -137,9 +131,7 @@ std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) c
                 break;
             const std::string_view suffix = name.substr(name.size() - suffixLength);
             TextHash ofBoth = ofPrefix;
-            const std::uint32_t first = firstNumbered_.find(ofBoth.add(suffix).value(), [&](std::uint32_t other) {
-                return pairs_[other].prefix == prefix && pairs_[other].suffix == suffix;
-            });
+            const std::uint32_t first = firstNumbered_.find(ofBoth.add(suffix).value(), [&](std::uint32_t other) { return hasHeader(other, prefix, suffix); });
             for (std::uint32_t position = first; position != noPosition && position < end;
                  position = nextNumbered_[position]) {
                 NameTest test = testFullName(name, pairs_[position].header());
@@ -171,9 +163,7 @@ std::uint32_t PairIndex::firstUnnumbered(std::string_view name) const {
 
 std::uint32_t PairIndex::firstNumbered(std::string_view prefix, std::string_view suffix) const {
     TextHash hash = prefixHash(prefix);
-    return firstNumbered_.find(hash.add(suffix).value(), [&](std::uint32_t position) {
-        return pairs_[position].prefix == prefix && pairs_[position].suffix == suffix;
-    });
+    return firstNumbered_.find(hash.add(suffix).value(), [&](std::uint32_t position) { return hasHeader(position, prefix, suffix); });
 }
 
 const std::vector<std::size_t> *PairIndex::suffixLengthsOf(std::string_view prefix) const {

@@ -106,6 +106,14 @@ private:
     // The group of prefix in numberedGroups_ (and its hash so far, for the
     // prefix and suffix table), or PositionTable::none.
     std::uint32_t groupOf(std::string_view prefix, TextHash &hash) const;
+    // The keys of the tables, read back from the pairs: whether the pair at
+    // position has prefix and suffix, and whether group is prefix's.
+    bool hasHeader(std::uint32_t position, std::string_view prefix, std::string_view suffix) const {
+        return pairs_[position].prefix == prefix && pairs_[position].suffix == suffix;
+    }
+    bool isGroupOf(std::uint32_t group, std::string_view prefix) const {
+        return pairs_[firstOfEachPrefix_[group]].prefix == prefix;
+    }
 
     std::vector<Pair> pairs_;
     std::optional<CursorFault> fault_;

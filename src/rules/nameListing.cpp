@@ -326,7 +326,7 @@ private:
         const PairIndex::Pair &pair = index_.pairs()[position];
         const std::uint32_t sameItems = index_.firstWithHeader(position);
         const std::vector<bool> &repeated = repeatedBands(bands);
-        const bool unnumberedMayFit = index_.hasUnnumbered() && unnumberedMayFit_(pair);
+        const bool unnumberedMayFit = index_.hasUnnumbered() && mayHaveUnnumberedName(pair);
         startNames(pair);
         for (std::size_t band = 0; band < bands.count; band++) {
             const int32_t wavelength = bands.wavelengths[band];
@@ -365,7 +365,7 @@ private:
     // Whether an unnumbered pair's full name might be a name of the pair
     // (its prefix, a number's text, its suffix): where none is, its names
     // need no lookup among the unnumbered.
-    bool unnumberedMayFit_(const PairIndex::Pair &pair) {
+    bool mayHaveUnnumberedName(const PairIndex::Pair &pair) {
         if (unnumberedNames_.empty()) {
             for (const PairIndex::Pair &each : index_.pairs())
                 if (each.numbering == Numbering::none)

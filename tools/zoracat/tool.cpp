@@ -214,7 +214,9 @@ std::string templateNameOf(const productInfo_str &record) {
 }
 
 std::string descriptionTemplateOf(const productInfo_str &record) {
-    return writtenText([&](char *out, size_t size) { return zoracat_description_template(&record, out, size); });
+    std::string text;
+    descriptionTemplateInto(text, record);
+    return text;
 }
 
 void descriptionTemplateInto(std::string &text, const productInfo_str &record) {
