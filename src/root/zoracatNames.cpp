@@ -17,38 +17,21 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
     const catalogue::PairIndex &index = indexOf(root);
     const zoracat::SensorAliases &aliases = zoracat::aliasesOf(root, sensorId);
     catalogue::AliasNames aliasNames;
-    std::vector<const zoracat::SourcedAlias *> applied;
     for (const auto &[name, sourced] : aliases.byName) {
         aliasNames.names.push_back(name);
         aliasNames.targets.push_back(sourced.alias.name);
-        applied.push_back(&sourced);
+        slot.aliases.push_back(&sourced);
     }
     Failure bandFailure;
     catalogue::SensorWavelengths wavelengths;
-    bool bandsLoaded = false;
     auto bands = [&]() -> const catalogue::SensorWavelengths * {
-        if (bandsLoaded) // the root's bands, once loaded, stay as they are
-            return &wavelengths;
         const zoracat_bands *loaded = bandsOf(root, sensorId, 0, bandFailure);
         if (loaded == nullptr)
             return nullptr;
         wavelengths = {loaded->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(loaded->classes))};
-        bandsLoaded = true;
-        // The names to come are known now, nearly: their storage at once.
-        const catalogue::ListingRoom room = catalogue::listingRoom(index, wavelengths);
-        slot.listed.reserve(room.names);
-        slot.texts.reserve(room.textBytes);
         return &wavelengths;
     };
-    const catalogue::ListingRoom withoutBands = catalogue::listingRoom(index, {});
-    slot.listed.reserve(withoutBands.names);
-    slot.texts.reserve(withoutBands.textBytes);
-    auto add = [&](const catalogue::ListedEntry &entry) {
-        slot.listed.push_back({slot.texts.size(), entry.position, entry.number, entry.isTemplate,
-                               entry.alias != catalogue::noAlias ? applied[entry.alias] : nullptr});
-        slot.texts.append(entry.name.data(), entry.name.size() + 1); // with its NUL
-    };
-    const catalogue::ListingFailure failed = catalogue::listProductNames(index, aliasNames, bands, add);
+    const catalogue::ListingFailure failed = catalogue::listProductNames(index, aliasNames, bands, slot.list);
     using Kind = catalogue::ListingFailure::Kind;
     switch (failed.kind) {
     case Kind::none:
@@ -66,9 +49,9 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
         slot.failure = catalogueFailure(root, catalogue::describeCursorFault(*failed.fault), failed.fault->node);
         return;
     }
-    slot.pointers.reserve(slot.listed.size());
-    for (const zoracat::ListedName &listed : slot.listed)
-        slot.pointers.push_back(slot.texts.data() + listed.name);
+    slot.pointers.reserve(slot.list.names.size());
+    for (const catalogue::ListedName &listed : slot.list.names)
+        slot.pointers.push_back(slot.list.texts.data() + listed.text);
 }
 
 } // namespace
@@ -91,8 +74,8 @@ zoracat_status withNames(zoracat_root *root, int32_t sensorId, bool outputsGiven
             try {
                 listProductNames(*root, sensorId, slot);
             } catch (...) {
-                slot.listed.clear(); // a later call starts afresh
-                slot.texts.clear();
+                slot.list = catalogue::NameList(); // a later call starts afresh
+                slot.aliases.clear();
                 slot.pointers.clear();
                 slot.failure = Failure();
                 throw;
@@ -125,7 +108,7 @@ zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int 
         const catalogue::PairIndex &index = *root->index;
         size_t readPosition = SIZE_MAX;
         int32_t readNumber = -1;
-        for (const zoracat::ListedName &listed : slot.listed) {
+        for (const catalogue::ListedName &listed : slot.list.names) {
             const catalogue::PairIndex::Pair &pair = index.pairs()[listed.position];
             const int32_t number = withNumbers != 0 ? listed.number : -1;
             if (listed.position != readPosition || number != readNumber) {
@@ -138,13 +121,13 @@ zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int 
             }
             const productInfo_str *record = &reader.record();
             OwnedRecord aliased;
-            if (listed.alias != nullptr) {
+            if (listed.alias != catalogue::noAlias) {
                 aliased.reset(allocateProductInfo());
                 copyProductInfo(aliased.get(), record);
-                zoracat::applyAliasNames(*aliased, listed.alias->alias);
+                zoracat::applyAliasNames(*aliased, slot.aliases[listed.alias]->alias);
                 record = aliased.get();
             }
-            if (visit(slot.texts.data() + listed.name, record, listed.isTemplate ? 1 : 0, context) != 0)
+            if (visit(slot.list.texts.data() + listed.text, record, listed.isTemplate ? 1 : 0, context) != 0)
                 break;
         }
         return ZORACAT_OK;

@@ -16,6 +16,7 @@
 #include "rules/aliasFile.h"
 #include "rules/catalogueIndex.h"
 #include "rules/catalogueReading.h"
+#include "rules/nameListing.h"
 #include "rules/sensorFile.h"
 #include "rules/sensorRegistry.h"
 #include "rules/xmlFile.h"
@@ -75,18 +76,6 @@ struct Failure {
 struct BandFilesTried {
     std::vector<std::string> paths;
     std::vector<const char *> texts; // into paths
-};
-
-// One name a run for a sensor can ask for (zoracat_product_names), with
-// the pair whose record stands for it: the pair the lookup gives, read with
-// the number it matched (and the alias applied), or for a template, which
-// no lookup gives, the first pair of that template read without a number.
-struct ListedName {
-    std::size_t name = 0; // the name's place in the slot's texts
-    std::size_t position = 0;
-    int32_t number = -1;
-    bool isTemplate = false;
-    const SourcedAlias *alias = nullptr; // the alias applied, owned by the root
 };
 
 // What a lookup applied, for a tool that explains its answer: set once the
@@ -196,9 +185,14 @@ struct zoracat_root {
     struct NamesSlot {
         std::once_flag once;
         zoracat::Failure failure;
-        std::vector<zoracat::ListedName> listed;
-        std::string texts;                  // the names, each ended by a NUL
-        std::vector<const char *> pointers; // the names of listed, into texts
+        // Each name a run for the sensor can ask for, with the pair whose
+        // record stands for it: the pair the lookup gives, read with the
+        // number it matched (and the alias applied), or for a template,
+        // which no lookup gives, the first pair of that template read
+        // without a number.
+        catalogue::NameList list;
+        std::vector<const zoracat::SourcedAlias *> aliases; // a name's alias, by its place (owned by the root)
+        std::vector<const char *> pointers;                  // the names of list, into its texts
     };
     std::array<NamesSlot, zoracat::registrySensorCount> nameSlots;
 

@@ -49,13 +49,24 @@ std::string placeholderOf(std::string_view designator) {
     return placeholder;
 }
 
-// An unnumbered pair's full name: prefix + suffix, cut to maxNameLength.
+// An unnumbered pair's full name, prefix + suffix cut to maxNameLength: the
+// two parts it keeps.
+JoinedText unnumberedParts(std::string_view prefix, std::string_view suffix) {
+    prefix = prefix.substr(0, maxNameLength);
+    return {prefix, suffix.substr(0, maxNameLength - prefix.size())};
+}
+
 std::string unnumberedName(std::string_view prefix, std::string_view suffix) {
+    const JoinedText parts = unnumberedParts(prefix, suffix);
     std::string name;
-    name.reserve(std::min(prefix.size() + suffix.size(), maxNameLength));
-    name.append(prefix.substr(0, maxNameLength));
-    name.append(suffix.substr(0, maxNameLength - name.size()));
+    name.reserve(parts.first.size() + parts.second.size());
+    name.append(parts.first).append(parts.second);
     return name;
+}
+
+char *written(char *out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 } // namespace
@@ -70,14 +81,31 @@ std::string templateProductName(const productInfo_str &record) {
 }
 
 std::string templateProductName(std::string_view prefix, std::string_view suffix, std::string_view designator) {
-    if (designator == "none")
-        return unnumberedName(prefix, suffix);
-    std::string name;
-    name.reserve(prefix.size() + designator.size() + 2 + suffix.size());
-    name.append(prefix);
-    appendPlaceholder(name, designator); // in place: no text of its own
-    name.append(suffix);
+    std::string name(templateProductNameLength(prefix, suffix, designator), '\0');
+    writeTemplateProductName(name.data(), prefix, suffix, designator);
     return name;
+}
+
+std::size_t templateProductNameLength(std::string_view prefix, std::string_view suffix, std::string_view designator) {
+    if (designator == "none") {
+        const JoinedText parts = unnumberedParts(prefix, suffix);
+        return parts.first.size() + parts.second.size();
+    }
+    return prefix.size() + designator.size() + 2 + suffix.size();
+}
+
+void writeTemplateProductName(char *out, std::string_view prefix, std::string_view suffix,
+                              std::string_view designator) {
+    if (designator == "none") {
+        const JoinedText parts = unnumberedParts(prefix, suffix);
+        written(written(out, parts.first), parts.second);
+        return;
+    }
+    out = written(out, prefix);
+    *out++ = '<';
+    out = written(out, designator);
+    *out++ = '>';
+    written(out, suffix);
 }
 
 std::vector<std::string> wavelengthProductNames(const productInfo_str &record, const int32_t *wavelengths,

@@ -45,6 +45,13 @@ std::string templateProductName(const productInfo_str &record);
 // ("none" for an unnumbered pair).
 std::string templateProductName(std::string_view prefix, std::string_view suffix, std::string_view designator);
 
+// The same written in place, for a listing that writes many names into one
+// text: its length, and the name written at out (which has room for that
+// many bytes; no NUL written).
+std::size_t templateProductNameLength(std::string_view prefix, std::string_view suffix, std::string_view designator);
+void writeTemplateProductName(char *out, std::string_view prefix, std::string_view suffix,
+                              std::string_view designator);
+
 // The full names under which a run for a sensor can ask for a
 // wavelength-numbered pair: prefix + wavelength + suffix for each of the
 // sensor's band wavelengths (in their order) inside [paramWaveMin,

@@ -156,10 +156,39 @@ bool inRegion(const PairIndex::Pair &pair, int32_t wavelength) {
 class Listing {
 public:
     Listing(const PairIndex &index, const AliasNames &aliases, const std::function<const SensorWavelengths *()> &bands,
-            const std::function<void(const ListedEntry &)> &add)
-        : index_(index), aliases_(aliases), bands_(bands), add_(add), firstOfTemplate_(templateCount(index)) {}
+            NameList &list)
+        : index_(index), aliases_(aliases), askBands_(bands), list_(list), templates_(templateCount(index)),
+          firstOfTemplate_(templates_) {
+        list_.texts.clear();
+        list_.names.clear();
+        list_.names.reserve(templates_); // the rest once the bands are known
+    }
 
     ListingFailure run(ListingWay way) {
+        listNames(way);
+        list_.texts.resize(used_);
+        return failure_;
+    }
+
+private:
+    static constexpr std::size_t noTemplate = SIZE_MAX;
+    static constexpr std::size_t maxDigits = 11; // of an int32_t, its sign included
+    // A band's wavelength and its decimal text.
+    struct BandText {
+        int32_t wavelength;
+        std::uint8_t length;
+        char digits[maxDigits];
+    };
+    // A template name kept for keepTemplate: where it is in the texts, and
+    // its first pair.
+    struct KeptTemplate {
+        std::size_t text;
+        std::size_t length;
+        std::uint32_t position;
+    };
+
+
+    void listNames(ListingWay way) {
         const std::vector<PairIndex::Pair> &pairs = index_.pairs();
         if (way == ListingWay::shortest && !shortcutHolds())
             way = ListingWay::lookupEach;
@@ -168,31 +197,31 @@ public:
             if (pair.lacksRequiredItems) {
                 failure_.kind = ListingFailure::Kind::readProblem;
                 failure_.problem = requiredItemProblems(pair.nodes.productNode, pair.nodes.algorithmNode).front();
-                return failure_;
+                return;
             }
             if (pair.numbering != Numbering::wavelength) {
-                name_ = templateProductName(pair.prefix, pair.suffix, pair.designator);
-                keepTemplate(position);
-                if (!addLookedUp(false))
-                    return failure_;
+                const std::size_t length = templateProductNameLength(pair.prefix, pair.suffix, pair.designator);
+                char *const text = textRoom(length);
+                writeTemplateProductName(text, pair.prefix, pair.suffix, pair.designator);
+                text[length] = '\0';
+                const std::string_view name(text, length);
+                if (!addLookedUp(name, keepTemplate(position, name)))
+                    return;
                 continue;
             }
-            const SensorWavelengths *bands = bands_();
-            if (bands == nullptr) {
+            if (bands() == nullptr) {
                 failure_.kind = ListingFailure::Kind::noBands;
-                return failure_;
+                return;
             }
-            if (way == ListingWay::shortest ? !addFromItems(position, *bands) : !addEachLookedUp(pair, *bands))
-                return failure_;
+            if (way == ListingWay::shortest ? !addFromItems(position) : !addEachLookedUp(pair))
+                return;
         }
         if (index_.fault()) {
             failure_.kind = ListingFailure::Kind::fault;
             failure_.fault = &*index_.fault();
         }
-        return failure_;
     }
 
-private:
     static std::size_t templateCount(const PairIndex &index) {
         return static_cast<std::size_t>(
             std::count_if(index.pairs().begin(), index.pairs().end(),
@@ -215,15 +244,59 @@ private:
         return true;
     }
 
-    // name_ looked up (its alias applied) and added as the lookup answers;
-    // a name the lookup does not find is added as a template, or left out
-    // (wavelengthName).  False when the listing fails.
-    bool addLookedUp(bool wavelengthName) {
-        const std::size_t alias = aliasOf(aliases_, name_);
-        const std::string_view search = alias != noAlias ? aliases_.targets[alias] : std::string_view(name_);
+    // The sensor's bands, asked until they are given; once given, each
+    // band's decimal text is made once for all the names.
+    const SensorWavelengths *bands() {
+        if (bands_ != nullptr)
+            return bands_;
+        bands_ = askBands_();
+        if (bands_ == nullptr)
+            return nullptr;
+        allBands_.resize(bands_->count);
+        std::unordered_set<int32_t> met;
+        met.reserve(bands_->count);
+        for (std::size_t band = 0; band < bands_->count; band++) {
+            BandText &text = allBands_[band];
+            text.wavelength = bands_->wavelengths[band];
+            text.length = static_cast<std::uint8_t>(
+                std::to_chars(text.digits, text.digits + maxDigits, text.wavelength).ptr - text.digits);
+            if (met.insert(text.wavelength).second)
+                distinctBands_.push_back(text);
+        }
+        // The names to come are known now, nearly: their room at once (the
+        // texts' on their next growth, not under a name being looked up).
+        const ListingRoom room = listingRoom(index_, *bands_);
+        list_.names.reserve(room.names);
+        textsRoom_ = room.textBytes;
+        return bands_;
+    }
+
+    // Where to write a name of length bytes and its NUL: after the names
+    // listed.  Valid until the next call.
+    char *textRoom(std::size_t length) {
+        std::string &texts = list_.texts;
+        const std::size_t needed = used_ + length + 1;
+        if (texts.size() < needed)
+            texts.resize(std::max({needed, textsRoom_, 2 * texts.size()}));
+        return texts.data() + used_;
+    }
+
+    // The name at textRoom listed, as standing for position.
+    void addName(std::size_t length, std::size_t position, int32_t number, bool isTemplate, std::size_t alias) {
+        list_.names.push_back({used_, alias, static_cast<std::uint32_t>(position), number, isTemplate});
+        used_ += length + 1;
+    }
+
+    // name (at textRoom) looked up (its alias applied) and added as the
+    // lookup answers; a name the lookup does not find is added as the
+    // template of the pair at templatePair, or left out (noTemplate: a
+    // wavelength name).  False when the listing fails.
+    bool addLookedUp(std::string_view name, std::size_t templatePair) {
+        const std::size_t alias = aliasOf(aliases_, name);
+        const std::string_view search = alias != noAlias ? aliases_.targets[alias] : name;
         IndexCandidates candidates(index_, search);
         const LookupResult result = findFirstMatch(candidates, [&](int32_t wavelength) {
-            const SensorWavelengths *bands = bands_();
+            const SensorWavelengths *bands = this->bands();
             if (bands == nullptr)
                 return BandAnswer::cannotTell;
             return sensorfile::bandsHoldWavelength(bands->wavelengths, static_cast<int64_t>(bands->count), wavelength)
@@ -233,11 +306,11 @@ private:
         using Outcome = LookupResult::Outcome;
         switch (result.outcome) {
         case Outcome::found:
-            add_({name_, result.pair.position, result.number, false, alias});
+            addName(name.size(), result.pair.position, result.number, false, alias);
             return true;
         case Outcome::cannotTell:
             failure_.kind = ListingFailure::Kind::cannotTell;
-            failure_.name = name_;
+            failure_.name = std::string(name);
             failure_.number = result.number;
             return false;
         case Outcome::fault:
@@ -247,69 +320,47 @@ private:
         case Outcome::notFound:
             break;
         }
-        if (!wavelengthName) // a template (or a name an alias takes elsewhere): its first pair stands for it
-            add_({name_, firstOfTemplate(), -1, true, noAlias});
+        if (templatePair != noTemplate) // a template (or a name an alias takes elsewhere): its first pair stands for it
+            addName(name.size(), templatePair, -1, true, noAlias);
         return true;
     }
 
-    // The template name_ of the pair at position, kept (its first pair
-    // only) for firstOfTemplate.
-    void keepTemplate(std::size_t position) {
-        const auto kept = static_cast<std::uint32_t>(templateNames_.size());
-        templateNames_.push_back(templateTexts_.size());
-        templateTexts_ += name_;
-        const std::uint32_t first = firstOfTemplate_.insert(TextHash().add(name_).value(), kept,
-                                                            [this](std::uint32_t other) { return isTemplate(other); });
-        if (first != kept) {
-            templateTexts_.resize(templateNames_.back());
-            templateNames_.pop_back();
-        } else {
-            templatePairs_.push_back(static_cast<std::uint32_t>(position));
-        }
+    // The first pair whose template name is name (the name of the pair at
+    // position, at textRoom): kept, when it is the first, read back from the
+    // texts where it is listed.
+    std::size_t keepTemplate(std::size_t position, std::string_view name) {
+        const auto kept = static_cast<std::uint32_t>(keptTemplates_.size());
+        const std::uint32_t first =
+            firstOfTemplate_.insert(TextHash().add(name).value(), kept, [&](std::uint32_t other) {
+                const KeptTemplate &held = keptTemplates_[other];
+                return std::string_view(list_.texts.data() + held.text, held.length) == name;
+            });
+        if (first == kept)
+            keptTemplates_.push_back({used_, name.size(), static_cast<std::uint32_t>(position)});
+        return keptTemplates_[first].position;
     }
 
-    // The first pair whose template name is name_ (one that was kept).
-    std::size_t firstOfTemplate() const {
-        return templatePairs_[firstOfTemplate_.find(TextHash().add(name_).value(),
-                                                     [this](std::uint32_t kept) { return isTemplate(kept); })];
-    }
-
-    // Whether a kept template is name_.
-    bool isTemplate(std::uint32_t kept) const {
-        const std::size_t start = templateNames_[kept];
-        const std::size_t end = kept + 1 < templateNames_.size() ? templateNames_[kept + 1] : templateTexts_.size();
-        return std::string_view(templateTexts_).substr(start, end - start) == name_;
-    }
-
-    // The names of one pair for its wavelengths, written in place: the
-    // prefix once (startNames), then each wavelength's digits and the suffix
-    // after it (nameFor), followed by a NUL.  A name per band of each pair:
-    // no string call per name.
-    void startNames(const PairIndex::Pair &pair) {
-        const std::size_t room = pair.prefix.size() + maxDigits + pair.suffix.size() + 1;
-        if (nameRoom_.size() < room)
-            nameRoom_.resize(room);
-        std::memcpy(nameRoom_.data(), pair.prefix.data(), pair.prefix.size());
-    }
-    std::string_view nameFor(const PairIndex::Pair &pair, int32_t wavelength) {
-        char *const digits = nameRoom_.data() + pair.prefix.size();
-        char *const end = std::to_chars(digits, digits + maxDigits, wavelength).ptr;
-        std::memcpy(end, pair.suffix.data(), pair.suffix.size());
-        end[pair.suffix.size()] = '\0';
-        return std::string_view(nameRoom_.data(), static_cast<std::size_t>(end - nameRoom_.data()) + pair.suffix.size());
+    // A name of the pair, PREFIX + a band's digits + SUFFIX, written at
+    // textRoom with its NUL.
+    std::string_view writeNumberedName(const PairIndex::Pair &pair, const BandText &band) {
+        const std::size_t length = pair.prefix.size() + band.length + pair.suffix.size();
+        char *const text = textRoom(length);
+        std::memcpy(text, pair.prefix.data(), pair.prefix.size());
+        std::memcpy(text + pair.prefix.size(), band.digits, band.length);
+        std::memcpy(text + pair.prefix.size() + band.length, pair.suffix.data(), pair.suffix.size());
+        text[length] = '\0';
+        return std::string_view(text, length);
     }
 
     // Every name of the pair looked up, each name once over the listing.
-    bool addEachLookedUp(const PairIndex::Pair &pair, const SensorWavelengths &bands) {
-        startNames(pair);
-        for (std::size_t band = 0; band < bands.count; band++) {
-            const int32_t wavelength = bands.wavelengths[band];
-            if (!inRegion(pair, wavelength))
+    bool addEachLookedUp(const PairIndex::Pair &pair) {
+        for (const BandText &band : allBands_) {
+            if (!inRegion(pair, band.wavelength))
                 continue;
-            name_.assign(nameFor(pair, wavelength));
-            if (!seen_.insert(name_).second)
+            const std::string_view name = writeNumberedName(pair, band);
+            if (!seen_.insert(std::string(name)).second)
                 continue;
-            if (!addLookedUp(true))
+            if (!addLookedUp(name, noTemplate))
                 return false;
         }
         return true;
@@ -322,15 +373,13 @@ private:
     // lookup gives it to the first pair that can give it: an unnumbered
     // pair of that full name, an earlier pair of the same prefix and suffix
     // numbered without a region, or this one.
-    bool addFromItems(std::size_t position, const SensorWavelengths &bands) {
+    bool addFromItems(std::size_t position) {
         const PairIndex::Pair &pair = index_.pairs()[position];
         const std::uint32_t sameItems = index_.firstWithHeader(position);
-        const std::vector<bool> &repeated = repeatedBands(bands);
         const bool unnumberedMayFit = index_.hasUnnumbered() && mayHaveUnnumberedName(pair);
-        startNames(pair);
-        for (std::size_t band = 0; band < bands.count; band++) {
-            const int32_t wavelength = bands.wavelengths[band];
-            if (!inRegion(pair, wavelength) || repeated[band])
+        for (const BandText &band : distinctBands_) {
+            const int32_t wavelength = band.wavelength;
+            if (!inRegion(pair, wavelength))
                 continue;
             std::size_t winner = position;
             bool listed = false;
@@ -348,7 +397,7 @@ private:
             }
             if (listed)
                 continue;
-            const std::string_view name = nameFor(pair, wavelength);
+            const std::string_view name = writeNumberedName(pair, band);
             int32_t number = wavelength;
             if (unnumberedMayFit) {
                 const std::uint32_t unnumbered = index_.firstUnnumbered(name);
@@ -357,7 +406,7 @@ private:
                     number = -1;
                 }
             }
-            add_({name, winner, number, false, noAlias});
+            addName(name.size(), winner, number, false, noAlias);
         }
         return true;
     }
@@ -369,7 +418,7 @@ private:
         if (unnumberedNames_.empty()) {
             for (const PairIndex::Pair &each : index_.pairs())
                 if (each.numbering == Numbering::none)
-                    unnumberedTexts_.push_back(each.prefix + each.suffix);
+                    unnumberedTexts_.push_back(std::string(each.prefix).append(each.suffix));
             unnumberedNames_.assign(unnumberedTexts_.begin(), unnumberedTexts_.end());
             std::sort(unnumberedNames_.begin(), unnumberedNames_.end());
         }
@@ -379,38 +428,22 @@ private:
         return anyStartingWith(unnumberedNames_, pair.prefix, '+', '9', fits); // a sign or a digit
     }
 
-    // Whether each band's wavelength is an earlier band's too.
-    const std::vector<bool> &repeatedBands(const SensorWavelengths &bands) {
-        if (repeatedFor_ != bands.wavelengths || repeated_.size() != bands.count) {
-            repeated_.assign(bands.count, false);
-            std::unordered_set<int32_t> met;
-            met.reserve(bands.count);
-            for (std::size_t band = 0; band < bands.count; band++)
-                repeated_[band] = !met.insert(bands.wavelengths[band]).second;
-            repeatedFor_ = bands.wavelengths;
-        }
-        return repeated_;
-    }
-
     const PairIndex &index_;
     const AliasNames &aliases_;
-    const std::function<const SensorWavelengths *()> &bands_;
-    const std::function<void(const ListedEntry &)> &add_;
+    const std::function<const SensorWavelengths *()> &askBands_;
+    NameList &list_;
+    const std::size_t templates_; // the pairs that are not wavelength-numbered
+    std::size_t used_ = 0;        // the bytes of the texts that hold listed names
+    std::size_t textsRoom_ = 0;   // the room the texts take on their next growth
     ListingFailure failure_;
-    std::string name_;
-    static constexpr std::size_t maxDigits = 11; // of an int32_t, its sign included
-    std::vector<char> nameRoom_;
-    // The template names, each once, one after another: where each starts,
-    // and its first pair.
-    std::string templateTexts_;
-    std::vector<std::size_t> templateNames_;
-    std::vector<std::uint32_t> templatePairs_;
-    PositionTable firstOfTemplate_; // a template name -> its place in templateNames_
+    const SensorWavelengths *bands_ = nullptr;
+    std::vector<BandText> allBands_;      // each band, in order
+    std::vector<BandText> distinctBands_; // the same without a wavelength met before
+    std::vector<KeptTemplate> keptTemplates_;
+    PositionTable firstOfTemplate_; // a template name -> its place in keptTemplates_
     std::unordered_set<std::string> seen_;
-    std::vector<bool> repeated_;
-    std::vector<std::string> unnumberedTexts_;        // the unnumbered pairs' full names, once asked
+    std::vector<std::string> unnumberedTexts_;      // the unnumbered pairs' full names, once asked
     std::vector<std::string_view> unnumberedNames_; // the same, ascending
-    const int32_t *repeatedFor_ = nullptr;
 };
 
 } // namespace
@@ -440,9 +473,23 @@ ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands) 
 }
 
 ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
+                                const std::function<const SensorWavelengths *()> &bands, NameList &list,
+                                ListingWay way) {
+    return Listing(index, aliases, bands, list).run(way);
+}
+
+ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
                                 const std::function<const SensorWavelengths *()> &bands,
                                 const std::function<void(const ListedEntry &)> &add, ListingWay way) {
-    return Listing(index, aliases, bands, add).run(way);
+    NameList list;
+    const ListingFailure failure = listProductNames(index, aliases, bands, list, way);
+    for (std::size_t at = 0; at < list.names.size(); at++) {
+        const ListedName &listed = list.names[at];
+        const std::size_t end = at + 1 < list.names.size() ? list.names[at + 1].text : list.texts.size();
+        add({std::string_view(list.texts.data() + listed.text, end - listed.text - 1), listed.position, listed.number,
+             listed.isTemplate, listed.alias});
+    }
+    return failure;
 }
 
 } // namespace catalogue

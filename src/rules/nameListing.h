@@ -88,10 +88,32 @@ struct ListingRoom {
 };
 ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands);
 
-// Lists the names, calling add for each in order.  bands gives the
-// sensor's wavelengths, or null when they cannot be read; it is asked on
-// first need (a wavelength-numbered pair, a lookup's band question) and
-// again each time after that.
+// The names listed, in order: their texts one after another in texts, each
+// followed by a NUL, and what stands for each in names.  Written straight
+// into by the listing, a name at a time, with room made once for them all.
+struct ListedName {
+    std::size_t text;       // where its name starts in texts
+    std::size_t alias;      // as ListedEntry's
+    std::uint32_t position; // as ListedEntry's
+    int32_t number;
+    bool isTemplate;
+};
+struct NameList {
+    std::string texts;
+    std::vector<ListedName> names;
+};
+
+// Lists the names into list (emptied first; on a failure it holds the
+// names before it).  bands gives the sensor's wavelengths, or null when they
+// cannot be read; it is asked on first need (a wavelength-numbered pair, a
+// lookup's band question) and again after each null answer, not after it
+// gave them.
+ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
+                                const std::function<const SensorWavelengths *()> &bands, NameList &list,
+                                ListingWay way = ListingWay::shortest);
+
+// The same, calling add for each name in order (the names before a failure
+// too).
 ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
                                 const std::function<const SensorWavelengths *()> &bands,
                                 const std::function<void(const ListedEntry &)> &add,
