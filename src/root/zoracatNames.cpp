@@ -51,7 +51,7 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
     }
     slot.pointers.reserve(slot.list.names.size());
     for (const catalogue::ListedName &listed : slot.list.names)
-        slot.pointers.push_back(slot.list.texts.data() + listed.text);
+        slot.pointers.push_back(slot.list.texts.get() + listed.text);
 }
 
 } // namespace
@@ -127,7 +127,7 @@ zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int 
                 zoracat::applyAliasNames(*aliased, slot.aliases[listed.alias]->alias);
                 record = aliased.get();
             }
-            if (visit(slot.list.texts.data() + listed.text, record, listed.isTemplate ? 1 : 0, context) != 0)
+            if (visit(slot.list.texts.get() + listed.text, record, listed.isTemplate ? 1 : 0, context) != 0)
                 break;
         }
         return ZORACAT_OK;

@@ -103,16 +103,21 @@ public:
     }
 
 private:
-    // Each tail of each numbered pair's suffix, with the pair, in file order.
+    // Each tail of each numbered pair's suffix, with the pair, the pairs in
+    // file order (a pair's tails from the shortest).
     template <typename Each> void forEachTail(Each each) const {
         const std::vector<PairIndex::Pair> &pairs = index_.pairs();
         for (std::uint32_t position = 0; position < pairs.size(); position++) {
             if (pairs[position].numbering == Numbering::none)
                 continue;
             const std::string_view suffix = pairs[position].suffix;
-            for (std::size_t k = 0; k < suffix.size(); k++)
-                if (isDigit(suffix[k]) && (k + 1 == suffix.size() || !isDigit(suffix[k + 1])))
+            bool digitAfter = false; // whether the character after k is a digit
+            for (std::size_t k = suffix.size(); k-- > 0;) {
+                const bool digit = isDigit(suffix[k]);
+                if (digit && !digitAfter)
                     each(suffix.substr(k + 1), position);
+                digitAfter = digit;
+            }
         }
     }
 
@@ -159,14 +164,15 @@ public:
             NameList &list)
         : index_(index), aliases_(aliases), askBands_(bands), list_(list), templates_(templateCount(index)),
           firstOfTemplate_(templates_) {
-        list_.texts.clear();
+        list_.texts.reset();
+        list_.textBytes = 0;
         list_.names.clear();
         list_.names.reserve(templates_); // the rest once the bands are known
     }
 
     ListingFailure run(ListingWay way) {
         listNames(way);
-        list_.texts.resize(used_);
+        list_.textBytes = used_;
         return failure_;
     }
 
@@ -274,11 +280,16 @@ private:
     // Where to write a name of length bytes and its NUL: after the names
     // listed.  Valid until the next call.
     char *textRoom(std::size_t length) {
-        std::string &texts = list_.texts;
         const std::size_t needed = used_ + length + 1;
-        if (texts.size() < needed)
-            texts.resize(std::max({needed, textsRoom_, 2 * texts.size()}));
-        return texts.data() + used_;
+        if (textsCapacity_ < needed) {
+            const std::size_t capacity = std::max({needed, textsRoom_, 2 * textsCapacity_});
+            std::unique_ptr<char[]> texts(new char[capacity]);
+            if (used_ > 0)
+                std::memcpy(texts.get(), list_.texts.get(), used_);
+            list_.texts = std::move(texts);
+            textsCapacity_ = capacity;
+        }
+        return list_.texts.get() + used_;
     }
 
     // The name at textRoom listed, as standing for position.
@@ -333,7 +344,7 @@ private:
         const std::uint32_t first =
             firstOfTemplate_.insert(TextHash().add(name).value(), kept, [&](std::uint32_t other) {
                 const KeptTemplate &held = keptTemplates_[other];
-                return std::string_view(list_.texts.data() + held.text, held.length) == name;
+                return std::string_view(list_.texts.get() + held.text, held.length) == name;
             });
         if (first == kept)
             keptTemplates_.push_back({used_, name.size(), static_cast<std::uint32_t>(position)});
@@ -434,7 +445,8 @@ private:
     NameList &list_;
     const std::size_t templates_; // the pairs that are not wavelength-numbered
     std::size_t used_ = 0;        // the bytes of the texts that hold listed names
-    std::size_t textsRoom_ = 0;   // the room the texts take on their next growth
+    std::size_t textsCapacity_ = 0; // the bytes made for the texts
+    std::size_t textsRoom_ = 0;     // the bytes they take on their next growth
     ListingFailure failure_;
     const SensorWavelengths *bands_ = nullptr;
     std::vector<BandText> allBands_;      // each band, in order
@@ -449,11 +461,16 @@ private:
 } // namespace
 
 ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands) {
-    std::vector<std::size_t> digits(bands.count);
+    // The bands by wavelength, with the digits of those before each: a
+    // region's bands and their digits by two searches, not a pass over the
+    // bands per pair.
+    std::vector<int32_t> wavelengths(bands.wavelengths, bands.wavelengths + bands.count);
+    std::sort(wavelengths.begin(), wavelengths.end());
+    std::vector<std::size_t> digitsBefore(bands.count + 1, 0);
     for (std::size_t band = 0; band < bands.count; band++) {
         char text[16];
-        digits[band] = static_cast<std::size_t>(
-            std::to_chars(text, text + sizeof text, bands.wavelengths[band]).ptr - text);
+        digitsBefore[band + 1] = digitsBefore[band] + static_cast<std::size_t>(
+            std::to_chars(text, text + sizeof text, wavelengths[band]).ptr - text);
     }
     ListingRoom room;
     for (const PairIndex::Pair &pair : index.pairs()) {
@@ -463,11 +480,14 @@ ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands) 
             room.textBytes += items + pair.designator.size() + 2; // <designator>
             continue;
         }
-        for (std::size_t band = 0; band < bands.count; band++)
-            if (inRegion(pair, bands.wavelengths[band])) {
-                room.names++;
-                room.textBytes += items + digits[band];
-            }
+        if (pair.waveMin > pair.waveMax)
+            continue;
+        const auto first = static_cast<std::size_t>(
+            std::lower_bound(wavelengths.begin(), wavelengths.end(), pair.waveMin) - wavelengths.begin());
+        const auto end = static_cast<std::size_t>(
+            std::upper_bound(wavelengths.begin(), wavelengths.end(), pair.waveMax) - wavelengths.begin());
+        room.names += end - first;
+        room.textBytes += (end - first) * items + digitsBefore[end] - digitsBefore[first];
     }
     return room;
 }
@@ -485,8 +505,8 @@ ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliase
     const ListingFailure failure = listProductNames(index, aliases, bands, list, way);
     for (std::size_t at = 0; at < list.names.size(); at++) {
         const ListedName &listed = list.names[at];
-        const std::size_t end = at + 1 < list.names.size() ? list.names[at + 1].text : list.texts.size();
-        add({std::string_view(list.texts.data() + listed.text, end - listed.text - 1), listed.position, listed.number,
+        const std::size_t end = at + 1 < list.names.size() ? list.names[at + 1].text : list.textBytes;
+        add({std::string_view(list.texts.get() + listed.text, end - listed.text - 1), listed.position, listed.number,
              listed.isTemplate, listed.alias});
     }
     return failure;

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,7 +100,8 @@ struct ListedName {
     bool isTemplate;
 };
 struct NameList {
-    std::string texts;
+    std::unique_ptr<char[]> texts; // made without filling: the listing writes every byte it keeps
+    std::size_t textBytes = 0;     // of texts, the names' NULs included
     std::vector<ListedName> names;
 };
 
