@@ -355,9 +355,11 @@ private:
     // textRoom with its NUL.
     std::string_view writeNumberedName(const PairIndex::Pair &pair, const BandText &band) {
         const std::size_t length = pair.prefix.size() + band.length + pair.suffix.size();
-        char *const text = textRoom(length);
+        // Room for the digits' whole array, copied at a fixed size (no call),
+        // what follows them written over.
+        char *const text = textRoom(length + maxDigits);
         std::memcpy(text, pair.prefix.data(), pair.prefix.size());
-        std::memcpy(text + pair.prefix.size(), band.digits, band.length);
+        std::memcpy(text + pair.prefix.size(), band.digits, maxDigits);
         std::memcpy(text + pair.prefix.size() + band.length, pair.suffix.data(), pair.suffix.size());
         text[length] = '\0';
         return std::string_view(text, length);
