@@ -191,6 +191,23 @@ TEST(NameListing, RoomForTheNamesWithoutRepeats) {
     EXPECT_EQ(room.textBytes, 10u + 6 + 6 + 8 + 7 + 8);
 }
 
+// A band on either bound of a region is inside it, for the room as for the
+// names: visible is 400 to 725 nm, nir 725 to 1400 nm.
+TEST(NameListing, RoomForTheBandsOnARegionsBounds) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(
+        ("<products>" + pairXml("visible", "y_", "") + pairXml("nir", "w", "") + "</products>").c_str()));
+    catalogue::PairIndex index(document.child("products"));
+    const std::vector<int32_t> wavelengths = {1400, 725, 399, 400, 1401};
+    const catalogue::SensorWavelengths bands{wavelengths.data(), wavelengths.size()};
+    const Listed listed = list(index, {}, &bands, catalogue::ListingWay::shortest);
+    const std::vector<std::string> expected = {"y_725 @0 #725", "y_400 @0 #400", "w1400 @1 #1400", "w725 @1 #725"};
+    EXPECT_EQ(listed.entries, expected);
+    const catalogue::ListingRoom room = catalogue::listingRoom(index, bands);
+    EXPECT_EQ(room.names, 4u);
+    EXPECT_EQ(room.textBytes, 6u + 6 + 6 + 5);
+}
+
 // A template, which no lookup gives, stands for its first pair each time it
 // is listed, also where templates meet at their start.
 TEST(NameListing, ATemplateStandsForItsFirstPair) {
