@@ -273,7 +273,7 @@ private:
         // texts' on their next growth, not under a name being looked up).
         const ListingRoom room = listingRoom(index_, *bands_);
         list_.names.reserve(room.names);
-        textsRoom_ = room.textBytes;
+        textsRoom_ = room.textBytes + maxDigits; // and writeNumberedName's slack
         return bands_;
     }
 
