@@ -179,6 +179,7 @@ public:
 private:
     static constexpr std::size_t noTemplate = SIZE_MAX;
     static constexpr std::size_t maxDigits = 11; // of an int32_t, its sign included
+    static constexpr std::size_t piece = 16;     // writeNumberedName's copies, at least maxDigits
     // A band's wavelength and its decimal text.
     struct BandText {
         int32_t wavelength;
@@ -273,7 +274,7 @@ private:
         // texts' on their next growth, not under a name being looked up).
         const ListingRoom room = listingRoom(index_, *bands_);
         list_.names.reserve(room.names);
-        textsRoom_ = room.textBytes + maxDigits; // and writeNumberedName's slack
+        textsRoom_ = room.textBytes + piece; // and writeNumberedName's slack
         return bands_;
     }
 
@@ -353,24 +354,43 @@ private:
 
     // A name of the pair, PREFIX + a band's digits + SUFFIX, written at
     // textRoom with its NUL.
-    std::string_view writeNumberedName(const PairIndex::Pair &pair, const BandText &band) {
-        const std::size_t length = pair.prefix.size() + band.length + pair.suffix.size();
-        // Room for the digits' whole array, copied at a fixed size (no call),
-        // what follows them written over.
-        char *const text = textRoom(length + maxDigits);
-        std::memcpy(text, pair.prefix.data(), pair.prefix.size());
-        std::memcpy(text + pair.prefix.size(), band.digits, maxDigits);
-        std::memcpy(text + pair.prefix.size() + band.length, pair.suffix.data(), pair.suffix.size());
+    std::string_view writeNumberedName(const BandText &band) {
+        const std::size_t prefix = itemTexts_.prefix, suffix = itemTexts_.suffix;
+        const std::size_t length = prefix + band.length + suffix;
+        // Each part copied in whole pieces (no call per name), from the
+        // pair's padded texts and into room after the name, what follows a
+        // part written over.
+        char *const text = textRoom(length + piece);
+        copyPieces(text, itemTexts_.texts.data(), prefix);
+        std::memcpy(text + prefix, band.digits, maxDigits);
+        copyPieces(text + prefix + band.length, itemTexts_.texts.data() + itemTexts_.suffixAt, suffix);
         text[length] = '\0';
         return std::string_view(text, length);
     }
 
+    // The pair's prefix and suffix for writeNumberedName, each followed by a
+    // piece's room.
+    void startNames(const PairIndex::Pair &pair) {
+        itemTexts_.prefix = pair.prefix.size();
+        itemTexts_.suffix = pair.suffix.size();
+        itemTexts_.suffixAt = pair.prefix.size() + piece;
+        itemTexts_.texts.resize(itemTexts_.suffixAt + pair.suffix.size() + piece);
+        std::memcpy(itemTexts_.texts.data(), pair.prefix.data(), pair.prefix.size());
+        std::memcpy(itemTexts_.texts.data() + itemTexts_.suffixAt, pair.suffix.data(), pair.suffix.size());
+    }
+
+    static void copyPieces(char *to, const char *from, std::size_t size) {
+        for (std::size_t at = 0; at < size; at += piece)
+            std::memcpy(to + at, from + at, piece);
+    }
+
     // Every name of the pair looked up, each name once over the listing.
     bool addEachLookedUp(const PairIndex::Pair &pair) {
+        startNames(pair);
         for (const BandText &band : allBands_) {
             if (!inRegion(pair, band.wavelength))
                 continue;
-            const std::string_view name = writeNumberedName(pair, band);
+            const std::string_view name = writeNumberedName(band);
             if (!seen_.insert(std::string(name)).second)
                 continue;
             if (!addLookedUp(name, noTemplate))
@@ -390,6 +410,7 @@ private:
         const PairIndex::Pair &pair = index_.pairs()[position];
         const std::uint32_t sameItems = index_.firstWithHeader(position);
         const bool unnumberedMayFit = index_.hasUnnumbered() && mayHaveUnnumberedName(pair);
+        startNames(pair);
         for (const BandText &band : distinctBands_) {
             const int32_t wavelength = band.wavelength;
             if (!inRegion(pair, wavelength))
@@ -410,7 +431,7 @@ private:
             }
             if (listed)
                 continue;
-            const std::string_view name = writeNumberedName(pair, band);
+            const std::string_view name = writeNumberedName(band);
             int32_t number = wavelength;
             if (unnumberedMayFit) {
                 const std::uint32_t unnumbered = index_.firstUnnumbered(name);
@@ -453,6 +474,10 @@ private:
     const SensorWavelengths *bands_ = nullptr;
     std::vector<BandText> allBands_;      // each band, in order
     std::vector<BandText> distinctBands_; // the same without a wavelength met before
+    struct {
+        std::vector<char> texts; // the prefix at 0, the suffix at suffixAt
+        std::size_t prefix = 0, suffix = 0, suffixAt = 0;
+    } itemTexts_; // the pair's, for writeNumberedName
     std::vector<KeptTemplate> keptTemplates_;
     PositionTable firstOfTemplate_; // a template name -> its place in keptTemplates_
     std::unordered_set<std::string> seen_;
