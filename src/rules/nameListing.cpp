@@ -66,9 +66,17 @@ public:
         std::sort(prefixes_.begin(), prefixes_.end());
         // The text after each run of digits in a numbered pair's suffix:
         // what a name's suffix is when the number ends there.
+        // A tail met just before is held already, for an earlier pair: the
+        // usual catalogue's suffixes end alike.
+        std::string_view last;
+        bool any = false;
         forEachTail([&](std::string_view tail, std::uint32_t position) {
+            if (any && tail == last)
+                return;
             tailsAfterDigits_.insert(TextHash().add(tail).value(), position,
                                      [&](std::uint32_t other) { return isTailOf(tail, other); });
+            last = tail;
+            any = true;
         });
     }
 
@@ -139,6 +147,25 @@ private:
     std::vector<std::pair<std::string_view, std::uint32_t>> prefixes_; // numbered prefixes, ascending, first pair
     PositionTable tailsAfterDigits_; // a tail -> the first pair whose suffix has it
 };
+
+// The texts in ascending byte order into sorted, compared first by their
+// first eight bytes as one number (a text holds no NUL, so the zeros after a
+// short one order it first, as the bytes do): most texts differ there.
+void sortByBytes(const std::vector<std::string> &texts, std::vector<std::string_view> &sorted) {
+    std::vector<std::pair<std::uint64_t, std::string_view>> keyed;
+    keyed.reserve(texts.size());
+    for (const std::string &text : texts) {
+        std::uint64_t key = 0;
+        for (std::size_t k = 0; k < 8; k++)
+            key = key << 8 | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
+        keyed.emplace_back(key, text);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    sorted.clear();
+    sorted.reserve(keyed.size());
+    for (const auto &entry : keyed)
+        sorted.push_back(entry.second);
+}
 
 // Whether an alias name might be a name of prefix + number + suffix.
 bool aliasMayFit(const AliasNames &aliases, std::string_view prefix, std::string_view suffix) {
@@ -453,8 +480,7 @@ private:
             for (const PairIndex::Pair &each : index_.pairs())
                 if (each.numbering == Numbering::none)
                     unnumberedTexts_.push_back(std::string(each.prefix).append(each.suffix));
-            unnumberedNames_.assign(unnumberedTexts_.begin(), unnumberedTexts_.end());
-            std::sort(unnumberedNames_.begin(), unnumberedNames_.end());
+            sortByBytes(unnumberedTexts_, unnumberedNames_);
         }
         auto fits = [&](std::string_view name) {
             return name.size() > pair.prefix.size() + pair.suffix.size() && endsWith(name, pair.suffix);
