@@ -224,6 +224,7 @@ private:
 
     void listNames(ListingWay way) {
         const std::vector<PairIndex::Pair> &pairs = index_.pairs();
+        const bool templatesFromItems = way == ListingWay::shortest && noNumberedItemHoldsAPlaceholder();
         if (way == ListingWay::shortest && !shortcutHolds())
             way = ListingWay::lookupEach;
         for (std::size_t position = 0; position < pairs.size(); position++) {
@@ -239,7 +240,10 @@ private:
                 writeTemplateProductName(text, pair.prefix, pair.suffix, pair.designator);
                 text[length] = '\0';
                 const std::string_view name(text, length);
-                if (!addLookedUp(name, keepTemplate(position, name)))
+                const std::size_t first = keepTemplate(position, name);
+                if (templatesFromItems && pair.numbering == Numbering::plain && !holdsADigit(pair.designator)
+                        ? !addTemplateFromItems(name, first)
+                        : !addLookedUp(name, first))
                     return;
                 continue;
             }
@@ -361,6 +365,43 @@ private:
         }
         if (templatePair != noTemplate) // a template (or a name an alias takes elsewhere): its first pair stands for it
             addName(name.size(), templatePair, -1, true, noAlias);
+        return true;
+    }
+
+    // Whether no numbered pair's prefix or suffix holds a '<'.  Then no
+    // number's text (a sign and digits: isValidInt) fits a placeholder's
+    // template name PREFIX<designator>SUFFIX, whose designator holds no
+    // digit: outside the designator, the number's pair's prefix or suffix
+    // would take the placeholder's '<'.
+    bool noNumberedItemHoldsAPlaceholder() const {
+        return std::none_of(index_.pairs().begin(), index_.pairs().end(), [](const PairIndex::Pair &pair) {
+            return pair.numbering != Numbering::none &&
+                   (std::string_view(pair.prefix).find('<') != std::string_view::npos ||
+                    std::string_view(pair.suffix).find('<') != std::string_view::npos);
+        });
+    }
+
+    static bool holdsADigit(std::string_view text) { return std::any_of(text.begin(), text.end(), isDigit); }
+
+    // A numbered pair's template name (at textRoom) added as the lookup
+    // answers, where no number fits it (noNumberedItemHoldsAPlaceholder):
+    // the lookup's one candidate is an unnumbered pair of the name, else it
+    // ends at the index's fault or finds nothing.  A name an alias takes is
+    // looked up.  False when the listing fails.
+    bool addTemplateFromItems(std::string_view name, std::size_t templatePair) {
+        if (aliasOf(aliases_, name) != noAlias)
+            return addLookedUp(name, templatePair);
+        const std::uint32_t unnumbered = index_.firstUnnumbered(name);
+        if (unnumbered != PairIndex::noPosition) {
+            addName(name.size(), unnumbered, -1, false, noAlias);
+            return true;
+        }
+        if (index_.fault()) {
+            failure_.kind = ListingFailure::Kind::fault;
+            failure_.fault = &*index_.fault();
+            return false;
+        }
+        addName(name.size(), templatePair, -1, true, noAlias);
         return true;
     }
 

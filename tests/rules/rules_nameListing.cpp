@@ -105,6 +105,11 @@ TEST(NameListing, PairsWhoseNamesMeet) {
         {"a pair without a category", {pairXml("visible", "x_", ""), pairXml("", "z", "", false)}},
         {"two plain pairs of the same items before", {pairXml("band", "x_", ""), pairXml("int", "x_", ""), pairXml("visible", "x_", "")}},
         {"a template that an unnumbered pair names", {pairXml("", "x_&lt;band&gt;", ""), pairXml("band", "x_", "")}},
+        {"a template whose end a numbered pair's number fits",
+         {pairXml("int", "x_&lt;band&gt;_", ""), pairXml("band", "x_", "_5"), pairXml("band", "y_", "_5")}},
+        {"a template whose start a numbered pair's number fits",
+         {pairXml("band", "a1", ""), pairXml("int", "a", "&lt;band&gt;"), pairXml("band", "a1", "")}},
+        {"a template that an alias takes", {pairXml("band", "x_", ""), pairXml("", "z", "")}, {"x_<band>"}, {"z"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
