@@ -235,3 +235,18 @@ TEST(NameListing, ATemplateStandsForItsFirstPair) {
         EXPECT_EQ(listed.failure, catalogue::ListingFailure::Kind::none);
     }
 }
+
+// A template name that a numbered pair's number fits is that pair's name,
+// with the number, whichever way the listing goes.
+TEST(NameListing, ATemplateANumberFitsIsThatPairsName) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(
+        ("<products>" + pairXml("int", "x_&lt;band&gt;_", "") + pairXml("band", "x_", "_5") + "</products>").c_str()));
+    catalogue::PairIndex index(document.child("products"));
+    const std::vector<std::string> expected = {"x_<band>_<int> @0 #-1 template", "x_<band>_5 @0 #5"};
+    for (catalogue::ListingWay way : {catalogue::ListingWay::shortest, catalogue::ListingWay::lookupEach}) {
+        Listed listed = list(index, {}, nullptr, way);
+        EXPECT_EQ(listed.entries, expected);
+        EXPECT_EQ(listed.failure, catalogue::ListingFailure::Kind::none);
+    }
+}
