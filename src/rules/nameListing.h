@@ -14,7 +14,10 @@
 // made from its prefix and suffix and the band wavelengths and that answer
 // is found among the pairs of the same prefix and suffix and the unnumbered
 // names; where one might, every name is looked up through the lookup
-// engine, as the rule says.  Both give the same list.
+// engine, as the rule says.  Likewise a template name: where no numbered
+// pair's prefix or suffix holds a '<', no number fits a placeholder's name,
+// and the lookup's answer is an unnumbered pair of that name or none.  Both
+// give the same list.
 //
 // No state, no printing, no exits: the caller words the failures.
 #pragma once
