@@ -30,17 +30,22 @@ bool endsWith(std::string_view text, std::string_view end) {
 // character from first to last.
 template <typename Text, typename Each>
 bool anyStartingWith(const std::vector<Text> &sorted, std::string_view start, char first, char last, Each each) {
-    std::string from(start);
-    from += first;
     auto text = [](const Text &entry) -> std::string_view {
         if constexpr (std::is_same_v<Text, std::string_view>)
             return entry;
         else
             return entry.first;
     };
-    for (auto it = std::lower_bound(sorted.begin(), sorted.end(), from,
-                                    [&](const Text &entry, const std::string &key) { return text(entry) < key; });
-         it != sorted.end(); ++it) {
+    // Whether a text orders before start + first, without joining them (a
+    // text's bytes compare as unsigned, as std::string_view's do).
+    auto before = [&](const Text &entry, char) {
+        const std::string_view found = text(entry);
+        const int shared = found.substr(0, start.size()).compare(start.substr(0, found.size()));
+        if (shared != 0 || found.size() <= start.size())
+            return shared < 0 || (shared == 0 && found.size() <= start.size());
+        return static_cast<unsigned char>(found[start.size()]) < static_cast<unsigned char>(first);
+    };
+    for (auto it = std::lower_bound(sorted.begin(), sorted.end(), first, before); it != sorted.end(); ++it) {
         std::string_view found = text(*it);
         if (!startsWith(found, start) || found.size() == start.size() || found[start.size()] > last)
             break;
