@@ -8,17 +8,24 @@
 
 namespace catalogue {
 
-pugi::xml_node firstProductNode(pugi::xml_node productsNode) { return productsNode.child("product"); }
-pugi::xml_node nextProductNode(pugi::xml_node productNode) { return productNode.next_sibling("product"); }
-pugi::xml_node firstAlgorithmNode(pugi::xml_node productNode) { return productNode.child("algorithm"); }
-pugi::xml_node nextAlgorithmNode(pugi::xml_node algorithmNode) { return algorithmNode.next_sibling("algorithm"); }
+namespace {
+
+constexpr const char *productNodeName = "product";
+constexpr const char *algorithmNodeName = productChildNames[productFirstAlgorithm];
+
+} // namespace
+
+pugi::xml_node firstProductNode(pugi::xml_node productsNode) { return productsNode.child(productNodeName); }
+pugi::xml_node nextProductNode(pugi::xml_node productNode) { return productNode.next_sibling(productNodeName); }
+pugi::xml_node firstAlgorithmNode(pugi::xml_node productNode) { return productNode.child(algorithmNodeName); }
+pugi::xml_node nextAlgorithmNode(pugi::xml_node algorithmNode) { return algorithmNode.next_sibling(algorithmNodeName); }
 
 bool isProductNode(pugi::xml_node node) {
-    return node.type() == pugi::node_element && std::strcmp(node.name(), "product") == 0;
+    return node.type() == pugi::node_element && std::strcmp(node.name(), productNodeName) == 0;
 }
 
 bool isAlgorithmNode(pugi::xml_node node) {
-    return node.type() == pugi::node_element && std::strcmp(node.name(), "algorithm") == 0;
+    return node.type() == pugi::node_element && std::strcmp(node.name(), algorithmNodeName) == 0;
 }
 
 namespace {
@@ -51,14 +58,16 @@ CursorMove faulted(const Problems &problems) {
 CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool firstProduct) {
     if (std::optional<CursorFault> fault = productNodeFault(cursor.productNode))
         return faulted(std::move(*fault));
+    const ProductChildren children(cursor.productNode, productChildNames);
+    cursor.productHasCategory = bool(children[productCategory]);
     Problems problems;
     if (!headers.readsHeaders())
-        readNumbering(cursor.productNode.child("paramDesignator"), problems);
+        readNumbering(children[productDesignator], problems);
     else
-        readProductHeaderItems(*headers.product(), headers.productTexts(), cursor.productNode, problems);
+        readProductHeaderItems(*headers.product(), headers.productTexts(), cursor.productNode, children, problems);
     if (!problems.empty())
         return faulted(problems);
-    cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
+    cursor.algorithmNode = children[productFirstAlgorithm];
     if (!cursor.algorithmNode) {
         std::string productName(headers.readsHeaders() ? textOf(headers.product()->productName)
                                                        : trimmedView(cursor.productNode.attribute("name").value()));
@@ -68,15 +77,17 @@ CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool fir
 }
 
 // Checks the algorithm at cursor.algorithmNode and reads its header.
-CursorMove enterAlgorithm(const PairCursor &cursor, const PairHeaders &headers) {
+CursorMove enterAlgorithm(PairCursor &cursor, const PairHeaders &headers) {
     if (std::optional<CursorFault> fault = algorithmNodeFault(cursor.algorithmNode))
         return faulted(std::move(*fault));
+    const AlgorithmChildren children(cursor.algorithmNode, algorithmChildNames);
+    cursor.algorithmHasDescription = bool(children[algorithmDescription]);
     Problems problems;
     if (!headers.readsHeaders())
-        readNumbering(cursor.algorithmNode.child("paramDesignator"), problems);
+        readNumbering(children[algorithmDesignator], problems);
     else
         readAlgorithmHeaderOnto(*headers.algorithm(), headers.algorithmTexts(), *headers.product(),
-                                cursor.algorithmNode, problems);
+                                cursor.algorithmNode, children, problems);
     if (!problems.empty())
         return faulted(problems);
     return atPair();

@@ -39,6 +39,13 @@ struct PairCursor {
     pugi::xml_node productNode;
     pugi::xml_node algorithmNode;
     std::size_t position = 0;
+    // Whether the product has a category and the algorithm a description,
+    // which a full read of the pair requires (requiredItemProblems): the
+    // moves note them as they pass the children, at no cost of their own.
+    bool productHasCategory = false;
+    bool algorithmHasDescription = false;
+
+    bool hasRequiredItems() const { return productHasCategory && algorithmHasDescription; }
 };
 
 // Why a cursor move cannot reach the pair it is heading for.

@@ -369,7 +369,7 @@ private:
         if (unnumberedNames_.empty()) {
             for (const PairIndex::Pair &each : index_.pairs())
                 if (each.numbering == Numbering::none)
-                    unnumberedTexts_.push_back(each.prefix + each.suffix);
+                    unnumberedTexts_.push_back(std::string(each.prefix).append(each.suffix));
             unnumberedNames_.assign(unnumberedTexts_.begin(), unnumberedTexts_.end());
             std::sort(unnumberedNames_.begin(), unnumberedNames_.end());
         }
