@@ -49,7 +49,7 @@ CursorMove faulted(CursorFault fault) { return {CursorMove::Outcome::fault, std:
 
 CursorMove faulted(const Problems &problems) {
     CursorMove move = faulted(CursorFault::Kind::headerProblem, problems.front().node);
-    move.fault.problem = problems.front();
+    move.fault->problem = problems.front();
     return move;
 }
 

@@ -82,7 +82,7 @@ std::string describeCursorFault(const CursorFault &fault);
 struct CursorMove {
     enum class Outcome { atPair, pastLastPair, fault };
     Outcome outcome = Outcome::pastLastPair;
-    CursorFault fault; // Outcome::fault
+    std::optional<CursorFault> fault; // Outcome::fault only: a move that reaches a pair makes none
 };
 
 // Where a move reads the headers of the pair it reaches: the product header

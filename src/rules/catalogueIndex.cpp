@@ -57,7 +57,7 @@ PairIndex::PairIndex(pugi::xml_node productsNode) {
         move = moveToNextPair(cursor, headers);
     }
     if (move.outcome == CursorMove::Outcome::fault)
-        fault_ = std::move(move.fault);
+        fault_ = std::move(*move.fault);
     buildTables();
 }
 

@@ -17,8 +17,13 @@ public:
     // names: N distinct, non-empty names.
     FirstChildren(pugi::xml_node element, const char *const (&names)[N]) {
         std::size_t found = 0;
-        for (pugi::xml_node child = element.first_child(); child && found < N; child = child.next_sibling()) {
+        for (pugi::xml_node child = element.first_child(); found < N; child = child.next_sibling()) {
             const char *name = child.name();
+            if (name[0] == '\0') {
+                if (!child) // past the last child (an empty node has no name either)
+                    break;
+                continue;
+            }
             for (std::size_t k = 0; k < N; k++)
                 if (name[0] == names[k][0] && std::strcmp(name, names[k]) == 0) {
                     if (!first_[k]) {
