@@ -58,16 +58,19 @@ CursorMove faulted(const Problems &problems) {
 CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool firstProduct) {
     if (std::optional<CursorFault> fault = productNodeFault(cursor.productNode))
         return faulted(std::move(*fault));
-    const ProductChildren children(cursor.productNode, productChildNames);
-    cursor.productHasCategory = bool(children[productCategory]);
     Problems problems;
-    if (!headers.readsHeaders())
-        readNumbering(children[productDesignator], problems);
-    else
+    if (!headers.readsHeaders()) {
+        // Two items: pugixml's own searches pass a child at less cost.
+        readNumbering(cursor.productNode.child(productChildNames[productDesignator]), problems);
+        cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
+    } else {
+        const ProductChildren children(cursor.productNode, productChildNames);
+        cursor.productHasCategory = bool(children[productCategory]);
         readProductHeaderItems(*headers.product(), headers.productTexts(), cursor.productNode, children, problems);
+        cursor.algorithmNode = children[productFirstAlgorithm];
+    }
     if (!problems.empty())
         return faulted(problems);
-    cursor.algorithmNode = children[productFirstAlgorithm];
     if (!cursor.algorithmNode) {
         std::string productName(headers.readsHeaders() ? textOf(headers.product()->productName)
                                                        : trimmedView(cursor.productNode.attribute("name").value()));
@@ -80,14 +83,15 @@ CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool fir
 CursorMove enterAlgorithm(PairCursor &cursor, const PairHeaders &headers) {
     if (std::optional<CursorFault> fault = algorithmNodeFault(cursor.algorithmNode))
         return faulted(std::move(*fault));
-    const AlgorithmChildren children(cursor.algorithmNode, algorithmChildNames);
-    cursor.algorithmHasDescription = bool(children[algorithmDescription]);
     Problems problems;
-    if (!headers.readsHeaders())
-        readNumbering(children[algorithmDesignator], problems);
-    else
+    if (!headers.readsHeaders()) {
+        readNumbering(cursor.algorithmNode.child(algorithmChildNames[algorithmDesignator]), problems);
+    } else {
+        const AlgorithmChildren children(cursor.algorithmNode, algorithmChildNames);
+        cursor.algorithmHasDescription = bool(children[algorithmDescription]);
         readAlgorithmHeaderOnto(*headers.algorithm(), headers.algorithmTexts(), *headers.product(),
                                 cursor.algorithmNode, children, problems);
+    }
     if (!problems.empty())
         return faulted(problems);
     return atPair();

@@ -40,8 +40,9 @@ struct PairCursor {
     pugi::xml_node algorithmNode;
     std::size_t position = 0;
     // Whether the product has a category and the algorithm a description,
-    // which a full read of the pair requires (requiredItemProblems): the
-    // moves note them as they pass the children, at no cost of their own.
+    // which a full read of the pair requires (requiredItemProblems): moves
+    // that read headers note them as they pass the children, at no cost of
+    // their own (moves that read none leave them false).
     bool productHasCategory = false;
     bool algorithmHasDescription = false;
 

@@ -182,14 +182,16 @@ inline constexpr const char *descriptionElementName = "description";
 
 // The children of a product the cursor looks at as it enters one, found in
 // one pass (FirstChildren): the first paramDesignator its header is read
-// from, its first algorithm, and the category a full read requires.
+// from, its first algorithm, and the category a full read requires (a move
+// that reads no header looks for the first two, one at a time).
 enum ProductChild { productDesignator, productFirstAlgorithm, productCategory };
 inline constexpr const char *productChildNames[] = {"paramDesignator", "algorithm", categoryElementName};
 using ProductChildren = FirstChildren<3>;
 
 // The children of an algorithm the cursor looks at, likewise: the first
 // paramDesignator, prefix and suffix its header is read from, and the
-// description a full read requires.
+// description a full read requires (a move that reads no header: the
+// paramDesignator only).
 enum AlgorithmChild { algorithmDesignator, algorithmPrefix, algorithmSuffix, algorithmDescription };
 inline constexpr const char *algorithmChildNames[] = {"paramDesignator", "prefix", "suffix", descriptionElementName};
 using AlgorithmChildren = FirstChildren<4>;

@@ -8,14 +8,20 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace catalogue {
 
 template <std::size_t N> class FirstChildren {
 public:
-    // names: N distinct, non-empty names.
-    FirstChildren(pugi::xml_node element, const char *const (&names)[N]) {
+    // names: N distinct, non-empty names (the first N of a longer list).
+    FirstChildren(pugi::xml_node element, const char *const *names) {
+        // The first bytes of the names, a bit each: most children are
+        // passed on that one test.
+        std::uint64_t firstBytes[4] = {};
+        for (std::size_t k = 0; k < N; k++)
+            firstBytes[byteOf(names[k]) >> 6] |= std::uint64_t(1) << (byteOf(names[k]) & 63);
         std::size_t found = 0;
         for (pugi::xml_node child = element.first_child(); found < N; child = child.next_sibling()) {
             const char *name = child.name();
@@ -24,6 +30,8 @@ public:
                     break;
                 continue;
             }
+            if ((firstBytes[byteOf(name) >> 6] >> (byteOf(name) & 63) & 1) == 0)
+                continue;
             for (std::size_t k = 0; k < N; k++)
                 if (name[0] == names[k][0] && std::strcmp(name, names[k]) == 0) {
                     if (!first_[k]) {
@@ -38,6 +46,8 @@ public:
     pugi::xml_node operator[](std::size_t k) const { return first_[k]; }
 
 private:
+    static unsigned byteOf(const char *name) { return static_cast<unsigned char>(name[0]); }
+
     pugi::xml_node first_[N];
 };
 
