@@ -134,7 +134,7 @@ void requireLoaded() {
 // process with the walk's message.
 bool endOnFault(const catalogue::CursorMove &move) {
     if (move.outcome == catalogue::CursorMove::Outcome::fault)
-        reportCursorFault(move.fault);
+        reportCursorFault(*move.fault);
     return move.outcome == catalogue::CursorMove::Outcome::atPair;
 }
 

@@ -8,17 +8,24 @@
 
 namespace catalogue {
 
-pugi::xml_node firstProductNode(pugi::xml_node productsNode) { return productsNode.child("product"); }
-pugi::xml_node nextProductNode(pugi::xml_node productNode) { return productNode.next_sibling("product"); }
-pugi::xml_node firstAlgorithmNode(pugi::xml_node productNode) { return productNode.child("algorithm"); }
-pugi::xml_node nextAlgorithmNode(pugi::xml_node algorithmNode) { return algorithmNode.next_sibling("algorithm"); }
+namespace {
+
+constexpr const char *productNodeName = "product";
+constexpr const char *algorithmNodeName = productChildNames[productFirstAlgorithm];
+
+} // namespace
+
+pugi::xml_node firstProductNode(pugi::xml_node productsNode) { return productsNode.child(productNodeName); }
+pugi::xml_node nextProductNode(pugi::xml_node productNode) { return productNode.next_sibling(productNodeName); }
+pugi::xml_node firstAlgorithmNode(pugi::xml_node productNode) { return productNode.child(algorithmNodeName); }
+pugi::xml_node nextAlgorithmNode(pugi::xml_node algorithmNode) { return algorithmNode.next_sibling(algorithmNodeName); }
 
 bool isProductNode(pugi::xml_node node) {
-    return node.type() == pugi::node_element && std::strcmp(node.name(), "product") == 0;
+    return node.type() == pugi::node_element && std::strcmp(node.name(), productNodeName) == 0;
 }
 
 bool isAlgorithmNode(pugi::xml_node node) {
-    return node.type() == pugi::node_element && std::strcmp(node.name(), "algorithm") == 0;
+    return node.type() == pugi::node_element && std::strcmp(node.name(), algorithmNodeName) == 0;
 }
 
 namespace {
@@ -42,7 +49,7 @@ CursorMove faulted(CursorFault fault) { return {CursorMove::Outcome::fault, std:
 
 CursorMove faulted(const Problems &problems) {
     CursorMove move = faulted(CursorFault::Kind::headerProblem, problems.front().node);
-    move.fault.problem = problems.front();
+    move.fault->problem = problems.front();
     return move;
 }
 
@@ -52,13 +59,18 @@ CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool fir
     if (std::optional<CursorFault> fault = productNodeFault(cursor.productNode))
         return faulted(std::move(*fault));
     Problems problems;
-    if (!headers.readsHeaders())
-        readNumbering(cursor.productNode.child("paramDesignator"), problems);
-    else
-        readProductHeaderItems(*headers.product(), headers.productTexts(), cursor.productNode, problems);
+    if (!headers.readsHeaders()) {
+        // Two items: pugixml's own searches pass a child at less cost.
+        readNumbering(cursor.productNode.child(productChildNames[productDesignator]), problems);
+        cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
+    } else {
+        const ProductChildren children(cursor.productNode, productChildNames);
+        cursor.productHasCategory = bool(children[productCategory]);
+        readProductHeaderItems(*headers.product(), headers.productTexts(), cursor.productNode, children, problems);
+        cursor.algorithmNode = children[productFirstAlgorithm];
+    }
     if (!problems.empty())
         return faulted(problems);
-    cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
     if (!cursor.algorithmNode) {
         std::string productName(headers.readsHeaders() ? textOf(headers.product()->productName)
                                                        : trimmedView(cursor.productNode.attribute("name").value()));
@@ -68,15 +80,18 @@ CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool fir
 }
 
 // Checks the algorithm at cursor.algorithmNode and reads its header.
-CursorMove enterAlgorithm(const PairCursor &cursor, const PairHeaders &headers) {
+CursorMove enterAlgorithm(PairCursor &cursor, const PairHeaders &headers) {
     if (std::optional<CursorFault> fault = algorithmNodeFault(cursor.algorithmNode))
         return faulted(std::move(*fault));
     Problems problems;
-    if (!headers.readsHeaders())
-        readNumbering(cursor.algorithmNode.child("paramDesignator"), problems);
-    else
+    if (!headers.readsHeaders()) {
+        readNumbering(cursor.algorithmNode.child(algorithmChildNames[algorithmDesignator]), problems);
+    } else {
+        const AlgorithmChildren children(cursor.algorithmNode, algorithmChildNames);
+        cursor.algorithmHasDescription = bool(children[algorithmDescription]);
         readAlgorithmHeaderOnto(*headers.algorithm(), headers.algorithmTexts(), *headers.product(),
-                                cursor.algorithmNode, problems);
+                                cursor.algorithmNode, children, problems);
+    }
     if (!problems.empty())
         return faulted(problems);
     return atPair();

@@ -39,6 +39,14 @@ struct PairCursor {
     pugi::xml_node productNode;
     pugi::xml_node algorithmNode;
     std::size_t position = 0;
+    // Whether the product has a category and the algorithm a description,
+    // which a full read of the pair requires (requiredItemProblems): moves
+    // that read headers note them as they pass the children, at no cost of
+    // their own (moves that read none leave them false).
+    bool productHasCategory = false;
+    bool algorithmHasDescription = false;
+
+    bool hasRequiredItems() const { return productHasCategory && algorithmHasDescription; }
 };
 
 // Why a cursor move cannot reach the pair it is heading for.
@@ -75,7 +83,7 @@ std::string describeCursorFault(const CursorFault &fault);
 struct CursorMove {
     enum class Outcome { atPair, pastLastPair, fault };
     Outcome outcome = Outcome::pastLastPair;
-    CursorFault fault; // Outcome::fault
+    std::optional<CursorFault> fault; // Outcome::fault only: a move that reaches a pair makes none
 };
 
 // Where a move reads the headers of the pair it reaches: the product header

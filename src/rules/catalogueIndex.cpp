@@ -21,6 +21,17 @@ bool isJoin(std::string_view name, std::string_view prefix, std::string_view suf
            name.substr(prefix.size()) == suffix;
 }
 
+// Whether first + second is the same text as otherFirst + otherSecond.
+bool sameJoin(std::string_view first, std::string_view second, std::string_view otherFirst,
+              std::string_view otherSecond) {
+    if (first.size() > otherFirst.size()) {
+        std::swap(first, otherFirst);
+        std::swap(second, otherSecond);
+    }
+    return first.size() + second.size() == otherFirst.size() + otherSecond.size() &&
+           otherFirst.substr(0, first.size()) == first && isJoin(second, otherFirst.substr(first.size()), otherSecond);
+}
+
 // Adds length to lengths (ascending, each once), where it is not yet: the
 // distinct lengths are few, however many pairs have them.
 void addLength(std::vector<std::size_t> &lengths, std::size_t length) {
@@ -42,20 +53,29 @@ PairIndex::PairIndex(pugi::xml_node productsNode) {
     const PairHeaders headers(product, algorithm);
     CursorMove move = moveToFirstPair(cursor, productsNode, headers);
     while (move.outcome == CursorMove::Outcome::atPair) {
-        add(cursor, algorithm.record);
+        add(cursor, product, algorithm);
         move = moveToNextPair(cursor, headers);
     }
     if (move.outcome == CursorMove::Outcome::fault)
-        fault_ = std::move(move.fault);
+        fault_ = std::move(*move.fault);
     buildTables();
 }
 
-void PairIndex::add(const PairCursor &nodes, const productInfo_str &algorithmHeader) {
+void PairIndex::add(const PairCursor &nodes, const BorrowedRecord &product, const BorrowedRecord &algorithm) {
+    const productInfo_str &algorithmHeader = algorithm.record;
     NameHeader header = nameHeaderOf(algorithmHeader);
-    pairs_.push_back({nodes, std::string(header.prefix), std::string(header.suffix),
-                      std::string(algorithmHeader.paramDesignator ? algorithmHeader.paramDesignator : "none"),
-                      header.numbering, header.waveMin, header.waveMax,
-                      !requiredItemProblems(nodes.productNode, nodes.algorithmNode).empty()});
+    // A text of the algorithm's record is the document's or a literal, which
+    // live as long as the index, or a copy in its own arena or its product's
+    // (a text it shares), which the next reads overwrite: only those are
+    // copied.
+    auto kept = [&](std::string_view text) {
+        return product.arena.holds(text.data()) || algorithm.arena.holds(text.data())
+                   ? std::string_view(texts_.copy(text), text.size())
+                   : text;
+    };
+    pairs_.push_back({nodes, kept(header.prefix), kept(header.suffix),
+                      kept(algorithmHeader.paramDesignator ? algorithmHeader.paramDesignator : "none"),
+                      header.numbering, header.waveMin, header.waveMax, !nodes.hasRequiredItems()});
 }
 
 void PairIndex::buildTables() {
@@ -76,9 +96,8 @@ void PairIndex::buildTables() {
             // Keeps an earlier pair of the name.
             firstUnnumbered_.insert(TextHash().add(pair.prefix).add(pair.suffix).value(), position,
                                     [&](std::uint32_t other) {
-                                        // Asked only of a key of the same hash: a copy costs nothing.
                                         const Pair &held = pairs_[other];
-                                        return isJoin(held.prefix + held.suffix, pair.prefix, pair.suffix);
+                                        return sameJoin(held.prefix, held.suffix, pair.prefix, pair.suffix);
                                     });
             continue;
         }

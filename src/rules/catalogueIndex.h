@@ -43,14 +43,16 @@ public:
     // in pairs().
     struct Pair {
         PairCursor nodes;
-        std::string prefix;
-        std::string suffix;
-        std::string designator; // the paramDesignator text ("none" unnumbered)
+        // Texts of the document, literals, or copies in the index's arena:
+        // each lives as long as the index.
+        std::string_view prefix;
+        std::string_view suffix;
+        std::string_view designator; // the paramDesignator text ("none" unnumbered)
         Numbering numbering = Numbering::none;
         int32_t waveMin = -1;
         int32_t waveMax = -1;
         // Whether a full read of the pair reports a missing required item
-        // (requiredItemProblems), found while the walk has its nodes at hand.
+        // (requiredItemProblems), as the cursor noted it passing the children.
         bool lacksRequiredItems = false;
 
         NameHeader header() const { return {prefix, suffix, numbering, waveMin, waveMax}; }
@@ -101,7 +103,7 @@ public:
     const std::vector<std::uint32_t> &firstOfEachPrefix() const { return firstOfEachPrefix_; }
 
 private:
-    void add(const PairCursor &nodes, const productInfo_str &algorithmHeader);
+    void add(const PairCursor &nodes, const BorrowedRecord &product, const BorrowedRecord &algorithm);
     void buildTables();
     // The group of prefix in numberedGroups_ (and its hash so far, for the
     // prefix and suffix table), or PositionTable::none.
@@ -116,6 +118,7 @@ private:
     }
 
     std::vector<Pair> pairs_;
+    TextArena texts_; // copies of the pairs' texts that are not the document's: never reset
     std::optional<CursorFault> fault_;
     // Full name of an unnumbered pair -> position of the first such pair.
     PositionTable firstUnnumbered_;

@@ -122,8 +122,9 @@ void readOptionalText(char *&field, const TextStore &texts, const Items &items, 
 }
 
 // The items every full read requires, and the problem of each when missing.
-constexpr const char *categoryElementName = itemNames[std::size_t(Item::category)];
-constexpr const char *descriptionElementName = itemNames[std::size_t(Item::description)];
+static_assert(sameName(categoryElementName, itemNames[std::size_t(Item::category)]) &&
+                  sameName(descriptionElementName, itemNames[std::size_t(Item::description)]),
+              "the required items are items");
 
 Problem missingCategory(std::string_view productName, pugi::xml_node productNode) {
     return {ProblemKind::missingCategory, std::string(productName), "", productNode};
@@ -147,10 +148,10 @@ void applyType(productInfo_str &record, const TextStore &texts, const char *type
 void applyType(productInfo_str &record, const char *typeText) { applyType(record, TextStore(), typeText); }
 
 void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pugi::xml_node productNode,
-                            Problems &problems) {
+                            const ProductChildren &children, Problems &problems) {
     texts.set(product.productName, trimmedView(productNode.attribute("name").value()));
     texts.set(product.paramDesignator, "none");
-    applyNumbering(product, texts, productNode.child("paramDesignator"), problems);
+    applyNumbering(product, texts, children[productDesignator], problems);
 }
 
 namespace {
@@ -276,7 +277,7 @@ void readAlgorithmItems(productInfo_str &algorithm, const TextStore &texts, std:
 } // namespace
 
 void readAlgorithmHeaderOnto(productInfo_str &algorithm, const TextStore &texts, const productInfo_str &productHeader,
-                             pugi::xml_node algorithmNode, Problems &problems) {
+                             pugi::xml_node algorithmNode, const AlgorithmChildren &children, Problems &problems) {
     texts.copy(algorithm.productName, productHeader.productName);
     texts.copy(algorithm.paramDesignator, productHeader.paramDesignator);
     algorithm.paramWaveMin = productHeader.paramWaveMin;
@@ -284,22 +285,8 @@ void readAlgorithmHeaderOnto(productInfo_str &algorithm, const TextStore &texts,
     texts.release(algorithm.algorithmName);
     texts.release(algorithm.prefix);
     texts.release(algorithm.suffix);
-    // The first paramDesignator, prefix and suffix children, in one pass
-    // that ends once the three are found; a name is compared whole only
-    // where its first byte is that of the item's.
-    pugi::xml_node first[3];
-    const char *const names[3] = {"paramDesignator", "prefix", "suffix"};
-    int found = 0;
-    for (pugi::xml_node child = algorithmNode.first_child(); child && found < 3; child = child.next_sibling()) {
-        const char *name = child.name();
-        for (int item = 0; item < 3; item++)
-            if (!first[item] && name[0] == names[item][0] && std::strcmp(name, names[item]) == 0) {
-                first[item] = child;
-                found++;
-                break;
-            }
-    }
-    readAlgorithmHeaderItems(algorithm, texts, algorithmNode, first[0], first[1], first[2], problems);
+    readAlgorithmHeaderItems(algorithm, texts, algorithmNode, children[algorithmDesignator], children[algorithmPrefix],
+                             children[algorithmSuffix], problems);
 }
 
 namespace {
@@ -327,7 +314,7 @@ Problems requiredItemProblems(pugi::xml_node productNode, pugi::xml_node algorit
 
 Problems readProductHeader(productInfo_str &product, pugi::xml_node productNode) {
     Problems problems;
-    readProductHeaderItems(product, TextStore(), productNode, problems);
+    readProductHeaderItems(product, TextStore(), productNode, ProductChildren(productNode, productChildNames), problems);
     return problems;
 }
 
@@ -341,7 +328,8 @@ Problems readProduct(productInfo_str &product, pugi::xml_node productNode, int32
 Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &productHeader,
                              pugi::xml_node algorithmNode) {
     Problems problems;
-    readAlgorithmHeaderOnto(algorithm, TextStore(), productHeader, algorithmNode, problems);
+    readAlgorithmHeaderOnto(algorithm, TextStore(), productHeader, algorithmNode,
+                            AlgorithmChildren(algorithmNode, algorithmChildNames), problems);
     return problems;
 }
 

@@ -23,6 +23,7 @@
 #include "rules/catalogueNumbering.h"
 #include "rules/catalogueProblems.h"
 #include "rules/descriptionFormat.h"
+#include "rules/firstChildren.h"
 #include "rules/numberReading.h"
 #include "rules/textArena.h"
 #include "zoracat.h"
@@ -175,13 +176,35 @@ Problems requiredItemProblems(pugi::xml_node productNode, pugi::xml_node algorit
 
 // ---- for the cursor ----
 
-// The product header into product, its texts stored by texts.
+// The names of the items every full read requires.
+inline constexpr const char *categoryElementName = "category";
+inline constexpr const char *descriptionElementName = "description";
+
+// The children of a product the cursor looks at as it enters one, found in
+// one pass (FirstChildren): the first paramDesignator its header is read
+// from, its first algorithm, and the category a full read requires (a move
+// that reads no header looks for the first two, one at a time).
+enum ProductChild { productDesignator, productFirstAlgorithm, productCategory };
+inline constexpr const char *productChildNames[] = {"paramDesignator", "algorithm", categoryElementName};
+using ProductChildren = FirstChildren<3>;
+
+// The children of an algorithm the cursor looks at, likewise: the first
+// paramDesignator, prefix and suffix its header is read from, and the
+// description a full read requires (a move that reads no header: the
+// paramDesignator only).
+enum AlgorithmChild { algorithmDesignator, algorithmPrefix, algorithmSuffix, algorithmDescription };
+inline constexpr const char *algorithmChildNames[] = {"paramDesignator", "prefix", "suffix", descriptionElementName};
+using AlgorithmChildren = FirstChildren<4>;
+
+// The product header into product, its texts stored by texts; children are
+// the product's (productChildNames).
 void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pugi::xml_node productNode,
-                            Problems &problems);
+                            const ProductChildren &children, Problems &problems);
 
 // The algorithm header as the cursor reads it into algorithm: the header of
-// productHeader, then the algorithm's own name, numbering, prefix and suffix.
+// productHeader, then the algorithm's own name, numbering, prefix and suffix;
+// children are the algorithm's (algorithmChildNames).
 void readAlgorithmHeaderOnto(productInfo_str &algorithm, const TextStore &texts, const productInfo_str &productHeader,
-                             pugi::xml_node algorithmNode, Problems &problems);
+                             pugi::xml_node algorithmNode, const AlgorithmChildren &children, Problems &problems);
 
 } // namespace catalogue

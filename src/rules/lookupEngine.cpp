@@ -15,7 +15,7 @@ std::optional<Candidate> WalkCandidates::next() {
         if (move.outcome != CursorMove::Outcome::atPair) {
             ended_ = true;
             if (move.outcome == CursorMove::Outcome::fault)
-                fault_ = std::move(move.fault);
+                fault_ = std::move(*move.fault);
             break;
         }
         lastPair_ = cursor_;

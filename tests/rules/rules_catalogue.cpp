@@ -557,6 +557,7 @@ TEST(CatalogueRead, HeaderItemsAreTheFirstOfEachInAnyOrder) {
         "<prefix>p_</prefix><paramDesignator>band</paramDesignator><paramDesignator>red</paramDesignator><suffix>_s</suffix>",
         "<description>d</description><prod_ix>3</prod_ix><suffix>_s</suffix>",
         "<prefix>p_</prefix>",
+        "text<suffix>_s</suffix>more<![CDATA[x]]><prefix>p_</prefix>",
     };
     for (const char *body : bodies) {
         SCOPED_TRACE(body);

@@ -39,7 +39,7 @@ std::string dump(const catalogue::CursorMove &move) {
         return "at pair";
     if (move.outcome == catalogue::CursorMove::Outcome::pastLastPair)
         return "past the last pair";
-    const catalogue::CursorFault &fault = move.fault;
+    const catalogue::CursorFault &fault = *move.fault;
     return "fault " + std::to_string(static_cast<int>(fault.kind)) + " " + fault.name + " " +
            std::to_string(fault.firstProduct) + " " + dump(catalogue::Problems{fault.problem});
 }

@@ -1,5 +1,6 @@
 // The cursor's moves as rules, and the index of pairs by full name.
 #include "rules/catalogueIndex.h"
+#include "rules/catalogueReading.h"
 #include "recordSupport.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,37 @@ TEST(CatalogueIndex, ManyPairsEachFoundAtItsFirst) {
     EXPECT_EQ(*index.suffixLengthsOf("n3_"), (std::vector<std::size_t>{2, 3, 4}));
     EXPECT_EQ(index.suffixLengthsOf("n37_"), nullptr);
     EXPECT_EQ(index.numberedPrefixLengths(), (std::vector<std::size_t>{3, 4}));
+}
+
+// Each pair's naming items as a read of its own header gives them, though
+// the walk's records reuse their storage from pair to pair: texts that are
+// trimmed, made from defaults, or shared with the product included.
+TEST(CatalogueIndex, NamingItemsAsEachPairsOwnHeaderRead) {
+    std::string xml = "<products>";
+    for (int i = 0; i < 300; i++) {
+        const std::string n = std::to_string(i);
+        xml += pair(" b" + n + " ", "<paramDesignator> band </paramDesignator>" + algorithm("") +
+                                        "<algorithm name=' a" + n + " '><prefix> x" + n +
+                                        "_ </prefix><description>d</description></algorithm>");
+        xml += pair(" u" + n + " ", algorithm("<suffix>_" + n + "</suffix>"));
+        xml += pair("w" + n, "<paramDesignator> visible </paramDesignator>" + algorithm("<prefix>w_</prefix>"));
+    }
+    pugi::xml_document document;
+    catalogue::PairIndex index(productsOf(document, xml + "</products>"));
+    ASSERT_EQ(index.pairs().size(), 4u * 300);
+    for (const catalogue::PairIndex::Pair &pair : index.pairs()) {
+        SCOPED_TRACE(pair.nodes.position);
+        Record product, header;
+        ASSERT_TRUE(catalogue::readProductHeader(*product, pair.nodes.productNode).empty());
+        ASSERT_TRUE(catalogue::readAlgorithmHeader(*header, *product, pair.nodes.algorithmNode).empty());
+        const catalogue::NameHeader expected = catalogue::nameHeaderOf(*header);
+        EXPECT_EQ(pair.prefix, expected.prefix);
+        EXPECT_EQ(pair.suffix, expected.suffix);
+        EXPECT_EQ(pair.designator, header->paramDesignator);
+        EXPECT_EQ(pair.numbering, expected.numbering);
+        if (HasFailure())
+            return;
+    }
 }
 
 // Keys that all fall on one slot: each found past the others, the first

@@ -167,14 +167,21 @@ TEST(NameListing, RequiredItemsAreAFullReadsProblems) {
                              "<product name=' p '><algorithm name=' a '><description>d</description></algorithm></product>",
                              "<product name=' p '><category>c</category><algorithm name=' a '/></product>",
                              "<product name=' p '><algorithm name=' a '><prefix>x</prefix></algorithm></product>",
-                             "<product><algorithm/></product>"}) {
+                             "<product><algorithm/></product>",
+                             "<product name='p'>t<algorithm name='a'>t<description/></algorithm>t<category/></product>",
+                             "<product name='p'><algorithm name='a'/><category/><algorithm><description/></algorithm></product>"}) {
         SCOPED_TRACE(pair);
         pugi::xml_document document;
-        ASSERT_TRUE(document.load_string(pair));
-        pugi::xml_node productNode = document.child("product"), algorithmNode = productNode.child("algorithm");
+        ASSERT_TRUE(document.load_string((std::string("<products>") + pair + "</products>").c_str()));
+        pugi::xml_node productNode = document.child("products").child("product");
+        pugi::xml_node algorithmNode = productNode.child("algorithm");
+        // The index notes whether the pair has them as its walk passes.
+        const catalogue::PairIndex index(document.child("products"));
+        ASSERT_FALSE(index.pairs().empty());
         catalogue::PairReader reader;
         const catalogue::Problems read = reader.read(productNode, algorithmNode, -1);
         const catalogue::Problems checked = catalogue::requiredItemProblems(productNode, algorithmNode);
+        EXPECT_EQ(index.pairs()[0].lacksRequiredItems, !read.empty());
         ASSERT_EQ(checked.size(), read.size());
         for (size_t i = 0; i < read.size(); i++) {
             EXPECT_EQ(checked[i].kind, read[i].kind);

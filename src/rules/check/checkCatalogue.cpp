@@ -545,12 +545,12 @@ private:
     void checkUnreachablePairs() {
         const catalogue::PairIndex &index = *catalogue_.index;
         const std::vector<catalogue::PairIndex::Pair> &pairs = index.pairs();
-        std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> numberedByNaming;
+        std::map<std::pair<std::string_view, std::string_view>, std::vector<std::size_t>> numberedByNaming;
         for (std::size_t position = 0; position < pairs.size(); ++position) {
             const catalogue::PairIndex::Pair &pair = pairs[position];
             std::vector<std::size_t> takers;
             if (pair.numbering == catalogue::Numbering::none) {
-                std::vector<catalogue::PairIndex::Candidate> candidates = index.candidates(pair.prefix + pair.suffix);
+                std::vector<catalogue::PairIndex::Candidate> candidates = index.candidates(std::string(pair.prefix).append(pair.suffix));
                 if (!candidates.empty() && candidates.back().position != position)
                     takers.push_back(candidates.back().position);
             } else {
