@@ -121,10 +121,10 @@ zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int 
             }
             const productInfo_str *record = &reader.record();
             OwnedRecord aliased;
-            if (listed.alias != catalogue::noAlias) {
+            if (listed.alias() != catalogue::noAlias) {
                 aliased.reset(allocateProductInfo());
                 copyProductInfo(aliased.get(), record);
-                zoracat::applyAliasNames(*aliased, slot.aliases[listed.alias]->alias);
+                zoracat::applyAliasNames(*aliased, slot.aliases[listed.alias()]->alias);
                 record = aliased.get();
             }
             if (visit(slot.list.texts.get() + listed.text, record, listed.isTemplate ? 1 : 0, context) != 0)

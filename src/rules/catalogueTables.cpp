@@ -11,7 +11,7 @@ const WavelengthRegion *findWavelengthRegion(std::string_view name) {
 }
 
 bool isPlainDesignator(std::string_view value) {
-    for (const char *designator : plainDesignators)
+    for (std::string_view designator : plainDesignators)
         if (value == designator)
             return true;
     return false;

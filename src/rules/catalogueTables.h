@@ -47,7 +47,7 @@ inline constexpr std::array<WavelengthRegion, 5> wavelengthRegions = {{
 
 // The paramDesignator values that number without a region ("none" is
 // unnumbered); each ends the reading of further paramDesignator elements.
-inline constexpr std::array<const char *, 3> plainDesignators = {{"none", "band", "int"}};
+inline constexpr std::array<std::string_view, 3> plainDesignators = {{"none", "band", "int"}};
 
 // The designator that a region value turns into.
 inline constexpr const char *wavelengthDesignator = "wave";

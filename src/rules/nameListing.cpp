@@ -331,7 +331,8 @@ private:
 
     // The name at textRoom listed, as standing for position.
     void addName(std::size_t length, std::size_t position, int32_t number, bool isTemplate, std::size_t alias) {
-        list_.names.push_back({used_, alias, static_cast<std::uint32_t>(position), number, isTemplate});
+        const auto aliasPlace = static_cast<std::uint32_t>(alias == noAlias ? 0 : alias + 1); // aliases are fewer than 2^32
+        list_.names.push_back({used_, static_cast<std::uint32_t>(position), number, aliasPlace, isTemplate});
         used_ += length + 1;
     }
 
@@ -606,7 +607,7 @@ ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliase
         const ListedName &listed = list.names[at];
         const std::size_t end = at + 1 < list.names.size() ? list.names[at + 1].text : list.textBytes;
         add({std::string_view(list.texts.get() + listed.text, end - listed.text - 1), listed.position, listed.number,
-             listed.isTemplate, listed.alias});
+             listed.isTemplate, listed.alias()});
     }
     return failure;
 }

@@ -96,11 +96,14 @@ ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands);
 // followed by a NUL, and what stands for each in names.  Written straight
 // into by the listing, a name at a time, with room made once for them all.
 struct ListedName {
-    std::size_t text;       // where its name starts in texts
-    std::size_t alias;      // as ListedEntry's
-    std::uint32_t position; // as ListedEntry's
-    int32_t number;
+    std::size_t text;         // where its name starts in texts
+    std::uint32_t position;   // as ListedEntry's
+    int32_t number;           // as ListedEntry's
+    std::uint32_t aliasPlace; // the alias's place in AliasNames plus one (0: none), in four bytes for a smaller entry
     bool isTemplate;
+
+    // As ListedEntry's.
+    std::size_t alias() const { return aliasPlace == 0 ? noAlias : aliasPlace - 1; }
 };
 struct NameList {
     std::unique_ptr<char[]> texts; // made without filling: the listing writes every byte it keeps
