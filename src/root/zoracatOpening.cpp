@@ -58,17 +58,18 @@ Failure catalogueFailure(const zoracat_root &root, const std::string &descriptio
 
 const catalogue::PairIndex &pairIndexOf(zoracat_root &root) {
     std::call_once(root.indexOnce, [&root] {
-        auto index = std::make_unique<catalogue::PairIndex>(root.productsNode);
-        size_t pairs = index->pairs().size();
-        root.records = std::make_unique<std::atomic<zoracat_root::NumberedRecord *>[]>(pairs);
-        root.recordCounts = std::make_unique<std::atomic<int32_t>[]>(pairs);
-        root.index = std::move(index);
+        root.index = std::make_unique<catalogue::PairIndex>(root.productsNode);
     });
     return *root.index;
 }
 
 catalogue::Problems copyPairRecord(zoracat_root &root, size_t position, int32_t number, productInfo_str *record,
                                    catalogue::PairReader *reader) {
+    std::call_once(root.recordsOnce, [&root] {
+        const size_t pairs = root.index->pairs().size();
+        root.records = std::make_unique<std::atomic<zoracat_root::NumberedRecord *>[]>(pairs);
+        root.recordCounts = std::make_unique<std::atomic<int32_t>[]>(pairs);
+    });
     std::atomic<zoracat_root::NumberedRecord *> &head = root.records[position];
     for (auto *kept = head.load(std::memory_order_acquire); kept != nullptr; kept = kept->next)
         if (kept->number == number) {
@@ -163,7 +164,7 @@ RootOpening openRoot(const std::string &dataRoot) {
 } // namespace zoracat
 
 zoracat_root::~zoracat_root() {
-    if (index == nullptr)
+    if (records == nullptr)
         return;
     for (size_t position = 0; position < index->pairs().size(); position++)
         for (NumberedRecord *kept = records[position].load(); kept != nullptr;) {

@@ -125,6 +125,9 @@ struct zoracat_root {
         productInfo_str *record;
         NumberedRecord *next;
     };
+    // Made at the first record kept, not with the index: a listing of
+    // names keeps none, and would only fault their pages in.
+    std::once_flag recordsOnce;
     std::unique_ptr<std::atomic<NumberedRecord *>[]> records;
     std::unique_ptr<std::atomic<int32_t>[]> recordCounts; // per pair: records kept (bounded)
 

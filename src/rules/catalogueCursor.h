@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -38,7 +39,7 @@ bool isAlgorithmNode(pugi::xml_node node);
 struct PairCursor {
     pugi::xml_node productNode;
     pugi::xml_node algorithmNode;
-    std::size_t position = 0;
+    std::uint32_t position = 0; // a data file holds far fewer than 2^32 pairs
     // Whether the product has a category and the algorithm a description,
     // which a full read of the pair requires (requiredItemProblems): moves
     // that read headers note them as they pass the children, at no cost of

@@ -46,7 +46,9 @@ class PositionTable {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
 
-    // Room for keys keys before it grows (at most half full).
+    // Room for keys keys before it grows (at most three quarters full:
+    // linear probing stays short there, and a table of tens of thousands
+    // of keys is memory a fresh process must fault in).
     explicit PositionTable(std::size_t keys = 0) { resize(keys); }
 
     bool empty() const { return count_ == 0; }
@@ -70,7 +72,7 @@ public:
         const std::uint32_t held = find(hash, isKey);
         if (held != none)
             return held;
-        if (2 * (count_ + 1) > slots_.size())
+        if (4 * (count_ + 1) > 3 * slots_.size())
             resize(2 * (count_ + 1));
         place(Slot{tag, position});
         count_++;
@@ -85,7 +87,7 @@ private:
 
     void resize(std::size_t keys) {
         std::size_t size = 8;
-        while (size < 2 * keys)
+        while (3 * size < 4 * keys)
             size *= 2;
         std::vector<Slot> old(size, Slot{0, none});
         old.swap(slots_);
