@@ -64,7 +64,7 @@ CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool fir
         readNumbering(cursor.productNode.child(productChildNames[productDesignator]), problems);
         cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
     } else {
-        const ProductChildren children(cursor.productNode, productChildNames);
+        const ProductChildren children(cursor.productNode);
         cursor.productHasCategory = bool(children[productCategory]);
         readProductHeaderItems(*headers.product(), headers.productTexts(), cursor.productNode, children, problems);
         cursor.algorithmNode = children[productFirstAlgorithm];
@@ -87,7 +87,7 @@ CursorMove enterAlgorithm(PairCursor &cursor, const PairHeaders &headers) {
     if (!headers.readsHeaders()) {
         readNumbering(cursor.algorithmNode.child(algorithmChildNames[algorithmDesignator]), problems);
     } else {
-        const AlgorithmChildren children(cursor.algorithmNode, algorithmChildNames);
+        const AlgorithmChildren children(cursor.algorithmNode);
         cursor.algorithmHasDescription = bool(children[algorithmDescription]);
         readAlgorithmHeaderOnto(*headers.algorithm(), headers.algorithmTexts(), *headers.product(),
                                 cursor.algorithmNode, children, problems);

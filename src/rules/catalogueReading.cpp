@@ -73,46 +73,13 @@ constexpr bool itemsAreTheListedElements() {
 }
 static_assert(itemsAreTheListedElements(), "the one-pass reader and productElementNames/algorithmElementNames agree");
 
-// For each first byte of a name, the items whose names start with it (one
-// bit an item), so that a child's name is compared with those alone.
-struct ItemsByFirstByte {
-    std::uint32_t items[256] = {};
-};
-static_assert(std::size_t(Item::count) <= 32, "an item a bit");
-
-constexpr ItemsByFirstByte itemsByFirstByte() {
-    ItemsByFirstByte table;
-    for (std::size_t item = 0; item < std::size_t(Item::count); item++)
-        table.items[static_cast<unsigned char>(itemNames[item][0])] |= std::uint32_t(1) << item;
-    return table;
-}
-constexpr ItemsByFirstByte itemsStartingWith = itemsByFirstByte();
-
-class Items {
+// The items of an element, found in one pass (FirstChildren) and asked for
+// by Item.
+class Items : FirstChildren<itemNames> {
 public:
-    explicit Items(pugi::xml_node element) {
-        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-            const char *name = child.name();
-            for (std::uint32_t items = itemsStartingWith.items[static_cast<unsigned char>(name[0])]; items != 0;
-                 items &= items - 1) {
-                const std::size_t item = static_cast<std::size_t>(__builtin_ctz(items));
-                if (std::strcmp(itemNames[item], name) == 0) {
-                    if ((found_ & (std::uint32_t(1) << item)) == 0) {
-                        first_[item] = child.internal_object();
-                        found_ |= std::uint32_t(1) << item;
-                    }
-                    break;
-                }
-            }
-        }
-    }
-    pugi::xml_node operator[](Item item) const { return pugi::xml_node(first_[std::size_t(item)]); }
-    bool has(Item item) const { return (found_ & (std::uint32_t(1) << std::size_t(item))) != 0; }
-
-private:
-    // The elements as pointers: nodes made only when asked for.
-    pugi::xml_node_struct *first_[std::size_t(Item::count)] = {};
-    std::uint32_t found_ = 0; // a bit an item found
+    using FirstChildren::FirstChildren;
+    pugi::xml_node operator[](Item item) const { return FirstChildren::operator[](std::size_t(item)); }
+    bool has(Item item) const { return FirstChildren::has(std::size_t(item)); }
 };
 
 // Sets field to a trimmed copy of the text of the item, when there is one.
@@ -314,7 +281,7 @@ Problems requiredItemProblems(pugi::xml_node productNode, pugi::xml_node algorit
 
 Problems readProductHeader(productInfo_str &product, pugi::xml_node productNode) {
     Problems problems;
-    readProductHeaderItems(product, TextStore(), productNode, ProductChildren(productNode, productChildNames), problems);
+    readProductHeaderItems(product, TextStore(), productNode, ProductChildren(productNode), problems);
     return problems;
 }
 
@@ -329,7 +296,7 @@ Problems readAlgorithmHeader(productInfo_str &algorithm, const productInfo_str &
                              pugi::xml_node algorithmNode) {
     Problems problems;
     readAlgorithmHeaderOnto(algorithm, TextStore(), productHeader, algorithmNode,
-                            AlgorithmChildren(algorithmNode, algorithmChildNames), problems);
+                            AlgorithmChildren(algorithmNode), problems);
     return problems;
 }
 

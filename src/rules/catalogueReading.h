@@ -186,7 +186,7 @@ inline constexpr const char *descriptionElementName = "description";
 // that reads no header looks for the first two, one at a time).
 enum ProductChild { productDesignator, productFirstAlgorithm, productCategory };
 inline constexpr const char *productChildNames[] = {"paramDesignator", "algorithm", categoryElementName};
-using ProductChildren = FirstChildren<3>;
+using ProductChildren = FirstChildren<productChildNames>;
 
 // The children of an algorithm the cursor looks at, likewise: the first
 // paramDesignator, prefix and suffix its header is read from, and the
@@ -194,7 +194,7 @@ using ProductChildren = FirstChildren<3>;
 // paramDesignator only).
 enum AlgorithmChild { algorithmDesignator, algorithmPrefix, algorithmSuffix, algorithmDescription };
 inline constexpr const char *algorithmChildNames[] = {"paramDesignator", "prefix", "suffix", descriptionElementName};
-using AlgorithmChildren = FirstChildren<4>;
+using AlgorithmChildren = FirstChildren<algorithmChildNames>;
 
 // The product header into product, its texts stored by texts; children are
 // the product's (productChildNames).
