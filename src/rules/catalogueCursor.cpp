@@ -66,14 +66,19 @@ CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool fir
     } else {
         const ProductChildren children(cursor.productNode);
         cursor.productHasCategory = bool(children[productCategory]);
-        readProductHeaderItems(*headers.product(), headers.productTexts(), cursor.productNode, children, problems);
+        if (headers.productNaming() != nullptr)
+            readProductNaming(*headers.productNaming(), cursor.productNode, children, problems);
+        else
+            readProductHeaderItems(*headers.product(), headers.productTexts(), cursor.productNode, children,
+                                   problems);
         cursor.algorithmNode = children[productFirstAlgorithm];
     }
     if (!problems.empty())
         return faulted(problems);
     if (!cursor.algorithmNode) {
-        std::string productName(headers.readsHeaders() ? textOf(headers.product()->productName)
-                                                       : trimmedView(cursor.productNode.attribute("name").value()));
+        std::string productName(headers.productNaming() != nullptr ? headers.productNaming()->productName
+                                : headers.readsHeaders() ? textOf(headers.product()->productName)
+                                                         : trimmedView(cursor.productNode.attribute("name").value()));
         return faulted(CursorFault::Kind::noAlgorithm, cursor.productNode, productName, firstProduct);
     }
     return atPair();
@@ -89,8 +94,13 @@ CursorMove enterAlgorithm(PairCursor &cursor, const PairHeaders &headers) {
     } else {
         const AlgorithmChildren children(cursor.algorithmNode);
         cursor.algorithmHasDescription = bool(children[algorithmDescription]);
-        readAlgorithmHeaderOnto(*headers.algorithm(), headers.algorithmTexts(), *headers.product(),
-                                cursor.algorithmNode, children, problems);
+        if (headers.algorithmNaming() != nullptr)
+            *headers.algorithmNaming() =
+                readAlgorithmNaming(*headers.productNaming(), cursor.algorithmNode, children[algorithmDesignator],
+                                    children[algorithmPrefix], children[algorithmSuffix], problems);
+        else
+            readAlgorithmHeaderOnto(*headers.algorithm(), headers.algorithmTexts(), *headers.product(),
+                                    cursor.algorithmNode, children, problems);
     }
     if (!problems.empty())
         return faulted(problems);

@@ -16,6 +16,9 @@
 
 namespace catalogue {
 
+struct ProductNaming;   // catalogueReading.h
+struct AlgorithmNaming; // catalogueReading.h
+
 // ---- pairs ----------------------------------------------------------------
 
 // The cursor's moves: the first product of the products element, the next
@@ -97,8 +100,10 @@ struct CursorMove {
 //     while productsNode is empty).
 //   PairHeaders(borrowed product, borrowed algorithm): the same header values
 //     (prefix, suffix, numbering, wavelength bounds, the product name)
-//     without a heap copy per text, for walks that only need to know where
-//     the pairs are and what they are named.
+//     without a heap copy per text.
+//   PairHeaders(product naming, algorithm naming): the naming items alone,
+//     without a record (catalogueReading.h), for walks that only need to
+//     know where the pairs are and what they are named.
 class PairHeaders {
 public:
     PairHeaders() = default;
@@ -107,8 +112,13 @@ public:
     PairHeaders(BorrowedRecord &product, BorrowedRecord &algorithm)
         : product_(&product.record), algorithm_(&algorithm.record), productArena_(&product.arena),
           algorithmArena_(&algorithm.arena), readsHeaders_(true) {}
+    PairHeaders(ProductNaming &product, AlgorithmNaming &algorithm)
+        : productNaming_(&product), algorithmNaming_(&algorithm), readsHeaders_(true) {}
 
     bool readsHeaders() const { return readsHeaders_; }
+    // Where the naming items go (null: into the records).
+    ProductNaming *productNaming() const { return productNaming_; }
+    AlgorithmNaming *algorithmNaming() const { return algorithmNaming_; }
     productInfo_str *product() const { return product_; }
     productInfo_str *algorithm() const { return algorithm_; }
     // How a header read stores the texts of each record; a borrowed record's
@@ -128,6 +138,8 @@ private:
     productInfo_str *algorithm_ = nullptr;
     TextArena *productArena_ = nullptr;
     TextArena *algorithmArena_ = nullptr;
+    ProductNaming *productNaming_ = nullptr;
+    AlgorithmNaming *algorithmNaming_ = nullptr;
     bool readsHeaders_ = false;
 };
 

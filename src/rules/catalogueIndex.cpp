@@ -48,12 +48,13 @@ PairIndex::PairIndex(pugi::xml_node productsNode) {
     for (pugi::xml_node child = productsNode.first_child(); child; child = child.next_sibling())
         products++;
     pairs_.reserve(products);
-    BorrowedRecord product, algorithm;
+    ProductNaming product;
+    AlgorithmNaming algorithm;
     PairCursor cursor;
     const PairHeaders headers(product, algorithm);
     CursorMove move = moveToFirstPair(cursor, productsNode, headers);
     while (move.outcome == CursorMove::Outcome::atPair) {
-        add(cursor, product, algorithm);
+        add(cursor, algorithm);
         move = moveToNextPair(cursor, headers);
     }
     if (move.outcome == CursorMove::Outcome::fault)
@@ -61,21 +62,18 @@ PairIndex::PairIndex(pugi::xml_node productsNode) {
     buildTables();
 }
 
-void PairIndex::add(const PairCursor &nodes, const BorrowedRecord &product, const BorrowedRecord &algorithm) {
-    const productInfo_str &algorithmHeader = algorithm.record;
-    NameHeader header = nameHeaderOf(algorithmHeader);
-    // A text of the algorithm's record is the document's or a literal, which
-    // live as long as the index, or a copy in its own arena or its product's
-    // (a text it shares), which the next reads overwrite: only those are
-    // copied.
-    auto kept = [&](std::string_view text) {
-        return product.arena.holds(text.data()) || algorithm.arena.holds(text.data())
-                   ? std::string_view(texts_.copy(text), text.size())
-                   : text;
+void PairIndex::add(const PairCursor &nodes, const AlgorithmNaming &naming) {
+    // A text in one part is the document's or a literal, which live as long
+    // as the index; a default of two parts is joined once here.
+    auto kept = [this](const JoinedText &text) {
+        return text.second.empty()
+                   ? text.first
+                   : std::string_view(texts_.copy(text.first, text.second), text.first.size() + text.second.size());
     };
-    pairs_.push_back({nodes, kept(header.prefix), kept(header.suffix),
-                      kept(algorithmHeader.paramDesignator ? algorithmHeader.paramDesignator : "none"),
-                      header.numbering, header.waveMin, header.waveMax, !nodes.hasRequiredItems()});
+    const NumberingValue &numbering = naming.numbering;
+    pairs_.push_back({nodes, kept(naming.prefix), kept(naming.suffix), numbering.designator,
+                      numberingOf(numbering.designator), numbering.waveMin, numbering.waveMax,
+                      !nodes.hasRequiredItems()});
 }
 
 void PairIndex::buildTables() {

@@ -5,8 +5,8 @@
 // moveToNextPair of catalogueCursor.h): the same node checks and header reads
 // as a walk, over the pairs in file order up to the first move that fails.
 // It keeps for each pair its two nodes and its naming items, and the fault
-// that ends the walk there, if any.  The headers are read into borrowed
-// records (no heap copy per text).  Unnumbered pairs are found by their
+// that ends the walk there, if any.  The headers' naming items are read
+// without a record (views of the document, no copy per text).  Unnumbered pairs are found by their
 // full name in a hash table (the first pair of a name only: it always wins);
 // numbered pairs by their prefix in a table of the prefixes, asked for each
 // length that a numbered prefix has, and then by prefix and suffix together.
@@ -43,8 +43,8 @@ public:
     // in pairs().
     struct Pair {
         PairCursor nodes;
-        // Texts of the document, literals, or copies in the index's arena:
-        // each lives as long as the index.
+        // Texts of the document, literals, or a default joined in the
+        // index's arena: each lives as long as the index.
         std::string_view prefix;
         std::string_view suffix;
         std::string_view designator; // the paramDesignator text ("none" unnumbered)
@@ -103,7 +103,7 @@ public:
     const std::vector<std::uint32_t> &firstOfEachPrefix() const { return firstOfEachPrefix_; }
 
 private:
-    void add(const PairCursor &nodes, const BorrowedRecord &product, const BorrowedRecord &algorithm);
+    void add(const PairCursor &nodes, const AlgorithmNaming &naming);
     void buildTables();
     // The group of prefix in numberedGroups_ (and its hash so far, for the
     // prefix and suffix table), or PositionTable::none.
@@ -118,7 +118,7 @@ private:
     }
 
     std::vector<Pair> pairs_;
-    TextArena texts_; // copies of the pairs' texts that are not the document's: never reset
+    TextArena texts_; // the defaults of two parts, joined: never reset
     std::optional<CursorFault> fault_;
     // Full name of an unnumbered pair -> position of the first such pair.
     PositionTable firstUnnumbered_;

@@ -139,13 +139,15 @@ std::string fullProductName(const productInfo_str &record) {
 
 // ---- matching a full name -------------------------------------------------
 
-Numbering numberingOf(const char *paramDesignator) {
-    if (paramDesignator == nullptr || std::strcmp(paramDesignator, "none") == 0)
+Numbering numberingOf(std::string_view paramDesignator) {
+    if (paramDesignator.data() == nullptr || paramDesignator == "none")
         return Numbering::none;
-    if (std::strcmp(paramDesignator, wavelengthDesignator) == 0)
+    if (paramDesignator == wavelengthDesignator)
         return Numbering::wavelength;
     return Numbering::plain;
 }
+
+Numbering numberingOf(const char *paramDesignator) { return numberingOf(textOf(paramDesignator)); }
 
 NameHeader nameHeaderOf(const productInfo_str &record) {
     return {record.prefix ? record.prefix : "", record.suffix ? record.suffix : "",

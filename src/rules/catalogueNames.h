@@ -74,6 +74,7 @@ enum class Numbering {
 };
 
 Numbering numberingOf(const char *paramDesignator);
+Numbering numberingOf(std::string_view paramDesignator); // one without text (data() null) as NULL
 
 // What a name is compared with: the naming items of a pair's header.
 struct NameHeader {

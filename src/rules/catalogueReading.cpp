@@ -114,11 +114,38 @@ void applyType(productInfo_str &record, const TextStore &texts, const char *type
 
 void applyType(productInfo_str &record, const char *typeText) { applyType(record, TextStore(), typeText); }
 
+void readProductNaming(ProductNaming &naming, pugi::xml_node productNode, const ProductChildren &children,
+                       Problems &problems) {
+    naming.productName = trimmedView(productNode.attribute("name").value());
+    naming.numbering.designator = "none";
+    if (pugi::xml_node first = children[productDesignator])
+        naming.numbering = readNumbering(first, problems);
+}
+
+AlgorithmNaming readAlgorithmNaming(const ProductNaming &product, pugi::xml_node algorithmNode,
+                                    pugi::xml_node designators, pugi::xml_node prefix, pugi::xml_node suffix,
+                                    Problems &problems) {
+    AlgorithmNaming naming;
+    naming.algorithmName = trimmedView(algorithmNode.attribute("name").value());
+    naming.numbering = designators ? readNumbering(designators, problems) : product.numbering;
+    naming.prefix = prefix ? JoinedText{trimmedView(prefix.child_value()), {}}
+                           : defaultPrefixParts(product.productName,
+                                                numberingOf(naming.numbering.designator) != Numbering::none);
+    naming.suffix = suffix ? JoinedText{trimmedView(suffix.child_value()), {}} : defaultSuffixParts(naming.algorithmName);
+    return naming;
+}
+
 void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pugi::xml_node productNode,
                             const ProductChildren &children, Problems &problems) {
-    texts.set(product.productName, trimmedView(productNode.attribute("name").value()));
-    texts.set(product.paramDesignator, "none");
-    applyNumbering(product, texts, children[productDesignator], problems);
+    // The bounds stay as the record holds them unless paramDesignator
+    // elements set them.
+    ProductNaming naming;
+    naming.numbering = {"none", product.paramWaveMin, product.paramWaveMax};
+    readProductNaming(naming, productNode, children, problems);
+    texts.set(product.productName, naming.productName);
+    texts.set(product.paramDesignator, naming.numbering.designator);
+    product.paramWaveMin = naming.numbering.waveMin;
+    product.paramWaveMax = naming.numbering.waveMax;
 }
 
 namespace {
@@ -183,16 +210,18 @@ void readProductItems(productInfo_str &product, const TextStore &texts, pugi::xm
 void readAlgorithmHeaderItems(productInfo_str &algorithm, const TextStore &texts, pugi::xml_node algorithmNode,
                               pugi::xml_node designators, pugi::xml_node prefix, pugi::xml_node suffix,
                               Problems &problems) {
-    texts.set(algorithm.algorithmName, trimmedView(algorithmNode.attribute("name").value()));
-    applyNumbering(algorithm, texts, designators, problems);
-    if (prefix)
-        texts.set(algorithm.prefix, trimmedView(prefix.child_value()));
-    else
-        texts.set(algorithm.prefix, defaultPrefixParts(textOf(algorithm.productName), !isUnnumbered(algorithm)));
-    if (suffix)
-        texts.set(algorithm.suffix, trimmedView(suffix.child_value()));
-    else
-        texts.set(algorithm.suffix, defaultSuffixParts(textOf(algorithm.algorithmName)));
+    const ProductNaming product{
+        textOf(algorithm.productName),
+        {textOf(algorithm.paramDesignator), algorithm.paramWaveMin, algorithm.paramWaveMax}};
+    const AlgorithmNaming naming = readAlgorithmNaming(product, algorithmNode, designators, prefix, suffix, problems);
+    texts.set(algorithm.algorithmName, naming.algorithmName);
+    if (designators) {
+        texts.set(algorithm.paramDesignator, naming.numbering.designator);
+        algorithm.paramWaveMin = naming.numbering.waveMin;
+        algorithm.paramWaveMax = naming.numbering.waveMax;
+    }
+    texts.set(algorithm.prefix, naming.prefix);
+    texts.set(algorithm.suffix, naming.suffix);
 }
 
 // Everything of an algorithm on top of its product's record (already in

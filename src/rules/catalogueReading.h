@@ -196,6 +196,34 @@ enum AlgorithmChild { algorithmDesignator, algorithmPrefix, algorithmSuffix, alg
 inline constexpr const char *algorithmChildNames[] = {"paramDesignator", "prefix", "suffix", descriptionElementName};
 using AlgorithmChildren = FirstChildren<algorithmChildNames>;
 
+// A header's naming items without a record, for walks that only need to
+// know what the pairs are named: each text a view of the document, a
+// literal, or (a default prefix or suffix) two such parts.
+struct ProductNaming {
+    std::string_view productName;
+    NumberingValue numbering{"none", -1, -1};
+};
+struct AlgorithmNaming {
+    std::string_view algorithmName;
+    NumberingValue numbering; // the algorithm's own, else its product's
+    JoinedText prefix;
+    JoinedText suffix;
+};
+
+// The product's naming items into naming: the trimmed name attribute, then
+// the numbering of its paramDesignator children (children are the
+// product's): where it has none, the designator "none" and the bounds as
+// naming held them, as a record's header read leaves its own.
+void readProductNaming(ProductNaming &naming, pugi::xml_node productNode, const ProductChildren &children,
+                       Problems &problems);
+
+// The algorithm's naming items on top of its product's: its trimmed name
+// attribute, its own numbering where it has paramDesignator children, its
+// prefix and suffix trimmed, or their defaults.
+AlgorithmNaming readAlgorithmNaming(const ProductNaming &product, pugi::xml_node algorithmNode,
+                                    pugi::xml_node designators, pugi::xml_node prefix, pugi::xml_node suffix,
+                                    Problems &problems);
+
 // The product header into product, its texts stored by texts; children are
 // the product's (productChildNames).
 void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pugi::xml_node productNode,

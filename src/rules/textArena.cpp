@@ -4,7 +4,6 @@
 #include "rules/productRecord.h"
 
 #include <cstring>
-#include <functional>
 
 namespace catalogue {
 
@@ -22,14 +21,6 @@ char *TextArena::copy(std::string_view first, std::string_view second) {
     char *text = blocks_[current_].bytes.get() + used_;
     used_ += size;
     return joinTextInto(text, first, second);
-}
-
-bool TextArena::holds(const char *text) const {
-    const std::less_equal<const char *> atOrBefore;
-    for (const Block &block : blocks_)
-        if (atOrBefore(block.bytes.get(), text) && !atOrBefore(block.bytes.get() + block.size, text))
-            return true;
-    return false;
 }
 
 void TextArena::reset() {

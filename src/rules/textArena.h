@@ -31,8 +31,6 @@ public:
     char *copy(std::string_view first, std::string_view second = {});
     // Every copy made so far may be overwritten by the next ones.
     void reset();
-    // Whether text lies in one of the arena's blocks (a copy it made).
-    bool holds(const char *text) const;
 
 private:
     struct Block {
