@@ -6,10 +6,11 @@
 // as a walk, over the pairs in file order up to the first move that fails.
 // It keeps for each pair its two nodes and its naming items, and the fault
 // that ends the walk there, if any.  The headers' naming items are read
-// without a record (views of the document, no copy per text).  Unnumbered pairs are found by their
-// full name in a hash table (the first pair of a name only: it always wins);
-// numbered pairs by their prefix in a table of the prefixes, asked for each
-// length that a numbered prefix has, and then by prefix and suffix together.
+// without a record (views of the document, no copy per text).  Unnumbered
+// pairs are found by their full name in a hash table (the first pair of a
+// name only: it always wins); numbered pairs by their prefix in a table of
+// the prefixes, asked for each length that a numbered prefix has, and then
+// by prefix and suffix together.
 // The tables (positionTable.h) hold positions only: their keys are read
 // back from the pairs.
 //

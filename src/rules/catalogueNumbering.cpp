@@ -31,7 +31,10 @@ NumberingValue readNumbering(pugi::xml_node first, Problems &problems) {
 void applyNumbering(productInfo_str &record, const TextStore &texts, pugi::xml_node first, Problems &problems) {
     if (!first)
         return;
-    NumberingValue numbering = readNumbering(first, problems);
+    setNumbering(record, texts, readNumbering(first, problems));
+}
+
+void setNumbering(productInfo_str &record, const TextStore &texts, const NumberingValue &numbering) {
     texts.set(record.paramDesignator, numbering.designator);
     record.paramWaveMin = numbering.waveMin;
     record.paramWaveMax = numbering.waveMax;

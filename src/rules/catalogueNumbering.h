@@ -77,6 +77,9 @@ struct NumberingValue {
 // order.  Illegal values are reported.
 NumberingValue readNumbering(pugi::xml_node first, Problems &problems);
 
+// A numbering into record: its designator and wavelength bounds.
+void setNumbering(productInfo_str &record, const TextStore &texts, const NumberingValue &numbering);
+
 // The numbering rules with the first paramDesignator child of an element
 // (an empty node: the record is left unchanged).
 void applyNumbering(productInfo_str &record, const TextStore &texts, pugi::xml_node first, Problems &problems);

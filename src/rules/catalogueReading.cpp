@@ -143,9 +143,7 @@ void readProductHeaderItems(productInfo_str &product, const TextStore &texts, pu
     naming.numbering = {"none", product.paramWaveMin, product.paramWaveMax};
     readProductNaming(naming, productNode, children, problems);
     texts.set(product.productName, naming.productName);
-    texts.set(product.paramDesignator, naming.numbering.designator);
-    product.paramWaveMin = naming.numbering.waveMin;
-    product.paramWaveMax = naming.numbering.waveMax;
+    setNumbering(product, texts, naming.numbering);
 }
 
 namespace {
@@ -215,11 +213,8 @@ void readAlgorithmHeaderItems(productInfo_str &algorithm, const TextStore &texts
         {textOf(algorithm.paramDesignator), algorithm.paramWaveMin, algorithm.paramWaveMax}};
     const AlgorithmNaming naming = readAlgorithmNaming(product, algorithmNode, designators, prefix, suffix, problems);
     texts.set(algorithm.algorithmName, naming.algorithmName);
-    if (designators) {
-        texts.set(algorithm.paramDesignator, naming.numbering.designator);
-        algorithm.paramWaveMin = naming.numbering.waveMin;
-        algorithm.paramWaveMax = naming.numbering.waveMax;
-    }
+    if (designators)
+        setNumbering(algorithm, texts, naming.numbering);
     texts.set(algorithm.prefix, naming.prefix);
     texts.set(algorithm.suffix, naming.suffix);
 }
