@@ -64,8 +64,12 @@ PairIndex::PairIndex(pugi::xml_node productsNode) {
 
 void PairIndex::add(const PairCursor &nodes, const AlgorithmNaming &naming) {
     // A text in one part is the document's or a literal, which live as long
-    // as the index; a default of two parts is joined once here.
+    // as the index; a default of two parts is joined once here.  An empty
+    // text is an empty literal: a view kept here never has a null data(),
+    // which the listing copies from.
     auto kept = [this](const JoinedText &text) {
+        if (text.first.empty() && text.second.empty())
+            return std::string_view("");
         return text.second.empty()
                    ? text.first
                    : std::string_view(texts_.copy(text.first, text.second), text.first.size() + text.second.size());

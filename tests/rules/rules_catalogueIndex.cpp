@@ -247,6 +247,9 @@ TEST(CatalogueIndex, NamingItemsAsEachPairsOwnHeaderRead) {
         const catalogue::NameHeader expected = catalogue::nameHeaderOf(*header);
         EXPECT_EQ(pair.prefix, expected.prefix);
         EXPECT_EQ(pair.suffix, expected.suffix);
+        // Copied from by the listing: never a view without data, empty or not.
+        EXPECT_NE(pair.prefix.data(), nullptr);
+        EXPECT_NE(pair.suffix.data(), nullptr);
         EXPECT_EQ(pair.designator, header->paramDesignator);
         EXPECT_EQ(pair.numbering, expected.numbering);
         if (HasFailure())
