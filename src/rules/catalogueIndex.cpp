@@ -105,14 +105,16 @@ void PairIndex::buildTables() {
         }
         TextHash hash = prefixHash(pair.prefix);
         const auto newGroup = static_cast<std::uint32_t>(numberedGroups_.size());
-        const std::uint32_t group = numberedPrefixes_.insert(hash.value(), newGroup, [&](std::uint32_t other) { return isGroupOf(other, pair.prefix); });
+        const std::uint32_t group = numberedPrefixes_.insert(
+            hash.value(), newGroup, [&](std::uint32_t other) { return isGroupOf(other, pair.prefix); });
         if (group == newGroup) {
             numberedGroups_.emplace_back();
             firstOfEachPrefix_.push_back(position);
             addLength(numberedPrefixLengths_, pair.prefix.size());
         }
         const std::uint32_t first =
-            firstNumbered_.insert(hash.add(pair.suffix).value(), position, [&](std::uint32_t other) { return hasHeader(other, pair.prefix, pair.suffix); });
+            firstNumbered_.insert(hash.add(pair.suffix).value(), position,
+                                  [&](std::uint32_t other) { return hasHeader(other, pair.prefix, pair.suffix); });
         firstWithHeader_[position] = first;
         if (first == position) {
             addLength(numberedGroups_[group].suffixLengths, pair.suffix.size());
@@ -152,7 +154,8 @@ std::vector<PairIndex::Candidate> PairIndex::candidates(std::string_view name) c
                 break;
             const std::string_view suffix = name.substr(name.size() - suffixLength);
             TextHash ofBoth = ofPrefix;
-            const std::uint32_t first = firstNumbered_.find(ofBoth.add(suffix).value(), [&](std::uint32_t other) { return hasHeader(other, prefix, suffix); });
+            const std::uint32_t first = firstNumbered_.find(
+                ofBoth.add(suffix).value(), [&](std::uint32_t other) { return hasHeader(other, prefix, suffix); });
             for (std::uint32_t position = first; position != noPosition && position < end;
                  position = nextNumbered_[position]) {
                 NameTest test = testFullName(name, pairs_[position].header());
@@ -184,7 +187,8 @@ std::uint32_t PairIndex::firstUnnumbered(std::string_view name) const {
 
 std::uint32_t PairIndex::firstNumbered(std::string_view prefix, std::string_view suffix) const {
     TextHash hash = prefixHash(prefix);
-    return firstNumbered_.find(hash.add(suffix).value(), [&](std::uint32_t position) { return hasHeader(position, prefix, suffix); });
+    return firstNumbered_.find(hash.add(suffix).value(),
+                               [&](std::uint32_t position) { return hasHeader(position, prefix, suffix); });
 }
 
 const std::vector<std::size_t> *PairIndex::suffixLengthsOf(std::string_view prefix) const {

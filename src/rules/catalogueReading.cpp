@@ -131,7 +131,8 @@ AlgorithmNaming readAlgorithmNaming(const ProductNaming &product, pugi::xml_node
     naming.prefix = prefix ? JoinedText{trimmedView(prefix.child_value()), {}}
                            : defaultPrefixParts(product.productName,
                                                 numberingOf(naming.numbering.designator) != Numbering::none);
-    naming.suffix = suffix ? JoinedText{trimmedView(suffix.child_value()), {}} : defaultSuffixParts(naming.algorithmName);
+    naming.suffix =
+        suffix ? JoinedText{trimmedView(suffix.child_value()), {}} : defaultSuffixParts(naming.algorithmName);
     return naming;
 }
 

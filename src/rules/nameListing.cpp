@@ -331,7 +331,8 @@ private:
 
     // The name at textRoom listed, as standing for position.
     void addName(std::size_t length, std::size_t position, int32_t number, bool isTemplate, std::size_t alias) {
-        const auto aliasPlace = static_cast<std::uint32_t>(alias == noAlias ? 0 : alias + 1); // aliases are fewer than 2^32
+        // Aliases are fewer than 2^32.
+        const auto aliasPlace = static_cast<std::uint32_t>(alias == noAlias ? 0 : alias + 1);
         list_.names.push_back({used_, static_cast<std::uint32_t>(position), number, aliasPlace, isTemplate});
         used_ += length + 1;
     }
