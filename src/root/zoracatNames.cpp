@@ -4,6 +4,8 @@
 
 #include "rules/nameListing.h"
 
+#include <algorithm>
+
 // The handle interface's shared helpers (root/rootShared.h).
 using namespace zoracat;
 
@@ -11,16 +13,19 @@ namespace {
 
 // ---- product names ----------------------------------------------------------------
 
-// Lists the names without making a record (rules/nameListing.h), keeping
-// them in one text and each with the pair that stands for it.
-void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &slot) {
+// Lists the names without making a record (rules/nameListing.h) into list,
+// with the entries when keeps says so; aliases gets the alias of each place.
+// The failure, worded, or none.
+Failure listProductNames(zoracat_root &root, int32_t sensorId, catalogue::ListingKeeps keeps,
+                         catalogue::NameList &list, std::vector<const zoracat::SourcedAlias *> &aliases) {
     const catalogue::PairIndex &index = indexOf(root);
-    const zoracat::SensorAliases &aliases = zoracat::aliasesOf(root, sensorId);
+    const zoracat::SensorAliases &sensorAliases = zoracat::aliasesOf(root, sensorId);
     catalogue::AliasNames aliasNames;
-    for (const auto &[name, sourced] : aliases.byName) {
+    aliases.clear();
+    for (const auto &[name, sourced] : sensorAliases.byName) {
         aliasNames.names.push_back(name);
         aliasNames.targets.push_back(sourced.alias.name);
-        slot.aliases.push_back(&sourced);
+        aliases.push_back(&sourced);
     }
     Failure bandFailure;
     catalogue::SensorWavelengths wavelengths;
@@ -31,27 +36,39 @@ void listProductNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesS
         wavelengths = {loaded->set.iwave.get(), static_cast<size_t>(sensorfile::lookupBandCount(loaded->classes))};
         return &wavelengths;
     };
-    const catalogue::ListingFailure failed = catalogue::listProductNames(index, aliasNames, bands, slot.list);
+    const catalogue::ListingFailure failed = catalogue::listProductNames(index, aliasNames, bands, list, keeps);
     using Kind = catalogue::ListingFailure::Kind;
     switch (failed.kind) {
     case Kind::none:
         break;
     case Kind::readProblem:
-        slot.failure = catalogueFailure(root, catalogue::describeProblem(failed.problem), failed.problem.node);
-        return;
+        return catalogueFailure(root, catalogue::describeProblem(failed.problem), failed.problem.node);
     case Kind::noBands:
-        slot.failure = bandFailure;
-        return;
+        return bandFailure;
     case Kind::cannotTell:
-        slot.failure = cannotTellFailure(sensorId, failed.number, failed.name.c_str(), bandFailure);
-        return;
+        return cannotTellFailure(sensorId, failed.number, failed.name.c_str(), bandFailure);
     case Kind::fault:
-        slot.failure = catalogueFailure(root, catalogue::describeCursorFault(*failed.fault), failed.fault->node);
-        return;
+        return catalogueFailure(root, catalogue::describeCursorFault(*failed.fault), failed.fault->node);
     }
-    slot.pointers.reserve(slot.list.names.size());
-    for (const catalogue::ListedName &listed : slot.list.names)
-        slot.pointers.push_back(slot.list.texts.get() + listed.text);
+    return Failure();
+}
+
+// The names alone, for the names call, and a pointer to each.
+void listNames(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &slot) {
+    std::vector<const zoracat::SourcedAlias *> aliases;
+    slot.failure = listProductNames(root, sensorId, catalogue::ListingKeeps::texts, slot.list, aliases);
+    if (slot.failure.status != ZORACAT_OK)
+        return;
+    slot.pointers.reserve(slot.list.count);
+    slot.list.forEachText([&](const char *text, size_t) { slot.pointers.push_back(text); });
+}
+
+// The entries of the names listed (listNames first), for the visits.
+void listEntries(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &slot) {
+    catalogue::NameList list;
+    slot.entriesFailure = listProductNames(root, sensorId, catalogue::ListingKeeps::entries, list, slot.aliases);
+    slot.entries = std::move(list.entries); // the texts are those of slot.list
+
 }
 
 } // namespace
@@ -61,7 +78,7 @@ namespace {
 // The names of sensorId, listed once per root and sensor; the checks and
 // failures both name calls share.
 zoracat_status withNames(zoracat_root *root, int32_t sensorId, bool outputsGiven, zoracat_error *error,
-                         const std::function<zoracat_status(const zoracat_root::NamesSlot &)> &deliver) {
+                         const std::function<zoracat_status(zoracat_root::NamesSlot &)> &deliver) {
     if (root == nullptr)
         return nullArgument(error, "the root");
     if (!outputsGiven)
@@ -72,10 +89,9 @@ zoracat_status withNames(zoracat_root *root, int32_t sensorId, bool outputsGiven
         zoracat_root::NamesSlot &slot = root->nameSlots[static_cast<size_t>(sensorId)];
         std::call_once(slot.once, [&] {
             try {
-                listProductNames(*root, sensorId, slot);
+                listNames(*root, sensorId, slot);
             } catch (...) {
                 slot.list = catalogue::NameList(); // a later call starts afresh
-                slot.aliases.clear();
                 slot.pointers.clear();
                 slot.failure = Failure();
                 throw;
@@ -92,7 +108,7 @@ zoracat_status withNames(zoracat_root *root, int32_t sensorId, bool outputsGiven
 zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const char *const **names, size_t *count,
                                      zoracat_error *error) {
     return withNames(root, sensorId, names != nullptr && count != nullptr, error,
-                     [&](const zoracat_root::NamesSlot &slot) {
+                     [&](zoracat_root::NamesSlot &slot) {
                          *names = slot.pointers.data();
                          *count = slot.pointers.size();
                          return ZORACAT_OK;
@@ -101,14 +117,30 @@ zoracat_status zoracat_product_names(zoracat_root *root, int32_t sensorId, const
 
 zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int withNumbers,
                                       zoracat_product_visit visit, void *context, zoracat_error *error) {
-    return withNames(root, sensorId, visit != nullptr, error, [&](const zoracat_root::NamesSlot &slot) {
+    return withNames(root, sensorId, visit != nullptr, error, [&](zoracat_root::NamesSlot &slot) {
+        std::call_once(slot.entriesOnce, [&] {
+            try {
+                listEntries(*root, sensorId, slot);
+            } catch (...) {
+                slot.entries.clear(); // a later visit starts afresh
+                slot.aliases.clear();
+                slot.entriesFailure = Failure();
+                throw;
+            }
+        });
+        if (slot.entriesFailure.status != ZORACAT_OK)
+            return report(error, slot.entriesFailure);
         // Each record read into a borrowed one, used for the one visit: a
         // record made for an alias only, to carry its prefix and suffix.
         catalogue::PairReader reader;
         const catalogue::PairIndex &index = *root->index;
         size_t readPosition = SIZE_MAX;
         int32_t readNumber = -1;
-        for (const catalogue::ListedName &listed : slot.list.names) {
+        // The same listing on the same root gives the same names: an entry
+        // a pointer.
+        const size_t count = std::min(slot.entries.size(), slot.pointers.size());
+        for (size_t at = 0; at < count; at++) {
+            const catalogue::ListedName &listed = slot.entries[at];
             const catalogue::PairIndex::Pair &pair = index.pairs()[listed.position];
             const int32_t number = withNumbers != 0 ? listed.number : -1;
             if (listed.position != readPosition || number != readNumber) {
@@ -127,7 +159,7 @@ zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int 
                 zoracat::applyAliasNames(*aliased, slot.aliases[listed.alias()]->alias);
                 record = aliased.get();
             }
-            if (visit(slot.list.texts.get() + listed.text, record, listed.isTemplate ? 1 : 0, context) != 0)
+            if (visit(slot.pointers[at], record, listed.isTemplate != 0 ? 1 : 0, context) != 0)
                 break;
         }
         return ZORACAT_OK;

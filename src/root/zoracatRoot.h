@@ -188,14 +188,19 @@ struct zoracat_root {
     struct NamesSlot {
         std::once_flag once;
         zoracat::Failure failure;
-        // Each name a run for the sensor can ask for, with the pair whose
-        // record stands for it: the pair the lookup gives, read with the
-        // number it matched (and the alias applied), or for a template,
-        // which no lookup gives, the first pair of that template read
-        // without a number.
+        // Each name a run for the sensor can ask for, in one text.
         catalogue::NameList list;
-        std::vector<const zoracat::SourcedAlias *> aliases; // a name's alias, by its place (owned by the root)
-        std::vector<const char *> pointers;                  // the names of list, into its texts
+        std::vector<const char *> pointers; // the names of list, into its texts
+        // For the visits, listed again on the first visit: with each name,
+        // the pair whose record stands for it: the pair the lookup gives,
+        // read with the number it matched (and the alias applied), or for a
+        // template, which no lookup gives, the first pair of that template
+        // read without a number.  The names are those of list: only the
+        // entries are kept.
+        std::once_flag entriesOnce;
+        zoracat::Failure entriesFailure;
+        std::vector<catalogue::ListedName> entries;
+        std::vector<const zoracat::SourcedAlias *> aliases; // an entry's alias, by its place (owned by the root)
     };
     std::array<NamesSlot, zoracat::registrySensorCount> nameSlots;
 

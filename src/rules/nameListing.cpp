@@ -193,13 +193,15 @@ bool inRegion(const PairIndex::Pair &pair, int32_t wavelength) {
 class Listing {
 public:
     Listing(const PairIndex &index, const AliasNames &aliases, const std::function<const SensorWavelengths *()> &bands,
-            NameList &list)
+            NameList &list, ListingKeeps keeps)
         : index_(index), aliases_(aliases), askBands_(bands), list_(list), templates_(templateCount(index)),
-          firstOfTemplate_(templates_) {
+          withEntries_(keeps == ListingKeeps::entries), firstOfTemplate_(withEntries_ ? templates_ : 0) {
         list_.texts.reset();
         list_.textBytes = 0;
-        list_.names.clear();
-        list_.names.reserve(templates_); // the rest once the bands are known
+        list_.count = 0;
+        list_.entries.clear();
+        if (withEntries_)
+            list_.entries.reserve(templates_); // the rest once the bands are known
     }
 
     ListingFailure run(ListingWay way) {
@@ -222,7 +224,7 @@ private:
     // its first pair.
     struct KeptTemplate {
         std::size_t text;
-        std::size_t length;
+        std::uint32_t length; // of texts of a data file, which is at most 256 MiB
         std::uint32_t position;
     };
 
@@ -245,7 +247,8 @@ private:
                 writeTemplateProductName(text, pair.prefix, pair.suffix, pair.designator);
                 text[length] = '\0';
                 const std::string_view name(text, length);
-                const std::size_t first = keepTemplate(position, name);
+                // Which pair stands for a template matters to its entry only.
+                const std::size_t first = withEntries_ ? keepTemplate(position, name) : position;
                 if (templatesFromItems && pair.numbering == Numbering::plain && !holdsADigit(pair.designator)
                         ? !addTemplateFromItems(name, first)
                         : !addLookedUp(name, first))
@@ -309,7 +312,8 @@ private:
         // The names to come are known now, nearly: their room at once (the
         // texts' on their next growth, not under a name being looked up).
         const ListingRoom room = listingRoom(index_, *bands_);
-        list_.names.reserve(room.names);
+        if (withEntries_)
+            list_.entries.reserve(room.names);
         textsRoom_ = room.textBytes + piece; // and writeNumberedName's slack
         return bands_;
     }
@@ -331,10 +335,13 @@ private:
 
     // The name at textRoom listed, as standing for position.
     void addName(std::size_t length, std::size_t position, int32_t number, bool isTemplate, std::size_t alias) {
-        // Aliases are fewer than 2^32.
-        const auto aliasPlace = static_cast<std::uint32_t>(alias == noAlias ? 0 : alias + 1);
-        list_.names.push_back({used_, static_cast<std::uint32_t>(position), number, aliasPlace, isTemplate});
+        if (withEntries_) {
+            // Aliases are fewer than 2^31.
+            const auto aliasPlace = static_cast<std::uint32_t>(alias == noAlias ? 0 : alias + 1);
+            list_.entries.push_back({static_cast<std::uint32_t>(position), number, aliasPlace, isTemplate});
+        }
         used_ += length + 1;
+        list_.count++;
     }
 
     // name (at textRoom) looked up (its alias applied) and added as the
@@ -423,7 +430,8 @@ private:
                 return std::string_view(list_.texts.get() + held.text, held.length) == name;
             });
         if (first == kept)
-            keptTemplates_.push_back({used_, name.size(), static_cast<std::uint32_t>(position)});
+            keptTemplates_.push_back(
+                {used_, static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(position)});
         return keptTemplates_[first].position;
     }
 
@@ -484,7 +492,8 @@ private:
     bool addFromItems(std::size_t position) {
         const PairIndex::Pair &pair = index_.pairs()[position];
         const std::uint32_t sameItems = index_.firstWithHeader(position);
-        const bool unnumberedMayFit = index_.hasUnnumbered() && mayHaveUnnumberedName(pair);
+        // An unnumbered pair of a name only changes which pair stands for it.
+        const bool unnumberedMayFit = withEntries_ && index_.hasUnnumbered() && mayHaveUnnumberedName(pair);
         startNames(pair);
         for (const BandText &band : distinctBands_) {
             const int32_t wavelength = band.wavelength;
@@ -541,6 +550,7 @@ private:
     const std::function<const SensorWavelengths *()> &askBands_;
     NameList &list_;
     const std::size_t templates_; // the pairs that are not wavelength-numbered
+    const bool withEntries_;
     std::size_t used_ = 0;        // the bytes of the texts that hold listed names
     std::size_t textsCapacity_ = 0; // the bytes made for the texts
     std::size_t textsRoom_ = 0;     // the bytes they take on their next growth
@@ -595,21 +605,21 @@ ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands) 
 
 ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
                                 const std::function<const SensorWavelengths *()> &bands, NameList &list,
-                                ListingWay way) {
-    return Listing(index, aliases, bands, list).run(way);
+                                ListingKeeps keeps, ListingWay way) {
+    return Listing(index, aliases, bands, list, keeps).run(way);
 }
 
 ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
                                 const std::function<const SensorWavelengths *()> &bands,
                                 const std::function<void(const ListedEntry &)> &add, ListingWay way) {
     NameList list;
-    const ListingFailure failure = listProductNames(index, aliases, bands, list, way);
-    for (std::size_t at = 0; at < list.names.size(); at++) {
-        const ListedName &listed = list.names[at];
-        const std::size_t end = at + 1 < list.names.size() ? list.names[at + 1].text : list.textBytes;
-        add({std::string_view(list.texts.get() + listed.text, end - listed.text - 1), listed.position, listed.number,
-             listed.isTemplate, listed.alias()});
-    }
+    const ListingFailure failure = listProductNames(index, aliases, bands, list, ListingKeeps::entries, way);
+    std::size_t at = 0;
+    list.forEachText([&](const char *text, std::size_t length) {
+        const ListedName &listed = list.entries[at++];
+        add({std::string_view(text, length), listed.position, listed.number, listed.isTemplate != 0,
+             listed.alias()});
+    });
     return failure;
 }
 

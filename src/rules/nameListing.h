@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,33 +93,55 @@ struct ListingRoom {
 };
 ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands);
 
-// The names listed, in order: their texts one after another in texts, each
-// followed by a NUL, and what stands for each in names.  Written straight
-// into by the listing, a name at a time, with room made once for them all.
+// What stands for a listed name, in twelve bytes (a listing may hold
+// hundreds of thousands).
 struct ListedName {
-    std::size_t text;         // where its name starts in texts
-    std::uint32_t position;   // as ListedEntry's
-    int32_t number;           // as ListedEntry's
-    std::uint32_t aliasPlace; // the alias's place in AliasNames plus one (0: none), in four bytes for a smaller entry
-    bool isTemplate;
+    std::uint32_t position;       // as ListedEntry's
+    int32_t number;               // as ListedEntry's
+    std::uint32_t aliasPlace : 31; // the alias's place in AliasNames plus one (0: none): aliases are far fewer than 2^31
+    std::uint32_t isTemplate : 1;
 
     // As ListedEntry's.
     std::size_t alias() const { return aliasPlace == 0 ? noAlias : aliasPlace - 1; }
 };
+
+// The names listed, in order: their texts one after another in texts, each
+// followed by a NUL (a name holds none: its parts are the document's texts,
+// digits and the template's brackets), and, when the listing is asked for
+// them, what stands for each in entries.  Written straight into by the
+// listing, a name at a time, with room made once for them all.
 struct NameList {
     std::unique_ptr<char[]> texts; // made without filling: the listing writes every byte it keeps
     std::size_t textBytes = 0;     // of texts, the names' NULs included
-    std::vector<ListedName> names;
+    std::size_t count = 0;         // the names listed
+    std::vector<ListedName> entries; // one a name, or none when not asked for
+
+    // Each name's text in order, to each(text, length).
+    template <typename Each> void forEachText(Each each) const {
+        const char *at = texts.get();
+        for (std::size_t name = 0; name < count; name++) {
+            const std::size_t length = std::strlen(at);
+            each(at, length);
+            at += length + 1;
+        }
+    }
+};
+
+// What a listing keeps of each name besides its text.
+enum class ListingKeeps {
+    texts,   // the names alone (what a names call gives)
+    entries, // and what stands for each (what a visit reads)
 };
 
 // Lists the names into list (emptied first; on a failure it holds the
-// names before it).  bands gives the sensor's wavelengths, or null when they
+// names before it), with their entries when keeps says so: without them a
+// listing also skips what only they need (which pair stands for a name).  bands gives the sensor's wavelengths, or null when they
 // cannot be read; it is asked on first need (a wavelength-numbered pair, a
 // lookup's band question) and again after each null answer, not after it
 // gave them.
 ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
                                 const std::function<const SensorWavelengths *()> &bands, NameList &list,
-                                ListingWay way = ListingWay::shortest);
+                                ListingKeeps keeps, ListingWay way = ListingWay::shortest);
 
 // The same, calling add for each name in order (the names before a failure
 // too).

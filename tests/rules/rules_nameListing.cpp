@@ -20,8 +20,9 @@ namespace {
 
 struct Listed {
     std::vector<std::string> entries;
+    std::vector<std::string> names; // the entries' names alone
     catalogue::ListingFailure::Kind failure;
-    std::size_t names = 0, textBytes = 0; // what the listing gave, each text with its NUL
+    std::size_t textBytes = 0; // what the listing gave, each text with its NUL
 };
 
 Listed list(const catalogue::PairIndex &index, const catalogue::AliasNames &aliases,
@@ -32,7 +33,7 @@ Listed list(const catalogue::PairIndex &index, const catalogue::AliasNames &alia
         shown << entry.name << " @" << entry.position << " #" << entry.number << (entry.isTemplate ? " template" : "")
               << (entry.alias != catalogue::noAlias ? " alias " + std::string(aliases.names[entry.alias]) : "");
         listed.entries.push_back(shown.str());
-        listed.names++;
+        listed.names.emplace_back(entry.name);
         listed.textBytes += entry.name.size() + 1;
     };
     listed.failure = catalogue::listProductNames(index, aliases, [&] { return bands; }, add, way).kind;
@@ -66,11 +67,23 @@ void expectSameListing(const std::string &xml, const std::vector<std::string> &a
         Listed made = list(index, aliases, given, catalogue::ListingWay::shortest);
         EXPECT_EQ(made.entries, looked.entries) << xml;
         EXPECT_EQ(made.failure, looked.failure) << xml;
+        // A listing of the names alone (what skips the entries' own work)
+        // gives the same names and failure, either way.
+        for (catalogue::ListingWay way : {catalogue::ListingWay::shortest, catalogue::ListingWay::lookupEach}) {
+            catalogue::NameList alone;
+            const catalogue::ListingFailure failure = catalogue::listProductNames(
+                index, aliases, [&] { return given; }, alone, catalogue::ListingKeeps::texts, way);
+            std::vector<std::string> names;
+            alone.forEachText([&](const char *text, std::size_t length) { names.emplace_back(text, length); });
+            EXPECT_EQ(names, made.names) << xml;
+            EXPECT_TRUE(alone.entries.empty()) << xml;
+            EXPECT_EQ(failure.kind, made.failure) << xml;
+        }
     }
     // The room made for the names holds them.
     const catalogue::ListingRoom room = catalogue::listingRoom(index, bands);
     const Listed listed = list(index, aliases, &bands, catalogue::ListingWay::shortest);
-    EXPECT_GE(room.names, listed.names) << xml;
+    EXPECT_GE(room.names, listed.names.size()) << xml;
     EXPECT_GE(room.textBytes, listed.textBytes) << xml;
 }
 
