@@ -119,7 +119,7 @@ void readPairWithNumber(Record &product, Record &algorithm, pugi::xml_node produ
 // The names a lookup may be asked for, made from a pair's naming items:
 // its own full names and near misses of them.
 void addNamesOf(const catalogue::PairIndex::Pair &pair, std::vector<std::string> &names) {
-    const std::string prefix(pair.prefix), suffix(pair.suffix);
+    const std::string prefix(pair.prefix()), suffix(pair.suffix());
     if (pair.numbering == catalogue::Numbering::none) {
         const std::string full = prefix + suffix;
         names.insert(names.end(), {full, full + "x", full.substr(0, full.size() / 2)});
@@ -134,14 +134,15 @@ void addNamesOf(const catalogue::PairIndex::Pair &pair, std::vector<std::string>
 // What testFullName promises about a name that fits a header.
 void checkNameTest(const std::string &name, const catalogue::PairIndex::Pair &pair, const catalogue::NameTest &test) {
     using Outcome = catalogue::NameTest::Outcome;
-    FUZZ_CHECK(name.compare(0, pair.prefix.size(), pair.prefix) == 0);
+    FUZZ_CHECK(name.compare(0, pair.prefix().size(), pair.prefix()) == 0);
     if (pair.numbering == catalogue::Numbering::none) {
-        FUZZ_CHECK(test.outcome == Outcome::match && test.number == -1 && name == std::string(pair.prefix).append(pair.suffix));
+        FUZZ_CHECK(test.outcome == Outcome::match && test.number == -1 &&
+                   name == std::string(pair.prefix()).append(pair.suffix()));
         return;
     }
-    FUZZ_CHECK(name.size() > pair.prefix.size() + pair.suffix.size());
-    FUZZ_CHECK(name.compare(name.size() - pair.suffix.size(), pair.suffix.size(), pair.suffix) == 0);
-    std::string middle = name.substr(pair.prefix.size(), name.size() - pair.prefix.size() - pair.suffix.size());
+    FUZZ_CHECK(name.size() > pair.prefix().size() + pair.suffix().size());
+    FUZZ_CHECK(name.compare(name.size() - pair.suffix().size(), pair.suffix().size(), pair.suffix()) == 0);
+    std::string middle = name.substr(pair.prefix().size(), name.size() - pair.prefix().size() - pair.suffix().size());
     FUZZ_CHECK(isValidInt(middle.c_str()) && strtol(middle.c_str(), nullptr, 10) == test.number);
     if (pair.numbering == catalogue::Numbering::wavelength)
         FUZZ_CHECK(test.outcome == Outcome::matchIfSensorHasBand && pair.waveMin <= test.number &&

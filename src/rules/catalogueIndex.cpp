@@ -62,6 +62,8 @@ PairIndex::PairIndex(pugi::xml_node productsNode) {
     buildTables();
 }
 
+static_assert(sizeof(void *) != 8 || sizeof(PairIndex::Pair) == 64, "a pair in 64 bytes on a 64-bit machine");
+
 void PairIndex::add(const PairCursor &nodes, const AlgorithmNaming &naming) {
     // A text in one part is the document's or a literal, which live as long
     // as the index; a default of two parts is joined once here.  An empty
@@ -75,9 +77,19 @@ void PairIndex::add(const PairCursor &nodes, const AlgorithmNaming &naming) {
                    : std::string_view(texts_.copy(text.first, text.second), text.first.size() + text.second.size());
     };
     const NumberingValue &numbering = naming.numbering;
-    pairs_.push_back({nodes, kept(naming.prefix), kept(naming.suffix), numbering.designator,
-                      numberingOf(numbering.designator), numbering.waveMin, numbering.waveMax,
-                      !nodes.hasRequiredItems()});
+    const std::string_view prefix = kept(naming.prefix), suffix = kept(naming.suffix);
+    Pair pair;
+    pair.nodes = nodes;
+    pair.prefixText = prefix.data();
+    pair.prefixLength = static_cast<std::uint32_t>(prefix.size());
+    pair.suffixText = suffix.data();
+    pair.suffixLength = static_cast<std::uint32_t>(suffix.size());
+    pair.waveMin = numbering.waveMin;
+    pair.waveMax = numbering.waveMax;
+    pair.numbering = numberingOf(numbering.designator);
+    pair.designatorPlace = pairDesignatorPlace(numbering.designator);
+    pair.lacksRequiredItems = !nodes.hasRequiredItems();
+    pairs_.push_back(pair);
 }
 
 void PairIndex::buildTables() {
@@ -96,28 +108,28 @@ void PairIndex::buildTables() {
         const Pair &pair = pairs_[position];
         if (pair.numbering == Numbering::none) {
             // Keeps an earlier pair of the name.
-            firstUnnumbered_.insert(TextHash().add(pair.prefix).add(pair.suffix).value(), position,
+            firstUnnumbered_.insert(TextHash().add(pair.prefix()).add(pair.suffix()).value(), position,
                                     [&](std::uint32_t other) {
                                         const Pair &held = pairs_[other];
-                                        return sameJoin(held.prefix, held.suffix, pair.prefix, pair.suffix);
+                                        return sameJoin(held.prefix(), held.suffix(), pair.prefix(), pair.suffix());
                                     });
             continue;
         }
-        TextHash hash = prefixHash(pair.prefix);
+        TextHash hash = prefixHash(pair.prefix());
         const auto newGroup = static_cast<std::uint32_t>(numberedGroups_.size());
         const std::uint32_t group = numberedPrefixes_.insert(
-            hash.value(), newGroup, [&](std::uint32_t other) { return isGroupOf(other, pair.prefix); });
+            hash.value(), newGroup, [&](std::uint32_t other) { return isGroupOf(other, pair.prefix()); });
         if (group == newGroup) {
             numberedGroups_.emplace_back();
             firstOfEachPrefix_.push_back(position);
-            addLength(numberedPrefixLengths_, pair.prefix.size());
+            addLength(numberedPrefixLengths_, pair.prefix().size());
         }
         const std::uint32_t first =
-            firstNumbered_.insert(hash.add(pair.suffix).value(), position,
-                                  [&](std::uint32_t other) { return hasHeader(other, pair.prefix, pair.suffix); });
+            firstNumbered_.insert(hash.add(pair.suffix()).value(), position,
+                                  [&](std::uint32_t other) { return hasHeader(other, pair.prefix(), pair.suffix()); });
         firstWithHeader_[position] = first;
         if (first == position) {
-            addLength(numberedGroups_[group].suffixLengths, pair.suffix.size());
+            addLength(numberedGroups_[group].suffixLengths, pair.suffix().size());
             lastOfFirst[position] = position;
         } else {
             std::uint32_t &last = lastOfFirst[first];
@@ -181,7 +193,7 @@ std::uint32_t PairIndex::firstUnnumbered(std::string_view name) const {
     if (firstUnnumbered_.empty())
         return noPosition;
     return firstUnnumbered_.find(TextHash().add(name).value(), [&](std::uint32_t position) {
-        return isJoin(name, pairs_[position].prefix, pairs_[position].suffix);
+        return isJoin(name, pairs_[position].prefix(), pairs_[position].suffix());
     });
 }
 

@@ -21,6 +21,7 @@
 
 #include "rules/catalogueCursor.h"
 #include "rules/catalogueNames.h"
+#include "rules/catalogueTables.h"
 #include "rules/positionTable.h"
 
 #include <pugixml.hpp>
@@ -41,22 +42,29 @@ public:
     PairIndex &operator=(const PairIndex &) = delete;
 
     // One pair as the cursor reads its header; nodes.position is its place
-    // in pairs().
+    // in pairs().  In 64 bytes: an index holds one per pair of the file.
     struct Pair {
         PairCursor nodes;
         // Texts of the document, literals, or a default joined in the
-        // index's arena: each lives as long as the index.
-        std::string_view prefix;
-        std::string_view suffix;
-        std::string_view designator; // the paramDesignator text ("none" unnumbered)
-        Numbering numbering = Numbering::none;
+        // index's arena: each lives as long as the index, and has data
+        // (an empty one is an empty literal).  A text of a data file (at
+        // most 256 MiB) is far shorter than 2^32 bytes.
+        const char *prefixText = "";
+        const char *suffixText = "";
+        std::uint32_t prefixLength = 0;
+        std::uint32_t suffixLength = 0;
         int32_t waveMin = -1;
         int32_t waveMax = -1;
+        Numbering numbering = Numbering::none;
+        std::uint8_t designatorPlace = 0; // of the paramDesignator text in pairDesignators ("none" unnumbered)
         // Whether a full read of the pair reports a missing required item
         // (requiredItemProblems), as the cursor noted it passing the children.
         bool lacksRequiredItems = false;
 
-        NameHeader header() const { return {prefix, suffix, numbering, waveMin, waveMax}; }
+        std::string_view prefix() const { return {prefixText, prefixLength}; }
+        std::string_view suffix() const { return {suffixText, suffixLength}; }
+        std::string_view designator() const { return pairDesignators[designatorPlace]; }
+        NameHeader header() const { return {prefix(), suffix(), numbering, waveMin, waveMax}; }
     };
 
     // A pair that a name may be the full name of, with its text test
@@ -112,10 +120,10 @@ private:
     // The keys of the tables, read back from the pairs: whether the pair at
     // position has prefix and suffix, and whether group is prefix's.
     bool hasHeader(std::uint32_t position, std::string_view prefix, std::string_view suffix) const {
-        return pairs_[position].prefix == prefix && pairs_[position].suffix == suffix;
+        return pairs_[position].prefix() == prefix && pairs_[position].suffix() == suffix;
     }
     bool isGroupOf(std::uint32_t group, std::string_view prefix) const {
-        return pairs_[firstOfEachPrefix_[group]].prefix == prefix;
+        return pairs_[firstOfEachPrefix_[group]].prefix() == prefix;
     }
 
     std::vector<Pair> pairs_;

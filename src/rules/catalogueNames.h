@@ -67,7 +67,7 @@ std::string numberedProductName(const productInfo_str &record, int32_t number);
 // ---- matching a full name -------------------------------------------------
 
 // How a pair is numbered, as far as its full names go.
-enum class Numbering {
+enum class Numbering : std::uint8_t {
     none,       // paramDesignator "none" (or NULL): the name is prefix + suffix
     wavelength, // "wave": the number must lie in the region and be a band of the sensor
     plain,      // "band", "int" (any other value): any integer

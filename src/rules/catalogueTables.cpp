@@ -17,6 +17,13 @@ bool isPlainDesignator(std::string_view value) {
     return false;
 }
 
+std::uint8_t pairDesignatorPlace(std::string_view designator) {
+    for (std::size_t place = 0; place < pairDesignators.size(); place++)
+        if (designator == pairDesignators[place])
+            return static_cast<std::uint8_t>(place);
+    return 0;
+}
+
 bool isKnownDesignator(std::string_view value) {
     return isPlainDesignator(value) || findWavelengthRegion(value) != nullptr;
 }

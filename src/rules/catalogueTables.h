@@ -52,6 +52,15 @@ inline constexpr std::array<std::string_view, 3> plainDesignators = {{"none", "b
 // The designator that a region value turns into.
 inline constexpr const char *wavelengthDesignator = "wave";
 
+// Every designator a header's numbering reads as: the plain ones, then the
+// region's.
+inline constexpr std::array<std::string_view, 4> pairDesignators = {
+    {plainDesignators[0], plainDesignators[1], plainDesignators[2], wavelengthDesignator}};
+
+// The place of designator in pairDesignators (the place of "none" for one
+// that is not there, which no numbering read gives).
+std::uint8_t pairDesignatorPlace(std::string_view designator);
+
 // The region named name, or nullptr.
 const WavelengthRegion *findWavelengthRegion(std::string_view name);
 

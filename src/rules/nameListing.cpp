@@ -67,7 +67,7 @@ public:
     explicit OtherHeaders(const PairIndex &index) : index_(index) {
         const std::vector<PairIndex::Pair> &pairs = index.pairs();
         for (std::uint32_t first : index.firstOfEachPrefix())
-            prefixes_.emplace_back(pairs[first].prefix, first);
+            prefixes_.emplace_back(pairs[first].prefix(), first);
         std::sort(prefixes_.begin(), prefixes_.end());
         // The text after each run of digits in a numbered pair's suffix:
         // what a name's suffix is when the number ends there.
@@ -87,7 +87,7 @@ public:
 
     bool mayFitNamesOf(std::size_t position) const {
         const PairIndex::Pair &pair = index_.pairs()[position];
-        const std::string_view prefix = pair.prefix, suffix = pair.suffix;
+        const std::string_view prefix = pair.prefix(), suffix = pair.suffix();
         // A suffix that starts with a digit continues the number (so does a
         // shorter suffix of the same prefix whose number ends inside this
         // one: the text between is digits from this suffix's start).
@@ -123,7 +123,7 @@ private:
         for (std::uint32_t position = 0; position < pairs.size(); position++) {
             if (pairs[position].numbering == Numbering::none)
                 continue;
-            const std::string_view suffix = pairs[position].suffix;
+            const std::string_view suffix = pairs[position].suffix();
             bool digitAfter = false; // whether the character after k is a digit
             for (std::size_t k = suffix.size(); k-- > 0;) {
                 const bool digit = isDigit(suffix[k]);
@@ -137,7 +137,7 @@ private:
     // Whether tail follows the end of a run of digits in the suffix of the
     // pair at position.
     bool isTailOf(std::string_view tail, std::uint32_t position) const {
-        const std::string_view suffix = index_.pairs()[position].suffix;
+        const std::string_view suffix = index_.pairs()[position].suffix();
         return suffix.size() > tail.size() && endsWith(suffix, tail) &&
                isDigit(suffix[suffix.size() - tail.size() - 1]);
     }
@@ -242,14 +242,14 @@ private:
                 return;
             }
             if (pair.numbering != Numbering::wavelength) {
-                const std::size_t length = templateProductNameLength(pair.prefix, pair.suffix, pair.designator);
+                const std::size_t length = templateProductNameLength(pair.prefix(), pair.suffix(), pair.designator());
                 char *const text = textRoom(length);
-                writeTemplateProductName(text, pair.prefix, pair.suffix, pair.designator);
+                writeTemplateProductName(text, pair.prefix(), pair.suffix(), pair.designator());
                 text[length] = '\0';
                 const std::string_view name(text, length);
                 // Which pair stands for a template matters to its entry only.
                 const std::size_t first = withEntries_ ? keepTemplate(position, name) : position;
-                if (templatesFromItems && pair.numbering == Numbering::plain && !holdsADigit(pair.designator)
+                if (templatesFromItems && pair.numbering == Numbering::plain && !holdsADigit(pair.designator())
                         ? !addTemplateFromItems(name, first)
                         : !addLookedUp(name, first))
                     return;
@@ -284,7 +284,7 @@ private:
                 continue;
             if (!others)
                 others.emplace(index_);
-            if (others->mayFitNamesOf(position) || aliasMayFit(aliases_, pair.prefix, pair.suffix))
+            if (others->mayFitNamesOf(position) || aliasMayFit(aliases_, pair.prefix(), pair.suffix()))
                 return false;
         }
         return true;
@@ -390,8 +390,8 @@ private:
     bool noNumberedItemHoldsAPlaceholder() const {
         return std::none_of(index_.pairs().begin(), index_.pairs().end(), [](const PairIndex::Pair &pair) {
             return pair.numbering != Numbering::none &&
-                   (std::string_view(pair.prefix).find('<') != std::string_view::npos ||
-                    std::string_view(pair.suffix).find('<') != std::string_view::npos);
+                   (pair.prefix().find('<') != std::string_view::npos ||
+                    pair.suffix().find('<') != std::string_view::npos);
         });
     }
 
@@ -454,12 +454,13 @@ private:
     // The pair's prefix and suffix for writeNumberedName, each followed by a
     // piece's room.
     void startNames(const PairIndex::Pair &pair) {
-        itemTexts_.prefix = pair.prefix.size();
-        itemTexts_.suffix = pair.suffix.size();
-        itemTexts_.suffixAt = pair.prefix.size() + piece;
-        itemTexts_.texts.resize(itemTexts_.suffixAt + pair.suffix.size() + piece);
-        std::memcpy(itemTexts_.texts.data(), pair.prefix.data(), pair.prefix.size());
-        std::memcpy(itemTexts_.texts.data() + itemTexts_.suffixAt, pair.suffix.data(), pair.suffix.size());
+        const std::string_view prefix = pair.prefix(), suffix = pair.suffix();
+        itemTexts_.prefix = prefix.size();
+        itemTexts_.suffix = suffix.size();
+        itemTexts_.suffixAt = prefix.size() + piece;
+        itemTexts_.texts.resize(itemTexts_.suffixAt + suffix.size() + piece);
+        std::memcpy(itemTexts_.texts.data(), prefix.data(), prefix.size());
+        std::memcpy(itemTexts_.texts.data() + itemTexts_.suffixAt, suffix.data(), suffix.size());
     }
 
     static void copyPieces(char *to, const char *from, std::size_t size) {
@@ -536,13 +537,13 @@ private:
         if (unnumberedNames_.empty()) {
             for (const PairIndex::Pair &each : index_.pairs())
                 if (each.numbering == Numbering::none)
-                    unnumberedTexts_.push_back(std::string(each.prefix).append(each.suffix));
+                    unnumberedTexts_.push_back(std::string(each.prefix()).append(each.suffix()));
             sortByBytes(unnumberedTexts_, unnumberedNames_);
         }
         auto fits = [&](std::string_view name) {
-            return name.size() > pair.prefix.size() + pair.suffix.size() && endsWith(name, pair.suffix);
+            return name.size() > pair.prefix().size() + pair.suffix().size() && endsWith(name, pair.suffix());
         };
-        return anyStartingWith(unnumberedNames_, pair.prefix, '+', '9', fits); // a sign or a digit
+        return anyStartingWith(unnumberedNames_, pair.prefix(), '+', '9', fits); // a sign or a digit
     }
 
     const PairIndex &index_;
@@ -585,10 +586,10 @@ ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands) 
     }
     ListingRoom room;
     for (const PairIndex::Pair &pair : index.pairs()) {
-        const std::size_t items = pair.prefix.size() + pair.suffix.size() + 1;
+        const std::size_t items = pair.prefix().size() + pair.suffix().size() + 1;
         if (pair.numbering != Numbering::wavelength) {
             room.names++;
-            room.textBytes += items + pair.designator.size() + 2; // <designator>
+            room.textBytes += items + pair.designator().size() + 2; // <designator>
             continue;
         }
         if (pair.waveMin > pair.waveMax)

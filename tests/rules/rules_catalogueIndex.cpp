@@ -245,12 +245,12 @@ TEST(CatalogueIndex, NamingItemsAsEachPairsOwnHeaderRead) {
         ASSERT_TRUE(catalogue::readProductHeader(*product, pair.nodes.productNode).empty());
         ASSERT_TRUE(catalogue::readAlgorithmHeader(*header, *product, pair.nodes.algorithmNode).empty());
         const catalogue::NameHeader expected = catalogue::nameHeaderOf(*header);
-        EXPECT_EQ(pair.prefix, expected.prefix);
-        EXPECT_EQ(pair.suffix, expected.suffix);
+        EXPECT_EQ(pair.prefix(), expected.prefix);
+        EXPECT_EQ(pair.suffix(), expected.suffix);
         // Copied from by the listing: never a view without data, empty or not.
-        EXPECT_NE(pair.prefix.data(), nullptr);
-        EXPECT_NE(pair.suffix.data(), nullptr);
-        EXPECT_EQ(pair.designator, header->paramDesignator);
+        EXPECT_NE(pair.prefix().data(), nullptr);
+        EXPECT_NE(pair.suffix().data(), nullptr);
+        EXPECT_EQ(pair.designator(), header->paramDesignator);
         EXPECT_EQ(pair.numbering, expected.numbering);
         if (HasFailure())
             return;

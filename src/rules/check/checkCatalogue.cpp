@@ -550,11 +550,12 @@ private:
             const catalogue::PairIndex::Pair &pair = pairs[position];
             std::vector<std::size_t> takers;
             if (pair.numbering == catalogue::Numbering::none) {
-                std::vector<catalogue::PairIndex::Candidate> candidates = index.candidates(std::string(pair.prefix).append(pair.suffix));
+                std::vector<catalogue::PairIndex::Candidate> candidates = index.candidates(
+                    std::string(pair.prefix()).append(pair.suffix()));
                 if (!candidates.empty() && candidates.back().position != position)
                     takers.push_back(candidates.back().position);
             } else {
-                std::vector<std::size_t> &earlier = numberedByNaming[{pair.prefix, pair.suffix}];
+                std::vector<std::size_t> &earlier = numberedByNaming[{pair.prefix(), pair.suffix()}];
                 takers = numberedTakers(pairs, earlier, pair);
                 earlier.push_back(position);
             }
