@@ -53,11 +53,17 @@ CursorMove faulted(const Problems &problems) {
     return move;
 }
 
+// The moves reach each product and algorithm by its name (the node finders
+// above and the header's children): of the node checks, only its type is
+// left to test, and the fault is made by the full check.
+bool isElement(pugi::xml_node namedNode) { return namedNode.type() == pugi::node_element; }
+
 // Enters the product at cursor.productNode: checks it, reads its header and
 // goes to its first algorithm.
 CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool firstProduct) {
-    if (std::optional<CursorFault> fault = productNodeFault(cursor.productNode))
-        return faulted(std::move(*fault));
+    if (!isElement(cursor.productNode))
+        if (std::optional<CursorFault> fault = productNodeFault(cursor.productNode))
+            return faulted(std::move(*fault));
     Problems problems;
     if (!headers.readsHeaders()) {
         // Two items: pugixml's own searches pass a child at less cost.
@@ -65,7 +71,7 @@ CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool fir
         cursor.algorithmNode = firstAlgorithmNode(cursor.productNode);
     } else {
         const ProductChildren children(cursor.productNode);
-        cursor.productHasCategory = bool(children[productCategory]);
+        cursor.productHasCategory = children.has(productCategory);
         if (headers.productNaming() != nullptr)
             readProductNaming(*headers.productNaming(), cursor.productNode, children, problems);
         else
@@ -86,14 +92,15 @@ CursorMove enterProduct(PairCursor &cursor, const PairHeaders &headers, bool fir
 
 // Checks the algorithm at cursor.algorithmNode and reads its header.
 CursorMove enterAlgorithm(PairCursor &cursor, const PairHeaders &headers) {
-    if (std::optional<CursorFault> fault = algorithmNodeFault(cursor.algorithmNode))
-        return faulted(std::move(*fault));
+    if (!isElement(cursor.algorithmNode))
+        if (std::optional<CursorFault> fault = algorithmNodeFault(cursor.algorithmNode))
+            return faulted(std::move(*fault));
     Problems problems;
     if (!headers.readsHeaders()) {
         readNumbering(cursor.algorithmNode.child(algorithmChildNames[algorithmDesignator]), problems);
     } else {
         const AlgorithmChildren children(cursor.algorithmNode);
-        cursor.algorithmHasDescription = bool(children[algorithmDescription]);
+        cursor.algorithmHasDescription = children.has(algorithmDescription);
         if (headers.algorithmNaming() != nullptr)
             *headers.algorithmNaming() =
                 readAlgorithmNaming(*headers.productNaming(), cursor.algorithmNode, children[algorithmDesignator],

@@ -118,8 +118,8 @@ void readProductNaming(ProductNaming &naming, pugi::xml_node productNode, const 
                        Problems &problems) {
     naming.productName = trimmedView(productNode.attribute("name").value());
     naming.numbering.designator = "none";
-    if (pugi::xml_node first = children[productDesignator])
-        naming.numbering = readNumbering(first, problems);
+    if (children.has(productDesignator))
+        naming.numbering = readNumbering(children[productDesignator], problems);
 }
 
 AlgorithmNaming readAlgorithmNaming(const ProductNaming &product, pugi::xml_node algorithmNode,

@@ -38,7 +38,8 @@ public:
         constexpr std::uint32_t all = count == 32 ? ~std::uint32_t(0) : (std::uint32_t(1) << count) - 1;
         for (pugi::xml_node child = element.first_child(); found_ != all; child = child.next_sibling()) {
             const char *name = child.name();
-            std::uint32_t candidates = byFirstByte.names[static_cast<unsigned char>(name[0])];
+            // Names found already are not asked for again: their first is kept.
+            std::uint32_t candidates = byFirstByte.names[static_cast<unsigned char>(name[0])] & ~found_;
             if (candidates == 0) {
                 if (name[0] == '\0' && !child) // past the last child (an empty node has no name either)
                     break;
@@ -46,11 +47,11 @@ public:
             }
             for (; candidates != 0; candidates &= candidates - 1) {
                 const auto k = static_cast<std::size_t>(__builtin_ctz(candidates));
-                if (std::strcmp(Names[k], name) == 0) {
-                    if (!has(k)) {
-                        first_[k] = child.internal_object();
-                        found_ |= std::uint32_t(1) << k;
-                    }
+                // The second bytes first: names that share a first byte
+                // seldom share it (name[1] is there: name[0] is not NUL).
+                if (Names[k][1] == name[1] && (name[1] == '\0' || std::strcmp(Names[k] + 2, name + 2) == 0)) {
+                    first_[k] = child.internal_object();
+                    found_ |= std::uint32_t(1) << k;
                     break;
                 }
             }

@@ -13,11 +13,9 @@ namespace zoracat {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 bool onlyBlanksFrom(std::string_view text, std::size_t at) {
     for (; at < text.size(); at++)
-        if (!isBlank(text[at]))
+        if (!isCLocaleSpace(text[at]))
             return false;
     return true;
 }
@@ -36,7 +34,7 @@ int hexDigit(char c) {
 NumberReading readXmlInteger(std::string_view text) {
     NumberReading reading;
     std::size_t at = 0;
-    while (at < text.size() && isBlank(text[at]))
+    while (at < text.size() && isCLocaleSpace(text[at]))
         at++;
     bool negative = at < text.size() && text[at] == '-';
     if (at < text.size() && (text[at] == '-' || text[at] == '+'))

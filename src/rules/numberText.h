@@ -12,6 +12,10 @@
 
 namespace zoracat {
 
+// The blanks of the "C" locale (what isspace gives there): space, tab, line
+// feed, vertical tab, form feed, carriage return.
+inline bool isCLocaleSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // strtod(text, end) as in the "C" locale.
 double cLocaleStrtod(const char *text, char **end);
 
