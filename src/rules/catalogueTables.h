@@ -49,6 +49,27 @@ inline constexpr std::array<WavelengthRegion, 5> wavelengthRegions = {{
 // unnumbered); each ends the reading of further paramDesignator elements.
 inline constexpr std::array<std::string_view, 3> plainDesignators = {{"none", "band", "int"}};
 
+// The place of value in designators (their size when it is not there).
+// The designators' first bytes differ, and they are short: one compare of
+// their bytes at most, without a call (every pair's header asks).
+template <std::size_t N>
+constexpr std::size_t designatorPlace(const std::array<std::string_view, N> &designators, std::string_view value) {
+    if (value.empty())
+        return N;
+    for (std::size_t place = 0; place < N; place++) {
+        const std::string_view designator = designators[place];
+        if (value[0] != designator[0])
+            continue;
+        if (value.size() != designator.size())
+            return N;
+        for (std::size_t at = 1; at < value.size(); at++)
+            if (value[at] != designator[at])
+                return N;
+        return place;
+    }
+    return N;
+}
+
 // The designator that a region value turns into.
 inline constexpr const char *wavelengthDesignator = "wave";
 
@@ -59,13 +80,23 @@ inline constexpr std::array<std::string_view, 4> pairDesignators = {
 
 // The place of designator in pairDesignators (the place of "none" for one
 // that is not there, which no numbering read gives).
-std::uint8_t pairDesignatorPlace(std::string_view designator);
+inline std::uint8_t pairDesignatorPlace(std::string_view designator) {
+    const std::size_t place = designatorPlace(pairDesignators, designator);
+    return static_cast<std::uint8_t>(place < pairDesignators.size() ? place : 0);
+}
+
+static_assert(pairDesignators[0][0] != pairDesignators[1][0] && pairDesignators[0][0] != pairDesignators[2][0] &&
+                  pairDesignators[0][0] != pairDesignators[3][0] && pairDesignators[1][0] != pairDesignators[2][0] &&
+                  pairDesignators[1][0] != pairDesignators[3][0] && pairDesignators[2][0] != pairDesignators[3][0],
+              "designators that differ in their first bytes");
 
 // The region named name, or nullptr.
 const WavelengthRegion *findWavelengthRegion(std::string_view name);
 
 // True for "none", "band" and "int".
-bool isPlainDesignator(std::string_view value);
+inline bool isPlainDesignator(std::string_view value) {
+    return designatorPlace(plainDesignators, value) < plainDesignators.size();
+}
 
 // True for every value a paramDesignator element may hold (a plain
 // designator or a region name).

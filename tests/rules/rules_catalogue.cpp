@@ -594,3 +594,33 @@ TEST(CatalogueCursor, MovesSkipOtherElements) {
     EXPECT_FALSE(catalogue::isProductNode(pugi::xml_node()));
     EXPECT_FALSE(catalogue::isAlgorithmNode(first));
 }
+
+// The moves find products and algorithms by name; a node of that name that
+// is not an element (a processing instruction, which a document keeps when
+// parsed with parse_pi) is the fault the node checks give, whether the move
+// reads headers or not.
+TEST(CatalogueCursor, ANamedNodeThatIsNotAnElementIsAFault) {
+    struct Case {
+        const char *xml;
+        catalogue::CursorFault::Kind kind;
+    };
+    const Case cases[] = {
+        {"<products><?product x?><product name='a'><algorithm/></product></products>",
+         catalogue::CursorFault::Kind::notAProductNode},
+        {"<products><product name='a'><category>c</category><?algorithm x?><algorithm><description>d</description>"
+         "</algorithm></product></products>",
+         catalogue::CursorFault::Kind::notAnAlgorithmNode},
+    };
+    for (const Case &c : cases) {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(c.xml, pugi::parse_default | pugi::parse_pi));
+        Record product, algorithm;
+        for (const catalogue::PairHeaders &headers :
+             {catalogue::PairHeaders(), catalogue::PairHeaders(product.info, algorithm.info)}) {
+            catalogue::PairCursor cursor;
+            const catalogue::CursorMove move = catalogue::moveToFirstPair(cursor, document.first_child(), headers);
+            ASSERT_EQ(move.outcome, catalogue::CursorMove::Outcome::fault) << c.xml;
+            EXPECT_EQ(move.fault->kind, c.kind) << c.xml;
+        }
+    }
+}
