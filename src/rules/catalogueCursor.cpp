@@ -30,7 +30,7 @@ bool isAlgorithmNode(pugi::xml_node node) {
 
 namespace {
 
-CursorMove atPair() { return {CursorMove::Outcome::atPair, {}}; }
+CursorMove atPair() { return {CursorMove::Outcome::atPair, nullptr}; }
 
 CursorFault faultAt(CursorFault::Kind kind, pugi::xml_node node, std::string name = "", bool firstProduct = false) {
     CursorFault fault;
@@ -41,11 +41,13 @@ CursorFault faultAt(CursorFault::Kind kind, pugi::xml_node node, std::string nam
     return fault;
 }
 
-CursorMove faulted(CursorFault::Kind kind, pugi::xml_node node, std::string name = "", bool firstProduct = false) {
-    return {CursorMove::Outcome::fault, faultAt(kind, node, std::move(name), firstProduct)};
+CursorMove faulted(CursorFault fault) {
+    return {CursorMove::Outcome::fault, std::make_unique<CursorFault>(std::move(fault))};
 }
 
-CursorMove faulted(CursorFault fault) { return {CursorMove::Outcome::fault, std::move(fault)}; }
+CursorMove faulted(CursorFault::Kind kind, pugi::xml_node node, std::string name = "", bool firstProduct = false) {
+    return faulted(faultAt(kind, node, std::move(name), firstProduct));
+}
 
 CursorMove faulted(const Problems &problems) {
     CursorMove move = faulted(CursorFault::Kind::headerProblem, problems.front().node);
@@ -145,7 +147,7 @@ CursorMove moveToNextPair(PairCursor &cursor, const PairHeaders &headers) {
     if (!cursor.algorithmNode) {
         cursor.productNode = nextProductNode(cursor.productNode);
         if (!cursor.productNode)
-            return {CursorMove::Outcome::pastLastPair, {}};
+            return {CursorMove::Outcome::pastLastPair, nullptr};
         CursorMove move = enterProduct(cursor, headers, false);
         if (move.outcome != CursorMove::Outcome::atPair)
             return move;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -87,7 +88,9 @@ std::string describeCursorFault(const CursorFault &fault);
 struct CursorMove {
     enum class Outcome { atPair, pastLastPair, fault };
     Outcome outcome = Outcome::pastLastPair;
-    std::optional<CursorFault> fault; // Outcome::fault only: a move that reaches a pair makes none
+    // Outcome::fault only: a move that reaches a pair makes none, and its
+    // result holds no room for one (a move per pair).
+    std::unique_ptr<CursorFault> fault;
 };
 
 // Where a move reads the headers of the pair it reaches: the product header
