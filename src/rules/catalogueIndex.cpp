@@ -87,7 +87,7 @@ void PairIndex::add(const PairCursor &nodes, const AlgorithmNaming &naming) {
     pair.waveMin = numbering.waveMin;
     pair.waveMax = numbering.waveMax;
     pair.numbering = numberingOf(numbering.designator);
-    pair.designatorPlace = pairDesignatorPlace(numbering.designator);
+    pair.designatorPlace = numbering.designatorPlace;
     pair.lacksRequiredItems = !nodes.hasRequiredItems();
     pairs_.push_back(pair);
 }

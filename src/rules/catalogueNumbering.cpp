@@ -13,10 +13,12 @@ NumberingValue readNumbering(pugi::xml_node first, Problems &problems) {
     NumberingValue numbering{"none", -1, -1};
     for (pugi::xml_node element = first; element; element = element.next_sibling("paramDesignator")) {
         std::string_view value = trimmedView(element.child_value());
-        if (isPlainDesignator(value))
-            return {value, -1, -1};
+        const std::size_t plain = designatorPlace(plainDesignators, value); // its place in pairDesignators too
+        if (plain < plainDesignators.size())
+            return {value, -1, -1, static_cast<std::uint8_t>(plain)};
         if (const WavelengthRegion *region = findWavelengthRegion(value)) {
             numbering.designator = wavelengthDesignator;
+            numbering.designatorPlace = wavelengthDesignatorPlace;
             if (numbering.waveMin == -1 || numbering.waveMin > region->lowest)
                 numbering.waveMin = region->lowest;
             if (numbering.waveMax < region->highest)

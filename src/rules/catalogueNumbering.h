@@ -70,6 +70,9 @@ struct NumberingValue {
     std::string_view designator;
     int32_t waveMin;
     int32_t waveMax;
+    // The designator's place in pairDesignators (catalogueTables.h), as the
+    // read found it: 0 ("none") unless the read gave another.
+    std::uint8_t designatorPlace = 0;
 };
 
 // The numbering that the paramDesignator children of an element give, from

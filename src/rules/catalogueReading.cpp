@@ -118,6 +118,7 @@ void readProductNaming(ProductNaming &naming, pugi::xml_node productNode, const 
                        Problems &problems) {
     naming.productName = trimmedView(productNode.attribute("name").value());
     naming.numbering.designator = "none";
+    naming.numbering.designatorPlace = 0;
     if (children.has(productDesignator))
         naming.numbering = readNumbering(children[productDesignator], problems);
 }

@@ -73,17 +73,14 @@ constexpr std::size_t designatorPlace(const std::array<std::string_view, N> &des
 // The designator that a region value turns into.
 inline constexpr const char *wavelengthDesignator = "wave";
 
-// Every designator a header's numbering reads as: the plain ones, then the
-// region's.
+// Every designator a header's numbering reads as: the plain ones (each at
+// its place in plainDesignators), then the region's.
 inline constexpr std::array<std::string_view, 4> pairDesignators = {
     {plainDesignators[0], plainDesignators[1], plainDesignators[2], wavelengthDesignator}};
 
-// The place of designator in pairDesignators (the place of "none" for one
-// that is not there, which no numbering read gives).
-inline std::uint8_t pairDesignatorPlace(std::string_view designator) {
-    const std::size_t place = designatorPlace(pairDesignators, designator);
-    return static_cast<std::uint8_t>(place < pairDesignators.size() ? place : 0);
-}
+inline constexpr std::uint8_t wavelengthDesignatorPlace = 3;
+static_assert(pairDesignators[wavelengthDesignatorPlace] == std::string_view(wavelengthDesignator),
+              "the region's designator last");
 
 static_assert(pairDesignators[0][0] != pairDesignators[1][0] && pairDesignators[0][0] != pairDesignators[2][0] &&
                   pairDesignators[0][0] != pairDesignators[3][0] && pairDesignators[1][0] != pairDesignators[2][0] &&
