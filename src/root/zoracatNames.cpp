@@ -68,7 +68,6 @@ void listEntries(zoracat_root &root, int32_t sensorId, zoracat_root::NamesSlot &
     catalogue::NameList list;
     slot.entriesFailure = listProductNames(root, sensorId, catalogue::ListingKeeps::entries, list, slot.aliases);
     slot.entries = std::move(list.entries); // the texts are those of slot.list
-
 }
 
 } // namespace

@@ -96,9 +96,11 @@ ListingRoom listingRoom(const PairIndex &index, const SensorWavelengths &bands);
 // What stands for a listed name, in twelve bytes (a listing may hold
 // hundreds of thousands).
 struct ListedName {
-    std::uint32_t position;       // as ListedEntry's
-    int32_t number;               // as ListedEntry's
-    std::uint32_t aliasPlace : 31; // the alias's place in AliasNames plus one (0: none): aliases are far fewer than 2^31
+    std::uint32_t position; // as ListedEntry's
+    int32_t number;         // as ListedEntry's
+    // The alias's place in AliasNames plus one (0: none): aliases are far
+    // fewer than 2^31.
+    std::uint32_t aliasPlace : 31;
     std::uint32_t isTemplate : 1;
 
     // As ListedEntry's.
@@ -135,10 +137,10 @@ enum class ListingKeeps {
 
 // Lists the names into list (emptied first; on a failure it holds the
 // names before it), with their entries when keeps says so: without them a
-// listing also skips what only they need (which pair stands for a name).  bands gives the sensor's wavelengths, or null when they
-// cannot be read; it is asked on first need (a wavelength-numbered pair, a
-// lookup's band question) and again after each null answer, not after it
-// gave them.
+// listing also skips what only they need (which pair stands for a name).
+// bands gives the sensor's wavelengths, or null when they cannot be read;
+// it is asked on first need (a wavelength-numbered pair, a lookup's band
+// question) and again after each null answer, not after it gave them.
 ListingFailure listProductNames(const PairIndex &index, const AliasNames &aliases,
                                 const std::function<const SensorWavelengths *()> &bands, NameList &list,
                                 ListingKeeps keeps, ListingWay way = ListingWay::shortest);
