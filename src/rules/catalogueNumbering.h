@@ -70,8 +70,9 @@ struct NumberingValue {
     std::string_view designator;
     int32_t waveMin;
     int32_t waveMax;
-    // The designator's place in pairDesignators (catalogueTables.h), as the
-    // read found it: 0 ("none") unless the read gave another.
+    // The designator's place in pairDesignators (catalogueTables.h), as
+    // readNumbering found it: 0 ("none") unless the read gave another, and
+    // 0 in a numbering made from a record's texts (a record keeps no place).
     std::uint8_t designatorPlace = 0;
 };
 

@@ -117,8 +117,7 @@ void applyType(productInfo_str &record, const char *typeText) { applyType(record
 void readProductNaming(ProductNaming &naming, pugi::xml_node productNode, const ProductChildren &children,
                        Problems &problems) {
     naming.productName = trimmedView(productNode.attribute("name").value());
-    naming.numbering.designator = "none";
-    naming.numbering.designatorPlace = 0;
+    naming.numbering = {"none", naming.numbering.waveMin, naming.numbering.waveMax}; // the bounds stay
     if (children.has(productDesignator))
         naming.numbering = readNumbering(children[productDesignator], problems);
 }
