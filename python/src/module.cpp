@@ -249,6 +249,21 @@ public:
     // it), a name only when the registry knows it.
     bool known(int32_t id) const { return !name_ || id != -1; }
 
+    // Resolves the sensor and runs call(id) without the GIL, for a sensor
+    // that id() named (call gives the interface's status); then raises
+    // NotFound for a name the registry does not know (checkKnown).
+    template <typename Call> zoracat_status callFor(Call &&call) const {
+        zoracat_status status = ZORACAT_OK;
+        int32_t id = -1;
+        withoutGil([&] {
+            id = this->id();
+            if (known(id))
+                status = call(id);
+        });
+        checkKnown(id);
+        return status;
+    }
+
     // Raises NotFound for a name the registry does not know, with the
     // registry's closest names.
     void checkKnown(int32_t id) const {
@@ -717,22 +732,18 @@ public:
         CallRecord call;
         productInfo_str &record = call.record;
         zoracat_error error;
-        zoracat_status status = ZORACAT_OK;
-        int32_t id = -1;
         const char *suggestions[3];
         size_t suggested = 0;
-        withoutGil([&] {
-            id = sensorArgument.id();
-            if (sensorArgument.known(id))
-                status = zoracat_find_product(root->root, productName.c_str(), id, &record, &error);
+        const zoracat_status status = sensorArgument.callFor([&](int32_t id) {
+            const zoracat_status found = zoracat_find_product(root->root, productName.c_str(), id, &record, &error);
             // A miss names the closest names as the tool does (none when
             // they cannot be had: the miss is the answer all the same).
-            if (status == ZORACAT_NOT_FOUND &&
+            if (found == ZORACAT_NOT_FOUND &&
                 zoracat_product_suggestions(root->root, productName.c_str(), id, suggestions, 3, &suggested,
                                             nullptr) != ZORACAT_OK)
                 suggested = 0;
+            return found;
         });
-        sensorArgument.checkKnown(id);
         if (status == ZORACAT_NOT_FOUND)
             raiseNotFound("no product \"" + productName + "\" for " + sensorArgument.asGiven(),
                           std::vector<std::string>(suggestions, suggestions + suggested), error.path, error.line);
@@ -775,14 +786,8 @@ public:
         const char *const *names = nullptr;
         size_t count = 0;
         zoracat_error error;
-        zoracat_status status = ZORACAT_OK;
-        int32_t id = -1;
-        withoutGil([&] {
-            id = sensorArgument.id();
-            if (sensorArgument.known(id))
-                status = zoracat_product_names(root->root, id, &names, &count, &error);
-        });
-        sensorArgument.checkKnown(id);
+        const zoracat_status status = sensorArgument.callFor(
+            [&](int32_t id) { return zoracat_product_names(root->root, id, &names, &count, &error); });
         if (status != ZORACAT_OK)
             raise(status, error);
         py::list list;
@@ -797,14 +802,11 @@ public:
         const int32_t flags = flagArgument(eval, "eval") ? evalFlag : 0;
         const zoracat_bands *bands = nullptr;
         zoracat_error error;
-        zoracat_status status = ZORACAT_OK;
         int32_t id = -1;
-        withoutGil([&] {
-            id = sensorArgument.id();
-            if (sensorArgument.known(id))
-                status = zoracat_load_bands(root->root, id, flags, &bands, &error);
+        const zoracat_status status = sensorArgument.callFor([&](int32_t sensorId) {
+            id = sensorId;
+            return zoracat_load_bands(root->root, sensorId, flags, &bands, &error);
         });
-        sensorArgument.checkKnown(id);
         if (status != ZORACAT_OK)
             raise(status, error);
         return makeBands(BandSet(std::move(root), bands, id));
