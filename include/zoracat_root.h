@@ -296,8 +296,9 @@ typedef int (*zoracat_product_visit)(const char *name, const productInfo_str *re
  * row: a cheap pass, for instance to measure a table's columns.  Which
  * pair stands for each name is found once per root and sensor, on the
  * first visit; the records are read on the calling thread as the visit
- * goes, and none is kept by the root.  The statuses of zoracat_product_names (ZORACAT_OK also when
- * visit stopped); visit NULL gives ZORACAT_ERROR_ARGUMENT. */
+ * goes, and none is kept by the root.  The statuses of
+ * zoracat_product_names (ZORACAT_OK also when visit stopped); visit NULL
+ * gives ZORACAT_ERROR_ARGUMENT. */
 ZORACAT_API zoracat_status zoracat_visit_products(zoracat_root *root, int32_t sensorId, int withNumbers,
                                                   zoracat_product_visit visit, void *context, zoracat_error *error);
 
